@@ -1,0 +1,69 @@
+#include "appstate.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
+
+QString AppDir;
+QString CurrentFolder;
+qint32 QueueRun = 0;
+bool CloseAllowed = true;
+double CurrentVersion = 1.0;
+
+namespace {
+
+quint32 systemTicks()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return static_cast<quint32>(clock.elapsed());
+}
+
+appstate::TickSource g_tickSource = nullptr;
+
+} // namespace
+
+namespace appstate {
+
+void setTickSource(TickSource source)
+{
+    g_tickSource = source;
+}
+
+quint32 ticks()
+{
+    return g_tickSource ? g_tickSource() : systemTicks();
+}
+
+QString directoryOf(const QString &executablePath)
+{
+    QString dir = QFileInfo(executablePath).absolutePath();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+} // namespace appstate
+
+void PumpWait(quint32 ms)
+{
+    const quint32 start = appstate::ticks();
+    // A timer wakes the wait when the time is up, so waiting does not spin the processor.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const quint32 elapsed = appstate::ticks() - start; // unsigned: a wrap does no harm
+        if (elapsed >= ms)
+            break;
+        if (!wake.isActive())
+            wake.start(static_cast<int>(qMin<quint32>(ms - elapsed, 60u * 1000u)));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+}

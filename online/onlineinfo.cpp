@@ -1,0 +1,1 @@
+// Online services library; its parts live in the files beside this one.

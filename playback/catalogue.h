@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The recording areas and the discovery of the recordings stored in their folders.
+
+// One recording area: its hot zone, the label painted on it and its folder under AppDir.
+struct TCategory {
+    const char *hotZone;
+    const char *label;
+    const char *folder; // relative to AppDir, ending with "/"
+};
+
+// The six areas, in the order of their hot zones; the first (Misc) is shown at start.
+extern const TCategory kCategories[6];
+
+// One listed recording: the title shown and the file it was listed from.
+struct TRecording {
+    QString title;
+    QString path;
+    bool operator==(const TRecording &) const = default;
+};
+
+// The title shown for a file name: the name with every ".mp3" removed, in any letter case.
+QString RecordingTitle(const QString &fileName);
+
+// True when a file name counts as a recording (ends in ".mp3", any letter case).
+bool IsRecordingFileName(const QString &fileName);
+
+// Lists the recordings of a folder: every regular file ending in ".mp3" (any case, hidden ones
+// included, directories never), in natural, case-insensitive title order. A missing or
+// unreadable folder gives an empty list.
+QList<TRecording> ListRecordings(const QString &dir);

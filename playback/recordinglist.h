@@ -1,0 +1,56 @@
+#pragma once
+
+#include "catalogue.h"
+
+#include <QAbstractListModel>
+#include <QItemSelectionModel>
+
+// The recordings of the area on show, each with its check mark, and the one highlighted item.
+// The checked items are the queue that the playback controller works through.
+class TRecordingList : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    // The file the item was listed from.
+    static constexpr int PathRole = Qt::UserRole + 1;
+
+    explicit TRecordingList(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // Replaces all items in one step; the new items are unchecked and none is selected.
+    void setRecordings(const QList<TRecording> &recordings);
+    // Removes all items.
+    void clear();
+
+    int count() const { return static_cast<int>(m_items.size()); }
+    QString title(int row) const;
+    QString path(int row) const;
+
+    // True exactly when the item's state is "checked".
+    bool IsItemChecked(int row) const;
+    Qt::CheckState checkState(int row) const;
+    void setChecked(int row, bool checked);
+    // Sets every item at once, with a single change notice (one repaint).
+    void setAllChecked(bool checked);
+    // Inverts the selected item's check: checked unless it is checked now. No selection: nothing.
+    void toggleSelected();
+
+    // The selection shared with the list view; at most one item is selected.
+    QItemSelectionModel *selectionModel() { return &m_selection; }
+    // Row of the selected item, or -1.
+    int selectedRow() const;
+    // Highlights one row (or none for -1) and makes it current.
+    void selectRow(int row);
+
+private:
+    struct Item {
+        TRecording recording;
+        Qt::CheckState state = Qt::Unchecked;
+    };
+    QList<Item> m_items;
+    QItemSelectionModel m_selection;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+
+#include <functional>
+
+// A label that renders the program's small mark-up subset (<b>, <br>, <a href>). Pressing a
+// link whose target holds "://" or "mailto:" opens it with the desktop's default handler;
+// any other target goes to the anchorClick signal.
+class THTMLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    using Opener = std::function<void(const QString &target)>;
+
+    THTMLabel(const QString &name, QWidget *parent);
+
+    void setHTMLText(const QString &html) { setText(html); }
+    void setLinkColor(const QColor &color);
+    // Replaces the default handler used for web and mail targets (tests record instead).
+    void setOpener(Opener opener) { m_opener = std::move(opener); }
+
+    // True when a target is opened by the label itself rather than handed to anchorClick.
+    static bool opensItself(const QString &target);
+
+signals:
+    void anchorClick(const QString &target);
+
+private:
+    void onLinkActivated(const QString &target);
+    Opener m_opener;
+};
+
+// Escapes text so that it shows literally inside the mark-up and can never form a tag,
+// an entity or a link.
+QString HtmlEscaped(const QString &text);

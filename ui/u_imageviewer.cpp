@@ -1,0 +1,10 @@
+#include "u_imageviewer.h"
+
+TfrmImageViewer::TfrmImageViewer(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+}
+
+TfrmImageViewer::~TfrmImageViewer() = default;
+
+void TfrmImageViewer::ShowPanelPoster(const QString &) {}

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QListView;
+class QSlider;
+class QTimer;
+class THotZone;
+class THTMLabel;
+class TRecordingList;
+class TCheckListBox;
+class TBackgroundImage;
+class TfrmImageViewer;
+
+// ---- playback (filled in by the playback work) ----
+class IMediaPlayer;
+class TPlaybackController;
+// ---- online (filled in by the online work) ----
+class TBackgroundWorker;
+class TOnlineServices;
+class THTMLPopup;
+class QFrame;
+
+// The program's main window: a fixed 840 x 620 borderless, fully painted window whose buttons
+// are hot zones over the background art. Its handlers are the entry points into every part of
+// the program; the logic itself lives in the playback, online and viewer classes.
+class TfrmMain : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // The poster viewer that the poster hot zones show.
+    void setImageViewer(TfrmImageViewer *viewer) { m_viewer = viewer; }
+    TfrmImageViewer *imageViewer() const { return m_viewer; }
+
+    TRecordingList *recordings() const { return m_recordings; }
+    TCheckListBox *checkList() const { return clbxSounds; }
+    // The hot zone with the given object name, or nullptr.
+    THotZone *hotZone(const QString &name) const;
+
+    // Fills the recording list from a folder ending with "/".
+    void LoadRecordingList(const QString &dir);
+
+signals:
+    // The window has really closed (not merely hidden); the program ends.
+    void closed();
+
+public:
+    // ---- window events ----
+    void FormCreate();
+    void FormShow();
+    // Runs for every close request; sets canClose to whether the close may proceed.
+    void FormCloseQuery(bool &canClose);
+
+    // ---- hot zones ----
+    void btnMiscMouseUp();
+    void btnAFTOverheadMouseUp();
+    void btnFWDOverheadMouseUp();
+    void btnGlareshieldMouseUp();
+    void btnMainInstrumentMouseUp();
+    void btnCenterConsoleMouseUp();
+    void btnSelectAllMouseUp();
+    void btnDeselectAllMouseUp();
+    void btnCloseMouseUp();
+    void btnUpdatesMouseEnter();
+    void btnUpdatesMouseLeave();
+    void imgBackgroundMouseDown(Qt::MouseButton button);
+
+    // ---- recording list ----
+    // key is the key code (32 space, 13 enter); the list's own processing follows.
+    void clbxSoundsKeyDown(int key);
+    void clbxSoundsDblClick();
+
+    // ---- playback (ui/u_main_playback.cpp) ----
+    void PlaySelected();
+    void PlayNextChecked();
+    void btnPlayMouseUp();
+    void btnPauseMouseUp();
+    void btnStopMouseUp();
+    void WindowsMediaPlayerPlayStateChange(int newState);
+    void WindowsMediaPlayerStatusChange();
+    void tbVolumeChanging(int newPosition);
+    // Stops playback and resets the queue before the list shows another area.
+    void PreSwitchCategory();
+    // Volume slider takes the player's volume; part of FormShow.
+    void PlaybackFirstShow();
+
+    // ---- posters (ui/u_main_posters.cpp) ----
+    void btnOverheadImageMouseUp();
+    void btnMainInstrumentImageMouseUp();
+    void btnCenterConsoleImageMouseUp();
+
+    // ---- online (ui/u_main_online.cpp) ----
+    void btnAgreeMouseUp();
+    void btnDisagreeMouseUp();
+    void timHideIPLabelTimer();
+    void SetAddressText(const QString &text);
+    void btnWebsiteMouseUp();
+    void btnSupportMouseUp();
+    void btnUpdatesMouseUp();
+    void btnPiracyMouseUp();
+    void HTMLabelNewsAnchorClick(const QString &target);
+    void HTMLPopupAnchorClick(const QString &target);
+    // Starts the address lookup; part of FormCreate.
+    void StartAddressLookup();
+    // True while the address lookup runs.
+    bool AddressLookupRunning() const;
+    // Carries out a close that waited for the address lookup.
+    void DeferredClose();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Each part of the window builds its own controls; called from the constructor.
+    void setupSpine();
+    void setupPlayback();
+    void setupPosters();
+    void setupOnline();
+    void showCategory(int index);
+    THotZone *addHotZone(const QString &name, const QString &label, const QRect &rect);
+
+    // ---- spine ----
+    TBackgroundImage *imgBackground = nullptr;
+    TCheckListBox *clbxSounds = nullptr;
+    TRecordingList *m_recordings = nullptr;
+    QPointer<TfrmImageViewer> m_viewer;
+    bool m_shownOnce = false;
+
+    // ---- playback members ----
+    THTMLabel *lbStatus = nullptr;
+    QSlider *tbVolume = nullptr;
+    THotZone *btnPlay = nullptr;
+    THotZone *btnPause = nullptr;
+    THotZone *btnStop = nullptr;
+    IMediaPlayer *WindowsMediaPlayer = nullptr;
+    TPlaybackController *m_playback = nullptr;
+    // ---- end playback members ----
+
+    // ---- online members ----
+    THTMLabel *lbCopyright = nullptr;
+    QFrame *pnlConditions = nullptr;
+    THTMLabel *HTMLabelIntro = nullptr;
+    THTMLabel *HTMLabelNews = nullptr;
+    QTimer *timHideIPLabel = nullptr;
+    TBackgroundWorker *GetIPBackgroundWorker = nullptr;
+    THTMLPopup *HTMLPopup = nullptr;
+    // ---- end online members ----
+};
