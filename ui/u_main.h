@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -130,7 +129,7 @@ private:
     TBackgroundImage *imgBackground = nullptr;
     TCheckListBox *clbxSounds = nullptr;
     TRecordingList *m_recordings = nullptr;
-    QPointer<TfrmImageViewer> m_viewer;
+    TfrmImageViewer *m_viewer = nullptr;
     bool m_shownOnce = false;
 
     // ---- playback members ----

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QListView>
+#include <QStyledItemDelegate>
+
+class TRecordingList;
+
+// Paints the recording list's items: a check box, the title drawn as plain text, and the
+// gradient highlight of the selected item. The space bar is left to the window's handler,
+// so one press toggles a check exactly once.
+class TCheckListDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static constexpr int kItemHeight = 18;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // Rectangle of an item's check box inside the item's rectangle.
+    static QRect checkBoxRect(const QRect &itemRect);
+
+protected:
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+};
+
+// The check list of recordings (clbxSounds): one check box per item, at most one selected item.
+class TCheckListBox : public QListView
+{
+    Q_OBJECT
+public:
+    TCheckListBox(TRecordingList *list, QWidget *parent);
+
+    TRecordingList *recordings() const { return m_list; }
+
+signals:
+    // A key went down in the list; the list's own processing of it follows.
+    void keyDown(int key);
+    void dblClick();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    TRecordingList *m_list;
+};

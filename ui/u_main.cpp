@@ -1,0 +1,223 @@
+#include "u_main.h"
+
+#include "appstate.h"
+#include "backgroundimage.h"
+#include "catalogue.h"
+#include "checklistbox.h"
+#include "hotzone.h"
+#include "recordinglist.h"
+#include "u_imageviewer.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+constexpr QSize kClientSize(840, 620);
+
+// Where each category's hot zone sits; the order is that of the area table.
+constexpr QRect kCategoryZones[6] = {
+    QRect(31, 80, 150, 55),  QRect(31, 146, 150, 55), QRect(31, 212, 150, 55),
+    QRect(31, 279, 150, 55), QRect(31, 345, 150, 55), QRect(31, 412, 150, 55),
+};
+
+QFont programFont(int pixelSize, bool bold = false)
+{
+    QFont f(QStringList{QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Sondrel"));
+    setFixedSize(kClientSize);
+    setFont(programFont(11));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0x60, 0x60, 0x60));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
+
+    setupSpine();
+    setupPlayback();
+    setupPosters();
+    setupOnline();
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::setupSpine()
+{
+    imgBackground = new TBackgroundImage(QStringLiteral("imgBackground"),
+                                         QPixmap(QStringLiteral(":/art/background.png")), this);
+    imgBackground->setGeometry(QRect(QPoint(0, 0), kClientSize));
+    connect(imgBackground, &TBackgroundImage::mouseDown, this, &TfrmMain::imgBackgroundMouseDown);
+
+    m_recordings = new TRecordingList(this);
+    clbxSounds = new TCheckListBox(m_recordings, this);
+    clbxSounds->setGeometry(201, 90, 600, 368);
+    connect(clbxSounds, &TCheckListBox::keyDown, this, &TfrmMain::clbxSoundsKeyDown);
+    connect(clbxSounds, &TCheckListBox::dblClick, this, &TfrmMain::clbxSoundsDblClick);
+
+    void (TfrmMain::*const categoryHandlers[6])() = {
+        &TfrmMain::btnMiscMouseUp,           &TfrmMain::btnAFTOverheadMouseUp,
+        &TfrmMain::btnFWDOverheadMouseUp,    &TfrmMain::btnGlareshieldMouseUp,
+        &TfrmMain::btnMainInstrumentMouseUp, &TfrmMain::btnCenterConsoleMouseUp,
+    };
+    for (int i = 0; i < 6; ++i) {
+        THotZone *zone = addHotZone(QString::fromLatin1(kCategories[i].hotZone),
+                                    QString::fromLatin1(kCategories[i].label), kCategoryZones[i]);
+        zone->setFixedSize(kCategoryZones[i].size());
+        connect(zone, &THotZone::mouseUp, this, categoryHandlers[i]);
+    }
+
+    // Select All and Deselect All have no hover handlers at all.
+    auto *selectAll = new THotZone(QStringLiteral("btnSelectAll"), QStringLiteral("Select All"), this);
+    selectAll->setGeometry(202, 488, 85, 25);
+    connect(selectAll, &THotZone::mouseUp, this, &TfrmMain::btnSelectAllMouseUp);
+    auto *deselectAll = new THotZone(QStringLiteral("btnDeselectAll"), QStringLiteral("Deselect All"), this);
+    deselectAll->setGeometry(294, 488, 100, 25);
+    connect(deselectAll, &THotZone::mouseUp, this, &TfrmMain::btnDeselectAllMouseUp);
+
+    THotZone *exitZone = addHotZone(QStringLiteral("btnClose"), QStringLiteral("Exit"), QRect(690, 561, 120, 40));
+    connect(exitZone, &THotZone::mouseUp, this, &TfrmMain::btnCloseMouseUp);
+}
+
+THotZone *TfrmMain::addHotZone(const QString &name, const QString &label, const QRect &rect)
+{
+    auto *zone = new THotZone(name, label, this);
+    zone->setGeometry(rect);
+    connect(zone, &THotZone::mouseEnter, this, &TfrmMain::btnUpdatesMouseEnter);
+    connect(zone, &THotZone::mouseLeave, this, &TfrmMain::btnUpdatesMouseLeave);
+    return zone;
+}
+
+THotZone *TfrmMain::hotZone(const QString &name) const
+{
+    return findChild<THotZone *>(name);
+}
+
+void TfrmMain::FormCreate()
+{
+    StartAddressLookup();
+    if (pnlConditions) {
+        pnlConditions->setGeometry(rect());
+        pnlConditions->raise();
+    }
+    QueueRun = 0;
+    AppDir = appstate::directoryOf(QCoreApplication::applicationFilePath());
+    clbxSounds->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmMain::FormShow()
+{
+    PlaybackFirstShow();
+    CurrentFolder = QString::fromLatin1(kCategories[0].folder);
+    LoadRecordingList(AppDir + CurrentFolder);
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // Centred on the screen when first shown.
+    if (QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        move(avail.center() - QPoint(width() / 2, height() / 2));
+    }
+    clbxSounds->setFocus(Qt::OtherFocusReason);
+    FormShow();
+}
+
+void TfrmMain::FormCloseQuery(bool &canClose)
+{
+    hide();
+    if (AddressLookupRunning())
+        CloseAllowed = false;
+    canClose = CloseAllowed;
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit closed();
+}
+
+void TfrmMain::LoadRecordingList(const QString &dir)
+{
+    m_recordings->clear();
+    m_recordings->setRecordings(ListRecordings(dir));
+}
+
+void TfrmMain::showCategory(int index)
+{
+    PreSwitchCategory();
+    CurrentFolder = QString::fromLatin1(kCategories[index].folder);
+    LoadRecordingList(AppDir + CurrentFolder);
+}
+
+void TfrmMain::btnMiscMouseUp() { showCategory(0); }
+void TfrmMain::btnAFTOverheadMouseUp() { showCategory(1); }
+void TfrmMain::btnFWDOverheadMouseUp() { showCategory(2); }
+void TfrmMain::btnGlareshieldMouseUp() { showCategory(3); }
+void TfrmMain::btnMainInstrumentMouseUp() { showCategory(4); }
+void TfrmMain::btnCenterConsoleMouseUp() { showCategory(5); }
+
+void TfrmMain::btnSelectAllMouseUp()
+{
+    QueueRun = 0;
+    m_recordings->setAllChecked(true);
+}
+
+void TfrmMain::btnDeselectAllMouseUp()
+{
+    QueueRun = 0;
+    m_recordings->setAllChecked(false);
+}
+
+void TfrmMain::btnCloseMouseUp()
+{
+    close();
+}
+
+void TfrmMain::btnUpdatesMouseEnter() {}
+void TfrmMain::btnUpdatesMouseLeave() {}
+
+void TfrmMain::imgBackgroundMouseDown(Qt::MouseButton button)
+{
+    if (button != Qt::LeftButton)
+        return;
+    if (QWindow *handle = windowHandle())
+        handle->startSystemMove();
+}
+
+void TfrmMain::clbxSoundsKeyDown(int key)
+{
+    if (key == 32)
+        m_recordings->toggleSelected();
+    else if (key == 13)
+        PlaySelected();
+}
+
+void TfrmMain::clbxSoundsDblClick()
+{
+    PlaySelected();
+}
