@@ -1,6 +1,5 @@
 #include "catalogue.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 
@@ -17,7 +16,45 @@ const TCategory kCategories[6] = {
 
 namespace {
 const QString kExtension = QStringLiteral(".mp3");
+
+// Natural, case-insensitive order: runs of digits compare by their value.
+int naturalCompare(const QString &a, const QString &b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype ei = i, ej = j;
+            while (ei < a.size() && a[ei].isDigit())
+                ++ei;
+            while (ej < b.size() && b[ej].isDigit())
+                ++ej;
+            // Compare the values without leading zeros: first by length, then digit by digit.
+            qsizetype si = i, sj = j;
+            while (si < ei - 1 && a[si] == QLatin1Char('0'))
+                ++si;
+            while (sj < ej - 1 && b[sj] == QLatin1Char('0'))
+                ++sj;
+            if (ei - si != ej - sj)
+                return ei - si < ej - sj ? -1 : 1;
+            if (const int c = QStringView(a).sliced(si, ei - si).compare(QStringView(b).sliced(sj, ej - sj)))
+                return c;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const QChar ca = a[i].toCaseFolded(), cb = b[j].toCaseFolded();
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size())
+        return 1;
+    if (j < b.size())
+        return -1;
+    return 0;
 }
+} // namespace
 
 QString RecordingTitle(const QString &fileName)
 {
@@ -48,12 +85,12 @@ QList<TRecording> ListRecordings(const QString &dir)
     }
 
     // Numbered lessons must read in course order ("Lesson 2" before "Lesson 10").
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(result.begin(), result.end(), [&](const TRecording &a, const TRecording &b) {
-        const int c = collator.compare(a.title, b.title);
-        return c != 0 ? c < 0 : a.path < b.path;
+    std::stable_sort(result.begin(), result.end(), [](const TRecording &a, const TRecording &b) {
+        if (const int c = naturalCompare(a.title, b.title))
+            return c < 0;
+        if (const int c = a.title.compare(b.title))
+            return c < 0;
+        return a.path < b.path;
     });
     return result;
 }

@@ -1,0 +1,122 @@
+#include "catalogue.h"
+#include "recordinglist.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestCatalogue : public QObject
+{
+    Q_OBJECT
+private:
+    static void touch(const QString &path)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+
+private slots:
+    void titleRemovesEveryExtension_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("plain") << "Fuel Panel.mp3" << "Fuel Panel";
+        QTest::newRow("upper-case extension") << "Engine Start.MP3" << "Engine Start";
+        QTest::newRow("mixed case") << "Radios.Mp3" << "Radios";
+        QTest::newRow("double extension") << "a.mp3.mp3" << "a";
+        QTest::newRow("inside the name") << "My.mp3 notes.mp3" << "My notes";
+        QTest::newRow("mark-up characters") << "<b>Bold</b> & more.mp3" << "<b>Bold</b> & more";
+    }
+    void titleRemovesEveryExtension()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, title);
+        QCOMPARE(RecordingTitle(fileName), title);
+    }
+
+    void listingAdmitsRecordingFilesOnly()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString d = dir.path() + QLatin1Char('/');
+        touch(d + "Engine Start.MP3");
+        touch(d + "a.mp3.mp3");
+        touch(d + ".Hidden Lesson.mp3");
+        touch(d + "notes.txt");
+        touch(d + "mp3");
+        QVERIFY(QDir(d).mkdir("Folder.mp3"));
+        QVERIFY(QFile::link(d + "Folder.mp3", d + "Link to folder.mp3"));
+
+        const QList<TRecording> found = ListRecordings(d);
+        QStringList titles;
+        for (const TRecording &r : found)
+            titles << r.title;
+        QCOMPARE(titles, (QStringList{".Hidden Lesson", "a", "Engine Start"}));
+        // Each item keeps the file it came from, so odd extensions still play.
+        for (const TRecording &r : found)
+            QVERIFY2(QFileInfo(r.path).isFile(), qPrintable(r.path));
+        QCOMPARE(QFileInfo(found.at(2).path).fileName(), QString("Engine Start.MP3"));
+    }
+
+    void listingSortsNaturally()
+    {
+        QTemporaryDir dir;
+        const QString d = dir.path() + QLatin1Char('/');
+        for (const char *name : {"Lesson 10.mp3", "lesson 2.mp3", "Lesson 1.mp3", "basics.mp3", "Lesson 2.mp3",
+                                 "Lesson 02b.mp3", "Lesson 9.mp3", "Zulu.mp3"})
+            touch(d + name);
+        QStringList titles;
+        for (const TRecording &r : ListRecordings(d))
+            titles << r.title;
+        QCOMPARE(titles, (QStringList{"basics", "Lesson 1", "Lesson 2", "lesson 2", "Lesson 02b", "Lesson 9",
+                                      "Lesson 10", "Zulu"}));
+    }
+
+    void missingOrEmptyFolderListsNothing()
+    {
+        QTemporaryDir dir;
+        QVERIFY(ListRecordings(dir.path() + "/").isEmpty());
+        QVERIFY(ListRecordings(dir.path() + "/does not exist/").isEmpty());
+    }
+
+    void checkAllIsOneChange()
+    {
+        TRecordingList list;
+        list.setRecordings({{"a", "/a.mp3"}, {"b", "/b.mp3"}, {"a", "/a2.mp3"}});
+        QCOMPARE(list.count(), 3); // duplicates are allowed
+        QSignalSpy changes(&list, &QAbstractItemModel::dataChanged);
+        list.setAllChecked(true);
+        QCOMPARE(changes.count(), 1);
+        for (int i = 0; i < list.count(); ++i)
+            QVERIFY(list.IsItemChecked(i));
+        list.setAllChecked(false);
+        for (int i = 0; i < list.count(); ++i)
+            QVERIFY(!list.IsItemChecked(i));
+    }
+
+    void toggleActsOnTheSelectedItemOnly()
+    {
+        TRecordingList list;
+        list.setRecordings({{"a", "/a.mp3"}, {"b", "/b.mp3"}});
+        list.toggleSelected(); // nothing selected: nothing happens
+        QVERIFY(!list.IsItemChecked(0) && !list.IsItemChecked(1));
+        list.selectRow(1);
+        list.toggleSelected();
+        QVERIFY(!list.IsItemChecked(0) && list.IsItemChecked(1));
+        // A greyed item is not "checked", so a toggle makes it checked.
+        list.setData(list.index(1), Qt::PartiallyChecked, Qt::CheckStateRole);
+        QVERIFY(!list.IsItemChecked(1));
+        list.toggleSelected();
+        QVERIFY(list.IsItemChecked(1));
+        // New content is unchecked and unselected.
+        list.setRecordings({{"c", "/c.mp3"}});
+        QCOMPARE(list.selectedRow(), -1);
+        QVERIFY(!list.IsItemChecked(0));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCatalogue)
+#include "test_catalogue.moc"

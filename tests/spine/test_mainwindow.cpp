@@ -1,0 +1,251 @@
+#include "appstate.h"
+#include "backgroundimage.h"
+#include "checklistbox.h"
+#include "hotzone.h"
+#include "recordinglist.h"
+#include "u_main.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+
+    void touch(const QString &relative)
+    {
+        const QString path = m_dir.path() + QLatin1Char('/') + relative;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+
+    static QStringList titles(const TfrmMain &w)
+    {
+        QStringList out;
+        for (int i = 0; i < w.recordings()->count(); ++i)
+            out << w.recordings()->title(i);
+        return out;
+    }
+
+    // A main window shown with its data folder pointed at the test's own recordings.
+    std::unique_ptr<TfrmMain> makeWindow()
+    {
+        auto w = std::make_unique<TfrmMain>();
+        w->show();
+        AppDir = m_dir.path() + QLatin1Char('/');
+        w->btnMiscMouseUp();
+        return w;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        touch("Recordings/Misc/Welcome.mp3");
+        touch("Recordings/Misc/How to Use.mp3");
+        touch("Recordings/Aft Overhead Panel/Lesson 10.mp3");
+        touch("Recordings/Aft Overhead Panel/Lesson 2.mp3");
+        touch("Recordings/Aft Overhead Panel/<i>Odd</i> & Title.mp3");
+        touch("Recordings/Center Console Panel/Radios.MP3");
+    }
+
+    void windowIsFixedFramelessAndTitled()
+    {
+        TfrmMain w;
+        QCOMPARE(w.size(), QSize(840, 620));
+        QCOMPARE(w.minimumSize(), QSize(840, 620));
+        QCOMPARE(w.maximumSize(), QSize(840, 620));
+        QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(w.windowFlags() & Qt::WindowSystemMenuHint);
+        QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QCOMPARE(w.windowTitle(), QString("Sondrel"));
+        QCOMPARE(w.palette().color(QPalette::Window), QColor("#606060"));
+    }
+
+    void startupValuesAndFocus()
+    {
+        QueueRun = 7;
+        TfrmMain w;
+        QCOMPARE(QueueRun, 0);
+        QVERIFY(AppDir.endsWith('/'));
+        QCOMPARE(AppDir, QCoreApplication::applicationDirPath() + "/");
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(CurrentFolder, QString("Recordings/Misc/"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.checkList()));
+    }
+
+    void hotZonesSitOverTheirLabels_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QRect>("rect");
+        const struct { const char *name, *label; QRect rect; } zones[] = {
+            {"btnMisc", "Misc", {31, 80, 150, 55}},
+            {"btnAFTOverhead", "AFT Overhead", {31, 146, 150, 55}},
+            {"btnFWDOverhead", "FWD Overhead", {31, 212, 150, 55}},
+            {"btnGlareshield", "Glareshield", {31, 279, 150, 55}},
+            {"btnMainInstrument", "Main Instrument", {31, 345, 150, 55}},
+            {"btnCenterConsole", "Center Console", {31, 412, 150, 55}},
+            {"btnOverheadImage", "Overhead Panel Poster", {469, 20, 110, 40}},
+            {"btnMainInstrumentImage", "Main Instrument Panel Poster", {585, 20, 110, 40}},
+            {"btnCenterConsoleImage", "Center Console Panel Poster", {701, 20, 110, 40}},
+            {"btnSelectAll", "Select All", {202, 488, 85, 25}},
+            {"btnDeselectAll", "Deselect All", {294, 488, 100, 25}},
+            {"btnWebsite", "Tarnvale Home", {192, 561, 120, 40}},
+            {"btnSupport", "Support", {315, 561, 120, 40}},
+            {"btnUpdates", "Check Updates", {441, 562, 120, 40}},
+            {"btnPiracy", "Report Piracy", {565, 561, 120, 40}},
+            {"btnClose", "Exit", {690, 561, 120, 40}},
+        };
+        for (const auto &z : zones)
+            QTest::newRow(z.name) << QString(z.name) << QString(z.label) << z.rect;
+    }
+    void hotZonesSitOverTheirLabels()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, label);
+        QFETCH(QRect, rect);
+        TfrmMain w;
+        THotZone *zone = w.hotZone(name);
+        QVERIFY2(zone, qPrintable(name));
+        QCOMPARE(zone->parentWidget(), static_cast<QWidget *>(&w));
+        QCOMPARE(zone->geometry(), rect);
+        QCOMPARE(zone->accessibleName(), label);
+        QCOMPARE(zone->cursor().shape(), Qt::PointingHandCursor);
+        if (name == "btnMisc" || name == "btnCenterConsole") {
+            QCOMPARE(zone->minimumSize(), QSize(150, 55));
+            QCOMPARE(zone->maximumSize(), QSize(150, 55));
+        }
+    }
+
+    void anyButtonReleaseActs_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("left") << Qt::LeftButton;
+        QTest::newRow("right") << Qt::RightButton;
+        QTest::newRow("middle") << Qt::MiddleButton;
+    }
+    void anyButtonReleaseActs()
+    {
+        QFETCH(Qt::MouseButton, button);
+        auto w = makeWindow();
+        THotZone *zone = w->hotZone("btnCenterConsole");
+        QTest::mousePress(zone, button, {}, QPoint(10, 10));
+        // The release position is not tested: outside the zone still counts.
+        QTest::mouseRelease(zone, button, {}, QPoint(400, 300));
+        QCOMPARE(CurrentFolder, QString("Recordings/Center Console Panel/"));
+        QCOMPARE(titles(*w), QStringList{"Radios"});
+    }
+
+    void releaseWithoutPressDoesNothing()
+    {
+        auto w = makeWindow();
+        QTest::mouseRelease(w->hotZone("btnAFTOverhead"), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(CurrentFolder, QString("Recordings/Misc/"));
+    }
+
+    void categorySwitchListsTheAreaAndClearsChecks()
+    {
+        auto w = makeWindow();
+        QCOMPARE(titles(*w), (QStringList{"How to Use", "Welcome"}));
+        QTest::mouseClick(w->hotZone("btnAFTOverhead"), Qt::LeftButton);
+        QCOMPARE(CurrentFolder, QString("Recordings/Aft Overhead Panel/"));
+        // Natural order; mark-up characters stay part of the title.
+        QCOMPARE(titles(*w), (QStringList{"<i>Odd</i> & Title", "Lesson 2", "Lesson 10"}));
+        w->recordings()->setChecked(1, true);
+        w->recordings()->selectRow(1);
+        QTest::mouseClick(w->hotZone("btnAFTOverhead"), Qt::LeftButton);
+        QVERIFY(!w->recordings()->IsItemChecked(1));
+        QCOMPARE(w->recordings()->selectedRow(), -1);
+        QTest::mouseClick(w->hotZone("btnGlareshield"), Qt::LeftButton);
+        QVERIFY(titles(*w).isEmpty()); // a missing folder lists nothing
+    }
+
+    void selectAndDeselectAllResetTheQueue_data()
+    {
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("select all") << "btnSelectAll" << true;
+        QTest::newRow("deselect all") << "btnDeselectAll" << false;
+    }
+    void selectAndDeselectAllResetTheQueue()
+    {
+        QFETCH(QString, zone);
+        QFETCH(bool, checked);
+        auto w = makeWindow();
+        w->recordings()->setChecked(0, !checked);
+        QueueRun = 3;
+        QSignalSpy changes(w->recordings(), &QAbstractItemModel::dataChanged);
+        QTest::mouseClick(w->hotZone(zone), Qt::RightButton);
+        QCOMPARE(QueueRun, 0);
+        QCOMPARE(changes.count(), 1);
+        for (int i = 0; i < w->recordings()->count(); ++i)
+            QCOMPARE(w->recordings()->IsItemChecked(i), checked);
+    }
+
+    void spaceTogglesTheSelectedItemOnce()
+    {
+        auto w = makeWindow();
+        TCheckListBox *list = w->checkList();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Space); // nothing selected
+        QVERIFY(!w->recordings()->IsItemChecked(0) && !w->recordings()->IsItemChecked(1));
+        w->recordings()->selectRow(1);
+        QTest::keyClick(list, Qt::Key_Space);
+        QVERIFY(w->recordings()->IsItemChecked(1));
+        QVERIFY(!w->recordings()->IsItemChecked(0));
+        QTest::keyClick(list, Qt::Key_Space);
+        QVERIFY(!w->recordings()->IsItemChecked(1));
+    }
+
+    void clickOnCheckBoxTogglesIt()
+    {
+        auto w = makeWindow();
+        TCheckListBox *list = w->checkList();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QRect item = list->visualRect(w->recordings()->index(1));
+        const QPoint box = TCheckListDelegate::checkBoxRect(item).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box);
+        QVERIFY(w->recordings()->IsItemChecked(1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box);
+        QVERIFY(!w->recordings()->IsItemChecked(1));
+        // A click on the title selects without checking.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+        QCOMPARE(w->recordings()->selectedRow(), 1);
+        QVERIFY(!w->recordings()->IsItemChecked(1));
+    }
+
+    void onlyTheBackgroundStartsADrag()
+    {
+        TfrmMain w;
+        auto *background = w.findChild<TBackgroundImage *>("imgBackground");
+        QVERIFY(background);
+        QSignalSpy downs(background, &TBackgroundImage::mouseDown);
+        QTest::mousePress(w.hotZone("btnMisc"), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mousePress(w.checkList()->viewport(), Qt::LeftButton, {}, QPoint(300, 300));
+        QCOMPARE(downs.count(), 0);
+        QTest::mousePress(background, Qt::LeftButton, {}, QPoint(820, 300));
+        QCOMPARE(downs.count(), 1);
+        QCOMPARE(downs.at(0).at(0).value<Qt::MouseButton>(), Qt::LeftButton);
+    }
+
+    void exitHidesAndCloses()
+    {
+        auto w = makeWindow();
+        QSignalSpy closed(w.get(), &TfrmMain::closed);
+        QTest::mouseClick(w->hotZone("btnClose"), Qt::LeftButton);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(closed.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"
