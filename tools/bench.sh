@@ -2,7 +2,13 @@
 # Builds Sondrel and runs every benchmark; each prints its figures beside their goals.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-bash "$root/tools/setup.sh" "$root/build"
+[[ -n "${SONDREL_BENCH_UNDER_X:-}" ]] || bash "$root/tools/setup.sh" "$root/build"
+
+# Windows are measured on a real X server: a virtual one when there is no display.
+if [[ -z "${DISPLAY:-}" && -z "${SONDREL_BENCH_UNDER_X:-}" ]]; then
+  export SONDREL_BENCH_UNDER_X=1
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
 
 status=0
 for bench in "$root"/build/bench/bench_*; do
