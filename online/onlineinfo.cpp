@@ -1,1 +1,0 @@
-// Online services library; its parts live in the files beside this one.

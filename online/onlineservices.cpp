@@ -1,0 +1,73 @@
+#include "onlineservices.h"
+
+#include "appstate.h"
+#include "onlinetexts.h"
+
+#include <QLocale>
+
+TOnlineParts &DefaultOnlineParts()
+{
+    static TOnlineParts parts{
+        TWebAddresses::builtIn(),
+        [] { return std::make_unique<TCurlHttpClient>(); },
+        std::make_shared<TDesktopUrlOpener>(),
+        nullptr,
+    };
+    return parts;
+}
+
+TOnlineServices::TOnlineServices(TOnlineParts parts, QObject *parent)
+    : QObject(parent)
+    , m_parts(std::move(parts))
+{
+    if (!m_parts.makeClient)
+        m_parts.makeClient = [] { return std::make_unique<TCurlHttpClient>(); };
+    if (!m_parts.opener)
+        m_parts.opener = std::make_shared<TDesktopUrlOpener>();
+    IdHTTP = m_parts.makeClient();
+    IdHTTPVersion = m_parts.makeClient();
+}
+
+std::function<QString()> TOnlineServices::addressLookupWork() const
+{
+    return [client = IdHTTP, url = m_parts.addresses.AddressLookupUrl] {
+        return FetchText(*client, url, QString::fromLatin1(kAddressFallback));
+    };
+}
+
+QString TOnlineServices::FetchAddressText() const
+{
+    return addressLookupWork()();
+}
+
+QString TOnlineServices::FetchVersionText()
+{
+    return FetchText(*IdHTTPVersion, m_parts.addresses.VersionTrackerUrl, QString::fromLatin1(kVersionFallback));
+}
+
+void TOnlineServices::open(const QString &target) const
+{
+    m_parts.opener->open(target);
+}
+
+TUpdateVerdict TOnlineServices::CheckForUpdates()
+{
+    const QString text = FetchVersionText();
+    // The site publishes with a full stop; the user's own separator is accepted as well.
+    const TUpdateVerdict verdict = JudgeVersionText(text, CurrentVersion, QLocale());
+    if (!m_parts.messageBox)
+        return verdict;
+    switch (verdict) {
+    case TUpdateVerdict::Failure:
+        m_parts.messageBox->show(UpdateFailureBox());
+        break;
+    case TUpdateVerdict::UpdateAvailable:
+        if (m_parts.messageBox->show(UpdateAvailableBox()) == TMessageBoxAnswer::Yes)
+            open(m_parts.addresses.DownloadsPageUrl);
+        break;
+    case TUpdateVerdict::UpToDate:
+        m_parts.messageBox->show(UpToDateBox());
+        break;
+    }
+    return verdict;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "messagebox.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+
+// What the update check concludes from the published version text.
+enum class TUpdateVerdict {
+    Failure,         // the answer is not a version number
+    UpdateAvailable, // a newer version is published
+    UpToDate,
+};
+
+// `text` without the characters of code 32 or below at either end.
+QString TrimControlAndSpace(const QString &text);
+
+// The number in `text` (already trimmed) when it is a plain decimal number: digits with at
+// most one decimal separator, which may be the full stop (how the site publishes it) or
+// `locale`'s own separator. Signs, exponents, group separators, "nan" and "inf" are refused.
+std::optional<double> ParseVersionNumber(const QString &text, const QLocale &locale);
+
+// The verdict on the downloaded `text` for a program of version `currentVersion`.
+TUpdateVerdict JudgeVersionText(const QString &text, double currentVersion, const QLocale &locale);
+
+// The three boxes of the update check.
+TMessageBoxRequest UpdateFailureBox();
+TMessageBoxRequest UpdateAvailableBox();
+TMessageBoxRequest UpToDateBox();
+
+inline constexpr const char *kMessageBoxTitle = "Sondrel";

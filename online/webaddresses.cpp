@@ -1,0 +1,33 @@
+#include "webaddresses.h"
+
+#ifndef SONDREL_SITE_HOST
+#define SONDREL_SITE_HOST "tarnvale.example"
+#endif
+#ifndef SONDREL_WWW_HOST
+#define SONDREL_WWW_HOST "www.tarnvale.example"
+#endif
+#ifndef SONDREL_ADMIN_MAILBOX
+#define SONDREL_ADMIN_MAILBOX "admin@tarnvale.example"
+#endif
+
+TWebAddresses TWebAddresses::forHosts(const QString &siteHost, const QString &wwwHost, const QString &adminMailbox)
+{
+    const QString scheme = QStringLiteral("http://");
+    TWebAddresses a;
+    a.HomePageUrl = scheme + siteHost;
+    a.SiteBaseUrl = scheme + wwwHost;
+    a.AddressLookupUrl = scheme + siteHost + QStringLiteral("/cart/get_ip/get_ip.php");
+    a.VersionTrackerUrl = a.SiteBaseUrl + QStringLiteral("/cart/version_tracker/sondrel.cfg");
+    // "%26" is part of the page's published address; it stays encoded.
+    a.DownloadsPageUrl = a.SiteBaseUrl + QStringLiteral("/cart/pages/Downloads-%26-Updates.html");
+    a.SupportPageUrl = a.SiteBaseUrl + QStringLiteral("/cart/pages/Contact-Us.html");
+    a.NewsletterPageUrl = a.SiteBaseUrl + QStringLiteral("/cart/pages/Newsletter.html");
+    a.AdminMailbox = adminMailbox;
+    return a;
+}
+
+TWebAddresses TWebAddresses::builtIn()
+{
+    return forHosts(QStringLiteral(SONDREL_SITE_HOST), QStringLiteral(SONDREL_WWW_HOST),
+                    QStringLiteral(SONDREL_ADMIN_MAILBOX));
+}
