@@ -28,7 +28,7 @@ private slots:
         QTest::newRow("mixed case") << "Radios.Mp3" << "Radios";
         QTest::newRow("double extension") << "a.mp3.mp3" << "a";
         QTest::newRow("inside the name") << "My.mp3 notes.mp3" << "My notes";
-        QTest::newRow("mark-up characters") << "<b>Bold</b> & more.mp3" << "<b>Bold</b> & more";
+        QTest::newRow("mark-up characters") << "<b>Bold & <i>more.mp3" << "<b>Bold & <i>more";
     }
     void titleRemovesEveryExtension()
     {

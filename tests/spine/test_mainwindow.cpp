@@ -52,7 +52,7 @@ private slots:
         touch("Recordings/Misc/How to Use.mp3");
         touch("Recordings/Aft Overhead Panel/Lesson 10.mp3");
         touch("Recordings/Aft Overhead Panel/Lesson 2.mp3");
-        touch("Recordings/Aft Overhead Panel/<i>Odd</i> & Title.mp3");
+        touch("Recordings/Aft Overhead Panel/<i>Odd &amp; Title.mp3");
         touch("Recordings/Center Console Panel/Radios.MP3");
     }
 
@@ -159,7 +159,7 @@ private slots:
         QTest::mouseClick(w->hotZone("btnAFTOverhead"), Qt::LeftButton);
         QCOMPARE(CurrentFolder, QString("Recordings/Aft Overhead Panel/"));
         // Natural order; mark-up characters stay part of the title.
-        QCOMPARE(titles(*w), (QStringList{"<i>Odd</i> & Title", "Lesson 2", "Lesson 10"}));
+        QCOMPARE(titles(*w), (QStringList{"<i>Odd &amp; Title", "Lesson 2", "Lesson 10"}));
         w->recordings()->setChecked(1, true);
         w->recordings()->selectRow(1);
         QTest::mouseClick(w->hotZone("btnAFTOverhead"), Qt::LeftButton);
