@@ -17,8 +17,9 @@ const TCategory kCategories[6] = {
 namespace {
 const QString kExtension = QStringLiteral(".mp3");
 
-// Natural, case-insensitive order: runs of digits compare by their value.
-int naturalCompare(const QString &a, const QString &b)
+} // namespace
+
+int NaturalCompare(const QString &a, const QString &b)
 {
     qsizetype i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
@@ -54,7 +55,6 @@ int naturalCompare(const QString &a, const QString &b)
         return -1;
     return 0;
 }
-} // namespace
 
 QString RecordingTitle(const QString &fileName)
 {
@@ -86,7 +86,7 @@ QList<TRecording> ListRecordings(const QString &dir)
 
     // Numbered lessons must read in course order ("Lesson 2" before "Lesson 10").
     std::stable_sort(result.begin(), result.end(), [](const TRecording &a, const TRecording &b) {
-        if (const int c = naturalCompare(a.title, b.title))
+        if (const int c = NaturalCompare(a.title, b.title))
             return c < 0;
         if (const int c = a.title.compare(b.title))
             return c < 0;

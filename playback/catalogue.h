@@ -28,6 +28,10 @@ QString RecordingTitle(const QString &fileName);
 // True when a file name counts as a recording (ends in ".mp3", any letter case).
 bool IsRecordingFileName(const QString &fileName);
 
+// Natural, case-insensitive order of titles: runs of digits compare by their value
+// ("Lesson 2" before "Lesson 10"). Negative, zero or positive like a comparison.
+int NaturalCompare(const QString &a, const QString &b);
+
 // Lists the recordings of a folder: every regular file ending in ".mp3" (any case, hidden ones
 // included, directories never), in natural, case-insensitive title order. A missing or
 // unreadable folder gives an empty list.

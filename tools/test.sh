@@ -21,5 +21,7 @@ if [[ "${SONDREL_QUICK:-0}" != 1 ]]; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export LSAN_OPTIONS="suppressions=$root/tools/sanitizer-suppressions.txt:print_suppressions=0"
   (cd "$san" && ctest --output-on-failure -j "$jobs" --timeout 600 -LE no-sanitize) || status=1
+
+  bash "$root/tools/fuzz.sh" || status=1
 fi
 exit $status
