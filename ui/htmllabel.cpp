@@ -18,12 +18,27 @@ THTMLabel::THTMLabel(const QString &name, QWidget *parent)
     m_opener = [](const QString &target) { QDesktopServices::openUrl(QUrl(target)); };
 }
 
+void THTMLabel::setHTMLText(const QString &html)
+{
+    m_html = html;
+    if (!m_linkColor.isValid()) {
+        setText(html);
+        return;
+    }
+    // Rich text takes its link colour from the application palette when it is parsed, so the
+    // label's own colour travels with the text as a style sheet.
+    setText(QStringLiteral("<style>a { color: %1; }</style>").arg(m_linkColor.name()) + html);
+}
+
 void THTMLabel::setLinkColor(const QColor &color)
 {
     QPalette pal = palette();
     pal.setColor(QPalette::Link, color);
     pal.setColor(QPalette::LinkVisited, color);
     setPalette(pal);
+    m_linkColor = color;
+    if (!m_html.isEmpty())
+        setHTMLText(m_html);
 }
 
 bool THTMLabel::opensItself(const QString &target)

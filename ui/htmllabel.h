@@ -16,7 +16,10 @@ public:
 
     THTMLabel(const QString &name, QWidget *parent);
 
-    void setHTMLText(const QString &html) { setText(html); }
+    void setHTMLText(const QString &html);
+    // The mark-up last given to setHTMLText (text() may carry the link styling in front).
+    QString htmlText() const { return m_html; }
+    // Colour of the links, also while the mouse is over them.
     void setLinkColor(const QColor &color);
     // Replaces the default handler used for web and mail targets (tests record instead).
     void setOpener(Opener opener) { m_opener = std::move(opener); }
@@ -30,6 +33,8 @@ signals:
 private:
     void onLinkActivated(const QString &target);
     Opener m_opener;
+    QString m_html;
+    QColor m_linkColor;
 };
 
 // Escapes text so that it shows literally inside the mark-up and can never form a tag,

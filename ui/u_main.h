@@ -150,5 +150,15 @@ private:
     QTimer *timHideIPLabel = nullptr;
     TBackgroundWorker *GetIPBackgroundWorker = nullptr;
     THTMLPopup *HTMLPopup = nullptr;
+    THotZone *btnWebsite = nullptr;
+    THotZone *btnSupport = nullptr;
+    THotZone *btnUpdates = nullptr;
+    THotZone *btnPiracy = nullptr;
+    THotZone *btnDisagree = nullptr;
+    THotZone *btnAgree = nullptr;
+    TOnlineServices *m_online = nullptr;
+    bool m_updateCheckRunning = false;
+    // The lookup's result arrives on this thread: show it (the worker still counts as running).
+    void GetIPBackgroundWorkerWorkComplete(const QString &text);
     // ---- end online members ----
 };

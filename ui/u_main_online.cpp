@@ -1,17 +1,241 @@
 // Online side of the main window: conditions screen, address labels, lookup, links, updates.
 #include "u_main.h"
 
-void TfrmMain::setupOnline() {}
-void TfrmMain::btnAgreeMouseUp() {}
-void TfrmMain::btnDisagreeMouseUp() { close(); }
-void TfrmMain::timHideIPLabelTimer() {}
-void TfrmMain::SetAddressText(const QString &) {}
-void TfrmMain::btnWebsiteMouseUp() {}
-void TfrmMain::btnSupportMouseUp() {}
-void TfrmMain::btnUpdatesMouseUp() {}
-void TfrmMain::btnPiracyMouseUp() {}
-void TfrmMain::HTMLabelNewsAnchorClick(const QString &) {}
-void TfrmMain::HTMLPopupAnchorClick(const QString &) {}
-void TfrmMain::StartAddressLookup() {}
-bool TfrmMain::AddressLookupRunning() const { return false; }
-void TfrmMain::DeferredClose() {}
+#include "appstate.h"
+#include "backgroundworker.h"
+#include "hotzone.h"
+#include "htmllabel.h"
+#include "htmlpopup.h"
+#include "onlineservices.h"
+#include "onlinetexts.h"
+#include "onlinewidgets.h"
+
+#include <QDate>
+#include <QScopeGuard>
+#include <QTimer>
+
+namespace {
+
+// Tahoma / Segoe UI where installed, DejaVu Sans in their place elsewhere.
+QFont onlineFont(const QString &family, int pixelSize, bool bold)
+{
+    QFont f(QStringList{family, QStringLiteral("DejaVu Sans")});
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+QFont tahoma8(bool bold = false)
+{
+    return onlineFont(QStringLiteral("Tahoma"), 11, bold);
+}
+
+QFont segoe9Bold()
+{
+    return onlineFont(QStringLiteral("Segoe UI"), 12, true);
+}
+
+void makeWhite(QWidget *widget)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    widget->setPalette(pal);
+}
+
+int currentYear()
+{
+    return QDate::currentDate().year();
+}
+
+} // namespace
+
+void TfrmMain::setupOnline()
+{
+    TOnlineParts parts = DefaultOnlineParts();
+    if (!parts.messageBox)
+        parts.messageBox = std::make_shared<TWidgetMessageBox>();
+    m_online = new TOnlineServices(std::move(parts), this);
+    const auto opener = [online = QPointer<TOnlineServices>(m_online)](const QString &target) {
+        if (online)
+            online->open(target);
+    };
+
+    lbCopyright = new THTMLabel(QStringLiteral("lbCopyright"), this);
+    lbCopyright->setGeometry(31, 544, 151, 56);
+    lbCopyright->setFont(tahoma8());
+    makeWhite(lbCopyright);
+    lbCopyright->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    // QLabel keeps a link's colour while hovered, so white stays white.
+    lbCopyright->setLinkColor(Qt::white);
+    lbCopyright->setOpener(opener);
+
+    const struct
+    {
+        THotZone *TfrmMain::*member;
+        const char *name;
+        const char *label;
+        QRect rect;
+        void (TfrmMain::*handler)();
+    } windowZones[] = {
+        {&TfrmMain::btnWebsite, "btnWebsite", "Tarnvale Home", QRect(192, 561, 120, 40), &TfrmMain::btnWebsiteMouseUp},
+        {&TfrmMain::btnSupport, "btnSupport", "Support", QRect(315, 561, 120, 40), &TfrmMain::btnSupportMouseUp},
+        {&TfrmMain::btnUpdates, "btnUpdates", "Check Updates", QRect(441, 562, 120, 40), &TfrmMain::btnUpdatesMouseUp},
+        {&TfrmMain::btnPiracy, "btnPiracy", "Report Piracy", QRect(565, 561, 120, 40), &TfrmMain::btnPiracyMouseUp},
+    };
+    for (const auto &z : windowZones) {
+        THotZone *zone = addHotZone(QString::fromLatin1(z.name), QString::fromLatin1(z.label), z.rect);
+        connect(zone, &THotZone::mouseUp, this, z.handler);
+        this->*z.member = zone;
+    }
+
+    pnlConditions = new TConditionsPanel(QStringLiteral("pnlConditions"), this);
+    pnlConditions->setGeometry(rect());
+    pnlConditions->setFont(tahoma8(true));
+
+    HTMLabelIntro = new THTMLabel(QStringLiteral("HTMLabelIntro"), pnlConditions);
+    HTMLabelIntro->setGeometry(80, 46, 695, 394);
+    HTMLabelIntro->setFont(segoe9Bold());
+    makeWhite(HTMLabelIntro);
+    HTMLabelIntro->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    HTMLabelIntro->setOpener(opener);
+
+    HTMLabelNews = new THTMLabel(QStringLiteral("HTMLabelNews"), pnlConditions);
+    HTMLabelNews->setGeometry(80, 526, 710, 68);
+    HTMLabelNews->setFont(segoe9Bold());
+    makeWhite(HTMLabelNews);
+    HTMLabelNews->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    HTMLabelNews->setLinkColor(QColor(0x9A, 0xB8, 0xFC));
+    HTMLabelNews->setOpener(opener);
+    HTMLabelNews->setHTMLText(QString::fromUtf8(kNewsText));
+    connect(HTMLabelNews, &THTMLabel::anchorClick, this, &TfrmMain::HTMLabelNewsAnchorClick);
+
+    const struct
+    {
+        THotZone *TfrmMain::*member;
+        const char *name;
+        const char *label;
+        QRect rect;
+        void (TfrmMain::*handler)();
+    } panelZones[] = {
+        {&TfrmMain::btnDisagree, "btnDisagree", "Disagree", QRect(295, 441, 120, 40), &TfrmMain::btnDisagreeMouseUp},
+        {&TfrmMain::btnAgree, "btnAgree", "Agree", QRect(425, 441, 120, 40), &TfrmMain::btnAgreeMouseUp},
+    };
+    for (const auto &z : panelZones) {
+        auto *zone = new THotZone(QString::fromLatin1(z.name), QString::fromLatin1(z.label), pnlConditions);
+        zone->setGeometry(z.rect);
+        connect(zone, &THotZone::mouseUp, this, z.handler);
+        connect(zone, &THotZone::mouseEnter, this, &TfrmMain::btnUpdatesMouseEnter);
+        connect(zone, &THotZone::mouseLeave, this, &TfrmMain::btnUpdatesMouseLeave);
+        this->*z.member = zone;
+    }
+
+    timHideIPLabel = new QTimer(this);
+    timHideIPLabel->setObjectName(QStringLiteral("timHideIPLabel"));
+    timHideIPLabel->setInterval(5000);
+    connect(timHideIPLabel, &QTimer::timeout, this, &TfrmMain::timHideIPLabelTimer);
+
+    GetIPBackgroundWorker = new TBackgroundWorker(this);
+    GetIPBackgroundWorker->setObjectName(QStringLiteral("GetIPBackgroundWorker"));
+    connect(GetIPBackgroundWorker, &TBackgroundWorker::workComplete, this,
+            &TfrmMain::GetIPBackgroundWorkerWorkComplete);
+    // A close that waited for the lookup is carried out once the worker no longer runs.
+    connect(GetIPBackgroundWorker, &TBackgroundWorker::stopped, this, &TfrmMain::DeferredClose);
+
+    HTMLPopup = new THTMLPopup(QStringLiteral("HTMLPopup"), this);
+    HTMLPopup->setHTMLText(PiracyReportText(m_online->addresses().AdminMailbox));
+    connect(HTMLPopup, &THTMLPopup::anchorClick, this, &TfrmMain::HTMLPopupAnchorClick);
+}
+
+void TfrmMain::SetAddressText(const QString &text)
+{
+    lbCopyright->setHTMLText(
+        VersionTextWithAddress(CurrentVersion, currentYear(), m_online->addresses().HomePageUrl, text));
+    HTMLabelIntro->setHTMLText(ConditionsText(text));
+}
+
+void TfrmMain::btnAgreeMouseUp()
+{
+    pnlConditions->hide();
+    timHideIPLabel->start();
+}
+
+void TfrmMain::btnDisagreeMouseUp()
+{
+    close();
+}
+
+void TfrmMain::timHideIPLabelTimer()
+{
+    lbCopyright->setHTMLText(
+        VersionTextWithoutAddress(CurrentVersion, currentYear(), m_online->addresses().HomePageUrl));
+    timHideIPLabel->stop();
+}
+
+void TfrmMain::StartAddressLookup()
+{
+    SetAddressText(QString::fromLatin1(kConnectingText));
+    // The work function (the lookup's download) runs on the worker thread and touches no window.
+    GetIPBackgroundWorker->start(m_online->addressLookupWork());
+}
+
+bool TfrmMain::AddressLookupRunning() const
+{
+    return GetIPBackgroundWorker && GetIPBackgroundWorker->isRunning();
+}
+
+void TfrmMain::GetIPBackgroundWorkerWorkComplete(const QString &text)
+{
+    SetAddressText(text);
+}
+
+void TfrmMain::DeferredClose()
+{
+    if (CloseAllowed)
+        return;
+    CloseAllowed = true;
+    close();
+}
+
+void TfrmMain::btnWebsiteMouseUp()
+{
+    m_online->open(m_online->addresses().HomePageUrl);
+}
+
+void TfrmMain::btnSupportMouseUp()
+{
+    m_online->open(m_online->addresses().SupportPageUrl);
+}
+
+void TfrmMain::HTMLabelNewsAnchorClick(const QString &)
+{
+    // The news label's only link is a placeholder; it always leads to the newsletter page.
+    m_online->open(m_online->addresses().NewsletterPageUrl);
+}
+
+void TfrmMain::btnUpdatesMouseUp()
+{
+    // A second click during the wait below would otherwise start a check inside the first.
+    if (m_updateCheckRunning)
+        return;
+    m_updateCheckRunning = true;
+    const auto done = qScopeGuard([this] { m_updateCheckRunning = false; });
+    PumpWait(200);
+    m_online->CheckForUpdates();
+}
+
+void TfrmMain::btnPiracyMouseUp()
+{
+    if (HTMLPopup->isVisible())
+        HTMLPopup->hide();
+    // The popup shares the hot zone's bottom-left corner, so it opens under the pointer.
+    const QPoint zoneTopLeft = btnPiracy->mapToGlobal(QPoint(0, 0));
+    HTMLPopup->move(zoneTopLeft.x(), zoneTopLeft.y() + btnPiracy->height() - HTMLPopup->height());
+    HTMLPopup->show();
+    HTMLPopup->raise();
+}
+
+void TfrmMain::HTMLPopupAnchorClick(const QString &target)
+{
+    HTMLPopup->hide();
+    m_online->open(target);
+}

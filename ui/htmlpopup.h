@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QTextDocument>
+#include <QWidget>
+
+// A small borderless window, kept above all others, that shows the program's mark-up subset
+// on a white-to-grey shade. It hides as soon as the pointer leaves it; the link under the
+// pointer is highlighted, and a clicked link returns the focus to the owner window and goes
+// to anchorClick.
+class THTMLPopup : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr QSize kSize{200, 230};
+    static constexpr int kMargin = 4;
+    static constexpr int kShadeSteps = 40;
+
+    // `owner` gets the keyboard focus back after a link click and owns the popup.
+    THTMLPopup(const QString &name, QWidget *owner);
+
+    void setHTMLText(const QString &html);
+    QString htmlText() const { return m_html; }
+
+    // The target of the link drawn at `pos` (popup coordinates), or an empty string.
+    QString anchorAt(const QPoint &pos) const;
+    // The target of the highlighted link, or an empty string.
+    QString hoveredAnchor() const { return m_hovered; }
+
+signals:
+    // A link was clicked; `target` is its target as written in the text.
+    void anchorClick(const QString &target);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void setHovered(const QString &target);
+    void styleLinks();
+
+    QPointer<QWidget> m_owner;
+    QTextDocument m_document;
+    QString m_html;
+    QString m_hovered;
+    QString m_pressed;
+    QColor m_linkColor{0x00, 0x00, 0xFF};
+    QColor m_hoverColor{0xD0, 0x00, 0x00};
+};
