@@ -1,0 +1,28 @@
+#pragma once
+
+#include "scene.h"
+
+class QPainter;
+
+// Paints a whole poster (background, drawing frame, panels, controls, legend, notes and
+// title block) in poster pixels. Safe to use from several threads at once.
+class TPosterPainter
+{
+public:
+    explicit TPosterPainter(TPoster poster);
+
+    // Paints everything that reaches into region (poster pixels). The painter must map
+    // poster pixels onto its device; parts outside region may or may not be painted.
+    void paint(QPainter &p, const QRectF &region) const;
+
+    const TPoster &poster() const { return m_poster; }
+
+private:
+    void paintBackground(QPainter &p, const QRectF &region) const;
+    void paintPanel(QPainter &p, const TPanel &panel, const QRectF &region) const;
+    void paintLegend(QPainter &p, const QRectF &box) const;
+    void paintNotes(QPainter &p, const QRectF &box) const;
+    void paintTitleBlock(QPainter &p, const QRectF &box) const;
+
+    TPoster m_poster;
+};

@@ -1,0 +1,6 @@
+#include "scene.h"
+
+QList<TPoster> AllPosters()
+{
+    return {OverheadPoster(), InstrumentPoster(), CenterConsolePoster()};
+}
