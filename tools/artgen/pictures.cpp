@@ -5,8 +5,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
 
 namespace artgen {
