@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// The media player as the playback controller sees it: one recording at a time, a play state,
+// a short status text for the student and a volume. Both events arrive on the user-interface
+// thread and are never emitted from inside one of the player's own methods.
+class IMediaPlayer : public QObject
+{
+    Q_OBJECT
+public:
+    // Play states as the controller reads them; any other value is neither playing nor paused.
+    enum PlayState : int {
+        Undefined = 0,     // nothing loaded yet
+        Stopped = 1,       // ended, stopped, or could not be played
+        Paused = 2,
+        Playing = 3,
+        Transitioning = 9, // opening a recording, not yet audible
+    };
+
+    using QObject::QObject;
+    ~IMediaPlayer() override = default;
+
+    // Loads the file at `path` (a full path) and starts it at once, replacing whatever was
+    // loaded. A recording that is replaced this way reports nothing more; every other recording
+    // reports Stopped exactly once: when it ends, is stopped, or turns out to be unplayable.
+    virtual void setURL(const QString &path) = 0;
+    // The path last given to setURL (empty before the first).
+    virtual QString URL() const = 0;
+    // The current play state (one of PlayState).
+    virtual int playState() const = 0;
+    // What the player is doing, in words for the student ("Playing Fuel Panel — 0:42 / 3:10").
+    virtual QString status() const = 0;
+
+    // Resumes a paused recording; a stopped one starts again from the beginning.
+    virtual void play() = 0;
+    // Pauses a playing recording, holding its position; otherwise nothing.
+    virtual void pause() = 0;
+    // Stops a playing, paused or opening recording; otherwise nothing.
+    virtual void stop() = 0;
+
+    // Volume on a 0..100 scale; 50 until it is set.
+    virtual int volume() const = 0;
+    // Takes effect at once, also for the recording that is playing; values are clamped to 0..100.
+    virtual void setVolume(int volume) = 0;
+
+signals:
+    // The play state has changed to `newState`.
+    void playStateChange(int newState);
+    // status() has a new text.
+    void statusChange();
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class IMediaPlayer;
+class TRecordingList;
+
+// Turns the transport buttons, the list's keys and the player's events into player commands:
+// it plays the selected recording, or the checked ones one after another from the top of the
+// list, unchecking each as it starts. The run is counted in QueueRun.
+class TPlaybackController : public QObject
+{
+public:
+    // Waits `ms` milliseconds while processing user-interface events (PumpWait in the program).
+    using Pump = std::function<void(quint32 ms)>;
+
+    // How long a queued start is given to settle before QueueRun counts it.
+    static constexpr quint32 kQueuedStartWaitMs = 1000;
+
+    TPlaybackController(IMediaPlayer &player, TRecordingList &list, Pump pump,
+                        QObject *parent = nullptr);
+
+    // Hands the selected item's file to the player if the file still exists; returns whether
+    // it did. No selection or a vanished file: nothing plays, nothing is reported. QueueRun is
+    // left alone.
+    bool playSelected();
+    // Starts the first checked item from the top: selects and unchecks it, plays it, waits a
+    // second with events running, then counts it in QueueRun. Nothing checked: nothing.
+    void playNextChecked();
+
+    // Play button: a new run over the checked items, else resume a pause, else the selection.
+    void play();
+    // Pause button: pauses what plays, resumes what is paused; the run carries on afterwards.
+    void pause();
+    // Stop button: ends the run, then stops what plays or is paused.
+    void stop();
+    // Before the list shows another area: ends the run, then stops what plays or is paused.
+    void preSwitchCategory();
+    // The player's play state changed: a "stopped" moves a running queue on to the next item.
+    void playStateChange(int newState);
+
+    // The status label's mark-up for the player's status; the status text shows literally.
+    QString statusMarkup() const;
+    // The player's volume, 0..100.
+    int playerVolume() const;
+    // Applies a volume slider position to the player at once.
+    void setVolume(int position);
+
+    bool isPlaying() const;
+    bool isPaused() const;
+
+private:
+    IMediaPlayer &m_player;
+    TRecordingList &m_list;
+    Pump m_pump;
+};

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "mediaplayer.h"
+
+#include <QFileInfo>
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+// A scripted stand-in for the media player. It logs every command and holds its events back
+// until the test lets events run (deliver()), as the real player's queued events wait for the
+// event loop. A file whose name starts with "corrupt" fails once events run.
+class TFakeMediaPlayer : public IMediaPlayer
+{
+    Q_OBJECT
+public:
+    // Commands and pumps in the order they happened: "open:<title>", "play", "pause", "stop", ...
+    QStringList log;
+    // Whether a recording that is replaced while it plays reports Stopped as it goes, the way
+    // a player may while it leaves what it was playing.
+    bool stopOnReplace = true;
+
+    void setURL(const QString &path) override
+    {
+        const QString title = QFileInfo(path).completeBaseName();
+        log << QStringLiteral("open:") + title;
+        if (stopOnReplace && isActive())
+            queueState(Stopped);
+        m_url = path;
+        if (title.startsWith(QLatin1String("corrupt"))) {
+            m_state = Transitioning;
+            m_pending << [this] {
+                m_state = Stopped;
+                m_status = QStringLiteral("Cannot play");
+                emit playStateChange(Stopped);
+            };
+        } else {
+            m_state = Playing;
+            queueState(Playing);
+        }
+    }
+    QString URL() const override { return m_url; }
+    int playState() const override { return m_state; }
+    QString status() const override { return m_status; }
+    void play() override
+    {
+        log << QStringLiteral("play");
+        m_state = Playing;
+        queueState(Playing);
+    }
+    void pause() override
+    {
+        log << QStringLiteral("pause");
+        m_state = Paused;
+        queueState(Paused);
+    }
+    void stop() override
+    {
+        log << QStringLiteral("stop");
+        m_state = Stopped;
+        queueState(Stopped);
+    }
+    int volume() const override { return m_volume; }
+    void setVolume(int volume) override { m_volume = qBound(0, volume, 100); }
+
+    void setStatus(const QString &status) { m_status = status; }
+
+    // The recording that plays comes to its end, reported from the event loop.
+    void finish()
+    {
+        m_state = Stopped;
+        emit playStateChange(Stopped);
+    }
+
+    // Runs the held-back events in order, including any that they cause.
+    void deliver()
+    {
+        while (!m_pending.isEmpty())
+            m_pending.takeFirst()();
+    }
+
+private:
+    bool isActive() const
+    {
+        return m_state == Playing || m_state == Paused || m_state == Transitioning;
+    }
+    void queueState(int state)
+    {
+        m_pending << [this, state] { emit playStateChange(state); };
+    }
+
+    QList<std::function<void()>> m_pending;
+    QString m_url;
+    QString m_status = QStringLiteral("Stopped");
+    int m_state = Undefined;
+    int m_volume = 50;
+};

@@ -1,0 +1,113 @@
+#include "volumeslider.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+
+namespace {
+constexpr int kThumbWidth = 8;
+constexpr int kTrackHeight = 5;
+const QColor kBackground(0x26, 0x26, 0x28);
+const QColor kTrack(0xC8, 0xC8, 0xC8);
+const QColor kTrackFrame(0x33, 0x33, 0x33);
+const QColor kThumb(0x9A, 0x9A, 0x9A);
+const QColor kThumbHover(0xB4, 0xB4, 0xB4);
+const QColor kThumbLine(0x3C, 0x3C, 0x3C);
+// A light line round the thumb is the only sign of keyboard focus on the flat slider.
+const QColor kThumbFocusLine(0xF0, 0xF0, 0xF0);
+} // namespace
+
+TVolumeSlider::TVolumeSlider(const QString &name, QWidget *parent)
+    : QSlider(Qt::Horizontal, parent)
+{
+    setObjectName(name);
+    setRange(0, 100);
+    setValue(50);
+    setSingleStep(1);
+    setPageStep(1);
+    setTickPosition(QSlider::NoTicks);
+    setTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_Hover);
+    connect(this, &QAbstractSlider::actionTriggered, this, &TVolumeSlider::onActionTriggered);
+}
+
+void TVolumeSlider::onActionTriggered(int)
+{
+    // At this point the slider position holds the new place and value() the old one.
+    if (sliderPosition() != value())
+        emit changing(sliderPosition());
+}
+
+QRect TVolumeSlider::thumbRect(int position) const
+{
+    const int span = width() - kThumbWidth;
+    const int left = QStyle::sliderPositionFromValue(minimum(), maximum(), position, span);
+    return QRect(left, 2, kThumbWidth, height() - 4);
+}
+
+int TVolumeSlider::positionAt(int x) const
+{
+    const int span = width() - kThumbWidth;
+    const int offset = qBound(0, x - kThumbWidth / 2, span);
+    return QStyle::sliderValueFromPosition(minimum(), maximum(), offset, span);
+}
+
+void TVolumeSlider::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), kBackground);
+
+    const int top = (height() - kTrackHeight) / 2;
+    const QRect track(kThumbWidth / 2, top, width() - kThumbWidth, kTrackHeight);
+    painter.fillRect(track, kTrack);
+    painter.setPen(kTrackFrame);
+    painter.drawRect(track.adjusted(0, 0, -1, -1));
+
+    const QRect thumb = thumbRect(sliderPosition());
+    const bool hot = isSliderDown() || (underMouse() && isEnabled());
+    painter.fillRect(thumb, hot ? kThumbHover : kThumb);
+    painter.setPen(hasFocus() ? kThumbFocusLine : kThumbLine);
+    painter.drawRect(thumb.adjusted(0, 0, -1, -1));
+    if (!isEnabled())
+        painter.fillRect(rect(), QColor(0x26, 0x26, 0x28, 0x80));
+}
+
+void TVolumeSlider::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const int x = qRound(event->position().x());
+    const QRect thumb = thumbRect(sliderPosition());
+    // Grabbing the thumb keeps it under the pointer; a click on the track jumps there.
+    m_grabOffset = thumb.contains(x, thumb.center().y())
+                       ? x - thumb.center().x()
+                       : 0;
+    setSliderDown(true);
+    setSliderPosition(positionAt(x - m_grabOffset));
+    event->accept();
+}
+
+void TVolumeSlider::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!isSliderDown()) {
+        event->ignore();
+        return;
+    }
+    setSliderPosition(positionAt(qRound(event->position().x()) - m_grabOffset));
+    event->accept();
+}
+
+void TVolumeSlider::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !isSliderDown()) {
+        event->ignore();
+        return;
+    }
+    setSliderDown(false);
+    update();
+    event->accept();
+}
