@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// A bare TCP server on the loopback address. Silent: accepts connections and never answers.
+// Otherwise: reads each request up to its blank line, keeps it, sends `reply` and hangs up.
+class TRawServer
+{
+public:
+    explicit TRawServer(bool silent, QByteArray reply = {})
+        : m_silent(silent)
+        , m_reply(std::move(reply))
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        ::bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+        ::listen(m_listen, 8);
+        socklen_t len = sizeof addr;
+        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~TRawServer()
+    {
+        m_stop = true;
+        m_thread.join();
+        for (int fd : m_open)
+            ::close(fd);
+        ::close(m_listen);
+    }
+
+    quint16 port() const { return m_port; }
+    QByteArray lastRequest()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_request;
+    }
+
+private:
+    void run()
+    {
+        while (!m_stop) {
+            pollfd p{m_listen, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0)
+                continue;
+            const int fd = ::accept(m_listen, nullptr, nullptr);
+            if (fd < 0)
+                continue;
+            if (m_silent) {
+                m_open.push_back(fd); // held open, never answered
+                continue;
+            }
+            QByteArray request;
+            char buf[4096];
+            while (!request.contains("\r\n\r\n") && !m_stop) {
+                pollfd q{fd, POLLIN, 0};
+                if (::poll(&q, 1, 20) <= 0)
+                    continue;
+                const ssize_t n = ::read(fd, buf, sizeof buf);
+                if (n <= 0)
+                    break;
+                request.append(buf, n);
+            }
+            {
+                std::lock_guard lock(m_mutex);
+                m_request = request;
+            }
+            (void)::write(fd, m_reply.constData(), static_cast<size_t>(m_reply.size()));
+            ::close(fd);
+        }
+    }
+
+    bool m_silent;
+    QByteArray m_reply;
+    int m_listen = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    std::vector<int> m_open;
+    std::mutex m_mutex;
+    QByteArray m_request;
+};

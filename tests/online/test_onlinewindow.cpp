@@ -1,0 +1,499 @@
+// The online side of the main window: conditions screen, address labels, the close that waits
+// for the lookup, links, the update check and the piracy-report popup.
+#include "appstate.h"
+#include "hotzone.h"
+#include "htmllabel.h"
+#include "htmlpopup.h"
+#include "onlinefakes.h"
+#include "onlinetexts.h"
+#include "u_main.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
+
+namespace {
+
+QStringList linksIn(const QString &html)
+{
+    QTextDocument doc;
+    doc.setHtml(html);
+    QStringList links;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isAnchor())
+                links << it.fragment().charFormat().anchorHref();
+    links.removeDuplicates();
+    return links;
+}
+
+QString plainOf(const QString &html)
+{
+    QTextDocument doc;
+    doc.setHtml(html);
+    return doc.toPlainText();
+}
+
+// The pointer moving over `widget` with no button held, delivered straight to it.
+void hover(QWidget *widget, const QPoint &pos)
+{
+    QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+// Where on a label the pointer finds a link, found the way a user would: by moving over it.
+QPoint findLink(QLabel *label)
+{
+    QSignalSpy hovered(label, &QLabel::linkHovered);
+    for (int y = 1; y < label->height(); y += 2)
+        for (int x = 1; x < label->width(); x += 2) {
+            hover(label, QPoint(x, y));
+            if (!hovered.isEmpty() && !hovered.last().first().toString().isEmpty())
+                return QPoint(x + 1, y);
+        }
+    return QPoint(-1, -1);
+}
+
+QPoint findLink(const THTMLPopup *popup)
+{
+    for (int y = 0; y < popup->height(); ++y)
+        for (int x = 0; x < popup->width(); ++x)
+            if (!popup->anchorAt(QPoint(x, y)).isEmpty())
+                return QPoint(x + 1, y + 1);
+    return QPoint(-1, -1);
+}
+
+const QString kAddress = QStringLiteral("203.0.113.9");
+
+} // namespace
+
+class TestOnlineWindow : public QObject
+{
+    Q_OBJECT
+private:
+    std::shared_ptr<TFakeSite> m_site;
+    std::shared_ptr<TRecordingOpener> m_opener;
+    std::shared_ptr<TRecordingMessageBox> m_box;
+    TWebAddresses m_urls;
+
+    std::unique_ptr<TfrmMain> makeWindow()
+    {
+        auto w = std::make_unique<TfrmMain>();
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get()))
+            return nullptr;
+        return w;
+    }
+    static THTMLabel *label(const TfrmMain &w, const char *name) { return w.findChild<THTMLabel *>(name); }
+    static QFrame *conditions(const TfrmMain &w) { return w.findChild<QFrame *>("pnlConditions"); }
+    static THTMLPopup *popup(const TfrmMain &w) { return w.findChild<THTMLPopup *>("HTMLPopup"); }
+    static QTimer *hideTimer(const TfrmMain &w) { return w.findChild<QTimer *>("timHideIPLabel"); }
+    static void click(const TfrmMain &w, const char *zone, Qt::MouseButton button = Qt::LeftButton)
+    {
+        THotZone *z = w.hotZone(QString::fromLatin1(zone));
+        QVERIFY2(z, zone);
+        QTest::mouseClick(z, button);
+    }
+    QString versionWith(const QString &address) const
+    {
+        return VersionTextWithAddress(1.0, QDate::currentDate().year(), m_urls.HomePageUrl, address);
+    }
+    QString versionWithout() const
+    {
+        return VersionTextWithoutAddress(1.0, QDate::currentDate().year(), m_urls.HomePageUrl);
+    }
+
+private slots:
+    void init()
+    {
+        m_site = std::make_shared<TFakeSite>();
+        m_opener = std::make_shared<TRecordingOpener>();
+        m_box = std::make_shared<TRecordingMessageBox>();
+        DefaultOnlineParts() = fakeParts(m_site, m_opener, m_box);
+        m_urls = DefaultOnlineParts().addresses;
+        m_site->setAnswer(m_urls.AddressLookupUrl, kAddress.toLatin1());
+        CloseAllowed = true;
+    }
+    void cleanup()
+    {
+        m_site->release(); // never leave a worker waiting behind a failed check
+    }
+
+    void startsCoveredAndConnectingThenShowsTheAddress()
+    {
+        m_site->hold(m_urls.AddressLookupUrl);
+        auto w = makeWindow();
+        QVERIFY(w);
+        QFrame *panel = conditions(*w);
+        QVERIFY(panel && panel->isVisible());
+        QCOMPARE(panel->geometry(), w->rect());
+        QCOMPARE(w->childAt(400, 300) == panel || panel->isAncestorOf(w->childAt(400, 300)), true);
+        QCOMPARE(w->childAt(750, 580) == panel || panel->isAncestorOf(w->childAt(750, 580)), true);
+        QVERIFY(w->AddressLookupRunning());
+        QCOMPARE(label(*w, "HTMLabelIntro")->htmlText(), ConditionsText("Connecting..."));
+        QCOMPARE(label(*w, "lbCopyright")->htmlText(), versionWith("Connecting..."));
+        QCOMPARE(label(*w, "HTMLabelNews")->htmlText(), QString::fromUtf8(kNewsText));
+
+        m_site->release();
+        QTRY_VERIFY(!w->AddressLookupRunning());
+        QCOMPARE(label(*w, "HTMLabelIntro")->htmlText(), ConditionsText(kAddress));
+        QCOMPARE(label(*w, "lbCopyright")->htmlText(), versionWith(kAddress));
+        QCOMPARE(m_site->requests(), QStringList{m_urls.AddressLookupUrl});
+    }
+
+    void failedLookupShowsTheFallbackAddress()
+    {
+        m_site->setAnswer(m_urls.AddressLookupUrl, std::nullopt);
+        auto w = makeWindow();
+        QVERIFY(w);
+        QTRY_VERIFY(!w->AddressLookupRunning());
+        QCOMPARE(label(*w, "lbCopyright")->htmlText(), versionWith("127.0.0.1"));
+        QCOMPARE(label(*w, "HTMLabelIntro")->htmlText(), ConditionsText("127.0.0.1"));
+    }
+
+    void addressWithMarkupIsShownAsText()
+    {
+        const QString answer = QStringLiteral("<a href=\"http://evil.example\">x</a> &amp; <b>1.2.3.4</b>");
+        m_site->setAnswer(m_urls.AddressLookupUrl, answer.toLatin1());
+        auto w = makeWindow();
+        QVERIFY(w);
+        QTRY_VERIFY(!w->AddressLookupRunning());
+        const QString version = label(*w, "lbCopyright")->text();
+        const QString intro = label(*w, "HTMLabelIntro")->text();
+        QVERIFY(plainOf(version).endsWith("Your IP: " + answer));
+        QVERIFY(plainOf(intro).contains("Your IP address: " + answer + "\n"));
+        QCOMPARE(linksIn(version), QStringList{m_urls.HomePageUrl});
+        QVERIFY(linksIn(intro).isEmpty());
+    }
+
+    void closeWhileTheLookupRunsWaitsForIt_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Exit") << "btnClose";
+        QTest::newRow("Disagree") << "btnDisagree";
+        QTest::newRow("window close command") << "";
+    }
+    void closeWhileTheLookupRunsWaitsForIt()
+    {
+        QFETCH(QString, how);
+        m_site->hold(m_urls.AddressLookupUrl);
+        auto w = makeWindow();
+        QVERIFY(w);
+        QSignalSpy closed(w.get(), &TfrmMain::closed);
+        if (how == "btnClose")
+            click(*w, "btnAgree"); // Exit is under the conditions screen until then
+        if (how.isEmpty())
+            w->close();
+        else
+            click(*w, qPrintable(how));
+
+        QVERIFY(!w->isVisible()); // hidden at once
+        QTest::qWait(50);
+        QCOMPARE(closed.size(), 0);
+        QVERIFY(!CloseAllowed);
+        QVERIFY(w->AddressLookupRunning());
+
+        m_site->release();
+        QTRY_COMPARE(closed.size(), 1);
+        QVERIFY(CloseAllowed);
+        QVERIFY(!w->AddressLookupRunning());
+        QVERIFY(!w->isVisible());
+        // The result was shown before the close went ahead.
+        QCOMPARE(label(*w, "lbCopyright")->htmlText(), versionWith(kAddress));
+        QTest::qWait(20);
+        QCOMPARE(closed.size(), 1);
+    }
+
+    void completionWithNoClosePendingChangesNothingElse()
+    {
+        m_site->hold(m_urls.AddressLookupUrl);
+        auto w = makeWindow();
+        QVERIFY(w);
+        QSignalSpy closed(w.get(), &TfrmMain::closed);
+        m_site->release();
+        QTRY_VERIFY(!w->AddressLookupRunning());
+        QTest::qWait(20);
+        QVERIFY(CloseAllowed);
+        QVERIFY(w->isVisible());
+        QVERIFY(conditions(*w)->isVisible());
+        QVERIFY(!hideTimer(*w)->isActive());
+        QCOMPARE(closed.size(), 0);
+    }
+
+    void exitAfterTheLookupEndsAtOnce()
+    {
+        auto w = makeWindow();
+        QVERIFY(w);
+        QTRY_VERIFY(!w->AddressLookupRunning());
+        QSignalSpy closed(w.get(), &TfrmMain::closed);
+        click(*w, "btnAgree");
+        click(*w, "btnClose");
+        QCOMPARE(closed.size(), 1); // no waiting
+        QVERIFY(!w->isVisible());
+        QVERIFY(CloseAllowed);
+    }
+
+    void agreeUncoversAndTheAddressLineGoesFiveSecondsLater()
+    {
+        auto w = makeWindow();
+        QVERIFY(w);
+        QTRY_VERIFY(!w->AddressLookupRunning());
+        QTimer *timer = hideTimer(*w);
+        QVERIFY(!timer->isActive());
+        QCOMPARE(timer->interval(), 5000);
+
+        click(*w, "btnAgree", Qt::RightButton); // any button
+        QVERIFY(!conditions(*w)->isVisible());
+        QVERIFY(w->isVisible());
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->remainingTime() > 4000, true);
+        QCOMPARE(label(*w, "lbCopyright")->htmlText(), versionWith(kAddress));
+
+        timer->setInterval(1); // the wait itself is not what is tested here
+        QTRY_COMPARE(label(*w, "lbCopyright")->htmlText(), versionWithout());
+        QVERIFY(!timer->isActive()); // fires once
+    }
+
+    void lateLookupPutsTheAddressLineBack()
+    {
+        m_site->hold(m_urls.AddressLookupUrl);
+        auto w = makeWindow();
+        QVERIFY(w);
+        click(*w, "btnAgree");
+        QCOMPARE(label(*w, "lbCopyright")->htmlText(), versionWith("Connecting..."));
+        QTimer *timer = hideTimer(*w);
+        timer->setInterval(1);
+        QTRY_COMPARE(label(*w, "lbCopyright")->htmlText(), versionWithout());
+
+        m_site->release();
+        QTRY_VERIFY(!w->AddressLookupRunning());
+        QCOMPARE(label(*w, "lbCopyright")->htmlText(), versionWith(kAddress));
+        QTest::qWait(20);
+        QCOMPARE(label(*w, "lbCopyright")->htmlText(), versionWith(kAddress));
+    }
+
+    void labelsLookAsDesigned()
+    {
+        auto w = makeWindow();
+        QVERIFY(w);
+        THTMLabel *copyright = label(*w, "lbCopyright");
+        QCOMPARE(copyright->geometry(), QRect(31, 544, 151, 56));
+        QCOMPARE(copyright->alignment() & Qt::AlignVertical_Mask, Qt::AlignBottom);
+        QCOMPARE(copyright->font().pixelSize(), 11);
+        QCOMPARE(copyright->palette().color(QPalette::WindowText), QColor(Qt::white));
+        QCOMPARE(copyright->palette().color(QPalette::Link), QColor(Qt::white));
+        THTMLabel *intro = label(*w, "HTMLabelIntro");
+        QCOMPARE(intro->geometry(), QRect(80, 46, 695, 394));
+        QCOMPARE(intro->font().pixelSize(), 12);
+        QVERIFY(intro->font().bold());
+        THTMLabel *news = label(*w, "HTMLabelNews");
+        QCOMPARE(news->geometry(), QRect(80, 526, 710, 68));
+        QCOMPARE(news->palette().color(QPalette::Link), QColor("#9AB8FC"));
+        QCOMPARE(w->hotZone("btnDisagree")->geometry(), QRect(295, 441, 120, 40));
+        QCOMPARE(w->hotZone("btnAgree")->geometry(), QRect(425, 441, 120, 40));
+        QCOMPARE(w->hotZone("btnAgree")->parentWidget(), conditions(*w));
+
+        // The news link is drawn in its own colour, not the default blue.
+        const QImage shot = news->grab().toImage();
+        bool linkColourSeen = false;
+        for (int y = 0; y < shot.height() && !linkColourSeen; ++y)
+            for (int x = 0; x < shot.width() && !linkColourSeen; ++x)
+                linkColourSeen = shot.pixelColor(x, y) == QColor("#9AB8FC");
+        QVERIFY(linkColourSeen);
+    }
+
+    void hotZonesOpenTheirPages_data()
+    {
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("home, left") << "btnWebsite" << int(Qt::LeftButton) << "http://site.test";
+        QTest::newRow("home, right") << "btnWebsite" << int(Qt::RightButton) << "http://site.test";
+        QTest::newRow("support") << "btnSupport" << int(Qt::LeftButton)
+                                 << "http://www.site.test/cart/pages/Contact-Us.html";
+    }
+    void hotZonesOpenTheirPages()
+    {
+        QFETCH(QString, zone);
+        QFETCH(int, button);
+        QFETCH(QString, target);
+        auto w = makeWindow();
+        QVERIFY(w);
+        click(*w, "btnAgree");
+        click(*w, qPrintable(zone), Qt::MouseButton(button));
+        QCOMPARE(m_opener->opened, QStringList{target});
+    }
+
+    void hotZonesSitWhereTheArtIs_data()
+    {
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("home") << "btnWebsite" << QRect(192, 561, 120, 40) << "Tarnvale Home";
+        QTest::newRow("support") << "btnSupport" << QRect(315, 561, 120, 40) << "Support";
+        QTest::newRow("updates") << "btnUpdates" << QRect(441, 562, 120, 40) << "Check Updates";
+        QTest::newRow("piracy") << "btnPiracy" << QRect(565, 561, 120, 40) << "Report Piracy";
+    }
+    void hotZonesSitWhereTheArtIs()
+    {
+        QFETCH(QString, zone);
+        QFETCH(QRect, rect);
+        QFETCH(QString, label);
+        auto w = makeWindow();
+        QVERIFY(w);
+        THotZone *z = w->hotZone(zone);
+        QVERIFY(z);
+        QCOMPARE(z->geometry(), rect);
+        QCOMPARE(z->accessibleName(), label);
+        QCOMPARE(z->parentWidget(), w.get());
+    }
+
+    void newsLinkOpensTheNewsletterPage()
+    {
+        auto w = makeWindow();
+        QVERIFY(w);
+        THTMLabel *news = label(*w, "HTMLabelNews");
+        const QPoint link = findLink(news);
+        QVERIFY(link.x() >= 0);
+        QTest::mouseClick(news, Qt::LeftButton, {}, link);
+        QCOMPARE(m_opener->opened, QStringList{"http://www.site.test/cart/pages/Newsletter.html"});
+    }
+
+    void versionLinkOpensTheHomePage()
+    {
+        auto w = makeWindow();
+        QVERIFY(w);
+        QTRY_VERIFY(!w->AddressLookupRunning());
+        click(*w, "btnAgree");
+        THTMLabel *copyright = label(*w, "lbCopyright");
+        const QPoint link = findLink(copyright);
+        QVERIFY(link.x() >= 0);
+        QTest::mouseClick(copyright, Qt::LeftButton, {}, link);
+        QCOMPARE(m_opener->opened, QStringList{"http://site.test"});
+    }
+
+    void updateCheckFromItsHotZone_data()
+    {
+        QTest::addColumn<QByteArray>("published");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("boxText");
+        QTest::addColumn<QStringList>("opened");
+        QTest::newRow("newer, Yes") << QByteArray("1.1\n") << int(TMessageBoxAnswer::Yes) << UpdateAvailableBox().text
+                                    << QStringList{"http://www.site.test/cart/pages/Downloads-%26-Updates.html"};
+        QTest::newRow("newer, No") << QByteArray("1.1\n") << int(TMessageBoxAnswer::No) << UpdateAvailableBox().text
+                                   << QStringList{};
+        QTest::newRow("same") << QByteArray("1.0") << int(TMessageBoxAnswer::Ok) << UpToDateBox().text
+                              << QStringList{};
+        QTest::newRow("web page") << QByteArray("<html></html>") << int(TMessageBoxAnswer::Ok)
+                                  << UpdateFailureBox().text << QStringList{};
+    }
+    void updateCheckFromItsHotZone()
+    {
+        QFETCH(QByteArray, published);
+        QFETCH(int, answer);
+        QFETCH(QString, boxText);
+        QFETCH(QStringList, opened);
+        m_site->setAnswer(m_urls.VersionTrackerUrl, published);
+        m_box->answer = TMessageBoxAnswer(answer);
+        auto w = makeWindow();
+        QVERIFY(w);
+        click(*w, "btnAgree");
+        click(*w, "btnUpdates");
+        QCOMPARE(m_box->shown.size(), 1);
+        QCOMPARE(m_box->shown.first().title, QStringLiteral("Sondrel"));
+        QCOMPARE(m_box->shown.first().text, boxText);
+        QCOMPARE(m_opener->opened, opened);
+        QVERIFY(m_site->requests().contains(m_urls.VersionTrackerUrl));
+    }
+
+    void popupOpensOverItsHotZoneAndGoesWhenLeft()
+    {
+        auto w = makeWindow();
+        QVERIFY(w);
+        click(*w, "btnAgree");
+        THTMLPopup *p = popup(*w);
+        QVERIFY(p && !p->isVisible());
+        QVERIFY(p->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(p->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(p->isWindow());
+
+        THotZone *zone = w->hotZone("btnPiracy");
+        const QRect zoneOnScreen(zone->mapToGlobal(QPoint(0, 0)), zone->size());
+        for (int round = 0; round < 2; ++round) {
+            click(*w, "btnPiracy");
+            QVERIFY(p->isVisible());
+            QCOMPARE(p->geometry().size(), QSize(200, 230));
+            QCOMPARE(p->geometry().bottomLeft(), zoneOnScreen.bottomLeft());
+            QVERIFY(p->geometry().contains(zoneOnScreen)); // opens under the pointer
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(p, &leave);
+            QVERIFY(!p->isVisible());
+        }
+        // A second press while it shows puts it back in the same place.
+        click(*w, "btnPiracy");
+        click(*w, "btnPiracy");
+        QVERIFY(p->isVisible());
+        QCOMPARE(p->geometry().bottomLeft(), zoneOnScreen.bottomLeft());
+    }
+
+    void popupLinkIsHighlightedHidesThePopupAndOpensTheMail()
+    {
+        auto w = makeWindow();
+        QVERIFY(w);
+        click(*w, "btnAgree");
+        click(*w, "btnPiracy");
+        THTMLPopup *p = popup(*w);
+        QVERIFY(p->isVisible());
+        QCOMPARE(p->htmlText(), PiracyReportText("admin@site.test"));
+
+        const QPoint link = findLink(p);
+        QVERIFY(link.x() >= 0);
+        const QString target = QStringLiteral("mailto:admin@site.test?subject=Sondrel Piracy%20and%20License%20Abuse%20Report");
+        QCOMPARE(p->anchorAt(link), target);
+
+        const QImage before = p->grab().toImage();
+        hover(p, link);
+        QCOMPARE(p->hoveredAnchor(), target);
+        QVERIFY(p->grab().toImage() != before);
+        hover(p, QPoint(2, 2));
+        QCOMPARE(p->hoveredAnchor(), QString());
+        QCOMPARE(p->grab().toImage(), before);
+
+        QTest::mouseClick(p, Qt::LeftButton, {}, link);
+        QVERIFY(!p->isVisible());
+        QCOMPARE(m_opener->opened, QStringList{target});
+    }
+
+    void popupTextOutsideTheLinkDoesNothing()
+    {
+        auto w = makeWindow();
+        QVERIFY(w);
+        click(*w, "btnAgree");
+        click(*w, "btnPiracy");
+        THTMLPopup *p = popup(*w);
+        QTest::mouseClick(p, Qt::LeftButton, {}, QPoint(10, 8));
+        QVERIFY(p->isVisible());
+        QVERIFY(m_opener->opened.isEmpty());
+    }
+
+    void popupIsShadedFromWhiteToGrey()
+    {
+        auto w = makeWindow();
+        QVERIFY(w);
+        click(*w, "btnPiracy");
+        const QImage shot = popup(*w)->grab().toImage();
+        QCOMPARE(shot.pixelColor(1, 1), QColor(255, 255, 255));
+        QCOMPARE(shot.pixelColor(1, shot.height() - 2), QColor(128, 128, 128));
+        const int middle = shot.pixelColor(1, shot.height() / 2).red();
+        QVERIFY(middle > 128 && middle < 255);
+    }
+};
+
+QTEST_MAIN(TestOnlineWindow)
+#include "test_onlinewindow.moc"

@@ -1,0 +1,135 @@
+// The update check: the verdict on the published text, the boxes it shows and the page it opens.
+#include "appstate.h"
+#include "onlinefakes.h"
+#include "onlineservices.h"
+#include "updatecheck.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(TUpdateVerdict)
+
+class TestUpdateCheck : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void verdictOnTheAnswer_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<std::optional<QByteArray>>("answer"); // nothing = no network
+        QTest::addColumn<TUpdateVerdict>("expected");
+
+        using V = TUpdateVerdict;
+        const std::optional<QByteArray> noNetwork;
+        for (const char *locale : {"en_GB", "de_DE"}) {
+            const auto row = [&](const char *what) {
+                return &QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(locale, what)));
+            };
+            *row("1.1") << locale << std::optional<QByteArray>("1.1") << V::UpdateAvailable;
+            *row("1.0") << locale << std::optional<QByteArray>("1.0") << V::UpToDate;
+            *row("1.0 with spaces and CR LF") << locale << std::optional<QByteArray>(" 1.0 \r\n") << V::UpToDate;
+            *row("control characters around") << locale << std::optional<QByteArray>("\x01\t1.1\x1f\n") << V::UpdateAvailable;
+            *row("DEL is not trimmed") << locale << std::optional<QByteArray>("1.1\x7f") << V::Failure;
+            *row("0.9") << locale << std::optional<QByteArray>("0.9") << V::UpToDate;
+            *row("1.05 is numeric, not text") << locale << std::optional<QByteArray>("1.05") << V::UpdateAvailable;
+            *row("1") << locale << std::optional<QByteArray>("1") << V::UpToDate;
+            *row("2") << locale << std::optional<QByteArray>("2") << V::UpdateAvailable;
+            *row("HTML page") << locale << std::optional<QByteArray>("<html><body>1.1</body></html>") << V::Failure;
+            *row("empty") << locale << std::optional<QByteArray>("") << V::Failure;
+            *row("only white space") << locale << std::optional<QByteArray>(" \r\n") << V::Failure;
+            *row("nan") << locale << std::optional<QByteArray>("nan") << V::Failure;
+            *row("inf") << locale << std::optional<QByteArray>("inf") << V::Failure;
+            *row("1.1.1") << locale << std::optional<QByteArray>("1.1.1") << V::Failure;
+            *row("exponent") << locale << std::optional<QByteArray>("1e1") << V::Failure;
+            *row("sign") << locale << std::optional<QByteArray>("+1.1") << V::Failure;
+            *row("inner space") << locale << std::optional<QByteArray>("1. 1") << V::Failure;
+            *row("no network") << locale << noNetwork << V::UpToDate;
+        }
+        QTest::newRow("en_GB: 1,1") << "en_GB" << std::optional<QByteArray>("1,1") << V::Failure;
+        QTest::newRow("de_DE: 1,1") << "de_DE" << std::optional<QByteArray>("1,1") << V::UpdateAvailable;
+        QTest::newRow("de_DE: 0,9") << "de_DE" << std::optional<QByteArray>("0,9") << V::UpToDate;
+        QTest::newRow("de_DE: 1,1,1") << "de_DE" << std::optional<QByteArray>("1,1,1") << V::Failure;
+        QTest::newRow("de_DE: 1.1,1") << "de_DE" << std::optional<QByteArray>("1.1,1") << V::Failure;
+    }
+    void verdictOnTheAnswer()
+    {
+        QFETCH(QString, locale);
+        QFETCH(std::optional<QByteArray>, answer);
+        QFETCH(TUpdateVerdict, expected);
+        QLocale::setDefault(QLocale(locale));
+
+        auto site = std::make_shared<TFakeSite>();
+        auto opener = std::make_shared<TRecordingOpener>();
+        auto box = std::make_shared<TRecordingMessageBox>();
+        box->answer = TMessageBoxAnswer::No;
+        TOnlineServices services(fakeParts(site, opener, box));
+        site->setAnswer(services.addresses().VersionTrackerUrl, answer);
+
+        QCOMPARE(services.CheckForUpdates(), expected);
+        QCOMPARE(site->requests(), QStringList{services.addresses().VersionTrackerUrl});
+        QCOMPARE(box->shown.size(), 1);
+        const TMessageBoxRequest &shown = box->shown.first();
+        const TMessageBoxRequest wanted = expected == TUpdateVerdict::Failure           ? UpdateFailureBox()
+                                          : expected == TUpdateVerdict::UpdateAvailable ? UpdateAvailableBox()
+                                                                                        : UpToDateBox();
+        QCOMPARE(shown.text, wanted.text);
+        QCOMPARE(shown.icon, wanted.icon);
+        QVERIFY(opener->opened.isEmpty()); // the answer was No
+    }
+
+    void boxesReadAsTheProgramWritesThem()
+    {
+        const TMessageBoxRequest failure = UpdateFailureBox();
+        QCOMPARE(failure.title, QStringLiteral("Sondrel"));
+        QCOMPARE(failure.text, QStringLiteral("Unable to contact the server! Please check your\r\nfirewall is not "
+                                              "preventing access to the internet.\r\n\r\n(If required please contact "
+                                              "Tarnvale for support)"));
+        QCOMPARE(failure.icon, TMessageBoxRequest::Icon::Information);
+        QCOMPARE(failure.buttons, TMessageBoxRequest::Buttons::Ok);
+        QVERIFY(!failure.keptOnTop);
+
+        const TMessageBoxRequest update = UpdateAvailableBox();
+        QCOMPARE(update.title, QStringLiteral("Sondrel"));
+        QCOMPARE(update.text, QStringLiteral("New updates are available for your product!\r\n\r\nWould you like to "
+                                             "visit the \"Downloads and Updates\" page on the Tarnvale website to "
+                                             "download the update?"));
+        QCOMPARE(update.icon, TMessageBoxRequest::Icon::Question);
+        QCOMPARE(update.buttons, TMessageBoxRequest::Buttons::YesNo);
+        QVERIFY(update.keptOnTop);
+
+        const TMessageBoxRequest upToDate = UpToDateBox();
+        QCOMPARE(upToDate.title, QStringLiteral("Sondrel"));
+        QCOMPARE(upToDate.text, QStringLiteral("Your version is up-to-date!"));
+        QCOMPARE(upToDate.icon, TMessageBoxRequest::Icon::Information);
+        QCOMPARE(upToDate.buttons, TMessageBoxRequest::Buttons::Ok);
+        QVERIFY(!upToDate.keptOnTop);
+    }
+
+    void yesOpensTheDownloadsPage()
+    {
+        auto site = std::make_shared<TFakeSite>();
+        auto opener = std::make_shared<TRecordingOpener>();
+        auto box = std::make_shared<TRecordingMessageBox>();
+        box->answer = TMessageBoxAnswer::Yes;
+        TOnlineServices services(fakeParts(site, opener, box));
+        site->setAnswer(services.addresses().VersionTrackerUrl, QByteArray("1.1\n"));
+
+        QCOMPARE(services.CheckForUpdates(), TUpdateVerdict::UpdateAvailable);
+        QCOMPARE(opener->opened,
+                 QStringList{QStringLiteral("http://www.site.test/cart/pages/Downloads-%26-Updates.html")});
+    }
+
+    void comparesWithTheProgramsOwnVersion()
+    {
+        const double saved = CurrentVersion;
+        CurrentVersion = 1.1;
+        QCOMPARE(JudgeVersionText("1.1", CurrentVersion, QLocale::c()), TUpdateVerdict::UpToDate);
+        QCOMPARE(JudgeVersionText("1.10", CurrentVersion, QLocale::c()), TUpdateVerdict::UpToDate);
+        QCOMPARE(JudgeVersionText("1.11", CurrentVersion, QLocale::c()), TUpdateVerdict::UpdateAvailable);
+        CurrentVersion = saved;
+    }
+};
+
+QTEST_MAIN(TestUpdateCheck)
+#include "test_updatecheck.moc"
