@@ -1,10 +1,329 @@
 #include "u_imageviewer.h"
 
+#include "appstate.h"
+#include "posterloader.h"
+#include "posterview.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <QToolButton>
+#include <QWheelEvent>
+
+namespace {
+
+const QString kViewerCaption = QStringLiteral("Cockpit Panel Poster Viewer");
+const QString kLoadingCaption = QStringLiteral("Loading high resolution cockpit image...");
+const QString kPanCaption = QStringLiteral("Use the scroll bars or click and drag to pan around the image.");
+constexpr QSize kInitialSize(620, 620);
+constexpr int kTopHeight = 25;
+// The buttons keep their distance from the bar's right edge, as laid out for a 620 wide window.
+constexpr int kDesignWidth = 620;
+constexpr int kButtonSize = 28;
+constexpr int kButtonTop = -2;
+constexpr int kArrowStep = 40;
+
+enum TGlyph { kGlyphReset, kGlyphIn, kGlyphOut };
+
+// The 16 x 16 glyph from the program's art with magenta keyed out; a drawn magnifier while the
+// art has none.
+QPixmap zoomGlyph(const QString &resource, int kind)
+{
+    QImage art(resource);
+    if (!art.isNull()) {
+        art = art.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < art.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(art.scanLine(y));
+            for (int x = 0; x < art.width(); ++x)
+                if ((line[x] & 0x00FFFFFF) == 0x00FF00FF)
+                    line[x] = 0;
+        }
+        return QPixmap::fromImage(art);
+    }
+    QImage drawn(16, 16, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter p(&drawn);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xE8, 0xE8, 0xE8), 1.6));
+    p.drawEllipse(QRectF(1.5, 1.5, 9.5, 9.5));
+    p.setPen(QPen(QColor(0xE8, 0xE8, 0xE8), 2.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(10.5, 10.5), QPointF(14.5, 14.5));
+    p.setPen(QPen(QColor(0xE8, 0xE8, 0xE8), 1.4));
+    if (kind != kGlyphReset)
+        p.drawLine(QPointF(4.0, 6.25), QPointF(8.5, 6.25));
+    if (kind == kGlyphIn)
+        p.drawLine(QPointF(6.25, 4.0), QPointF(6.25, 8.5));
+    return QPixmap::fromImage(drawn);
+}
+
+} // namespace
+
 TfrmImageViewer::TfrmImageViewer(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
+    setObjectName(QStringLiteral("frmImageViewer"));
+    setWindowTitle(kViewerCaption);
+    setMinimumSize(kInitialSize);
+    resize(kInitialSize);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Button));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    pnlTop = new QLabel(kPanCaption, this);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    pnlTop->setAlignment(Qt::AlignCenter);
+    pnlTop->setAutoFillBackground(true);
+    QPalette top = pnlTop->palette();
+    top.setColor(QPalette::Window, QColor(0x48, 0x48, 0x48));
+    top.setColor(QPalette::WindowText, Qt::white);
+    pnlTop->setPalette(top);
+    QFont bold(QStringLiteral("Tahoma"), 8);
+    bold.setBold(true);
+    pnlTop->setFont(bold);
+
+    btnImageZoomReset = makeZoomButton(QStringLiteral("btnImageZoomReset"), QStringLiteral(":/art/zoom_reset.png"),
+                                       kGlyphReset);
+    btnImageZoomIn = makeZoomButton(QStringLiteral("btnImageZoomIn"), QStringLiteral(":/art/zoom_in.png"), kGlyphIn);
+    btnImageZoomOut = makeZoomButton(QStringLiteral("btnImageZoomOut"), QStringLiteral(":/art/zoom_out.png"),
+                                     kGlyphOut);
+    connect(btnImageZoomReset, &QToolButton::clicked, this, &TfrmImageViewer::btnImageZoomResetClick);
+    connect(btnImageZoomIn, &QToolButton::clicked, this, &TfrmImageViewer::btnImageZoomInClick);
+    connect(btnImageZoomOut, &QToolButton::clicked, this, &TfrmImageViewer::btnImageZoomOutClick);
+
+    imgViewer = new TPosterView(this);
+    connect(imgViewer, &TPosterView::mouseDown, this, &TfrmImageViewer::imgViewerMouseDown);
+    connect(imgViewer, &TPosterView::mouseMove, this, &TfrmImageViewer::imgViewerMouseMove);
+    connect(imgViewer, &TPosterView::mouseUp, this, &TfrmImageViewer::imgViewerMouseUp);
+    connect(imgViewer, &TPosterView::dblClick, this, &TfrmImageViewer::imgViewerDblClick);
+    connect(imgViewer, &TPosterView::wheelTurned, this, &TfrmImageViewer::MSWheelIntelliScroll);
+
+    placeZoomButtons();
+    imgViewer->setFocus();
 }
 
 TfrmImageViewer::~TfrmImageViewer() = default;
 
-void TfrmImageViewer::ShowPanelPoster(const QString &) {}
+QToolButton *TfrmImageViewer::makeZoomButton(const QString &name, const QString &glyph, int kind)
+{
+    auto *button = new QToolButton(pnlTop);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIcon(QIcon(zoomGlyph(glyph, kind)));
+    button->setIconSize(QSize(16, 16));
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
+                                         "QToolButton:pressed { background: rgba(255, 255, 255, 40); }"));
+    button->resize(kButtonSize, kButtonSize);
+    return button;
+}
+
+void TfrmImageViewer::placeZoomButtons()
+{
+    pnlTop->setGeometry(0, 0, width(), kTopHeight);
+    imgViewer->setGeometry(0, kTopHeight, width(), std::max(0, height() - kTopHeight));
+    const int shift = width() - kDesignWidth;
+    btnImageZoomReset->move(515 + shift, kButtonTop);
+    btnImageZoomIn->move(544 + shift, kButtonTop);
+    btnImageZoomOut->move(573 + shift, kButtonTop);
+}
+
+void TfrmImageViewer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeZoomButtons();
+}
+
+QString TfrmImageViewer::topCaption() const
+{
+    return pnlTop->text();
+}
+
+void TfrmImageViewer::setErrorReport(TErrorReport report)
+{
+    m_errorReport = std::move(report);
+}
+
+void TfrmImageViewer::centreOverOwner()
+{
+    QWidget *owner = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    QRect area;
+    if (owner && owner != this && owner->isVisible())
+        area = owner->frameGeometry();
+    else if (QScreen *screen = (owner ? owner->screen() : QGuiApplication::primaryScreen()))
+        area = screen->availableGeometry();
+    if (area.isEmpty())
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(area.center());
+    move(frame.topLeft());
+}
+
+void TfrmImageViewer::ShowPanelPoster(const QString &file)
+{
+    const quint64 serial = ++m_showSerial;
+    m_zoom.reset();
+    imgViewer->setScale(m_zoom.Scale);
+    if (imgViewer->hasImage())
+        imgViewer->fillGrey();
+    pnlTop->setText(kLoadingCaption);
+    if (!isVisible())
+        centreOverOwner();
+    show();
+    raise();
+    activateWindow();
+    // Lets the window and its caption appear before the long decode.
+    PumpWait(200);
+    if (serial != m_showSerial)
+        return; // another poster was asked for meanwhile; that one wins
+
+    const QString path = AppDir + file;
+    poster::TPosterLoad load = poster::LoadPoster(path);
+    if (!load.ok()) {
+        const QString message =
+            QStringLiteral("Cannot open poster %1: %2").arg(QDir::toNativeSeparators(path), load.error);
+        if (m_errorReport)
+            m_errorReport(message);
+        else
+            QMessageBox::critical(this, QApplication::applicationDisplayName(), message);
+        return;
+    }
+    imgViewer->setPoster(std::shared_ptr<const poster::TPoster>(std::move(load.poster)));
+    pnlTop->setText(kPanCaption);
+}
+
+void TfrmImageViewer::zoomIn(QPointF anchor)
+{
+    if (!m_zoom.zoomIn())
+        return;
+    setWindowTitle(m_zoom.caption());
+    imgViewer->setScale(m_zoom.Scale, anchor);
+}
+
+void TfrmImageViewer::zoomOut(QPointF anchor)
+{
+    if (!m_zoom.zoomOut())
+        return;
+    setWindowTitle(m_zoom.caption());
+    imgViewer->setScale(m_zoom.Scale, anchor);
+}
+
+void TfrmImageViewer::zoomReset(QPointF anchor)
+{
+    m_zoom.reset();
+    setWindowTitle(m_zoom.caption());
+    imgViewer->setScale(m_zoom.Scale, anchor);
+}
+
+void TfrmImageViewer::btnImageZoomInClick()
+{
+    zoomIn(imgViewer->viewportCentre());
+}
+
+void TfrmImageViewer::btnImageZoomOutClick()
+{
+    zoomOut(imgViewer->viewportCentre());
+}
+
+void TfrmImageViewer::btnImageZoomResetClick()
+{
+    zoomReset(imgViewer->viewportCentre());
+}
+
+void TfrmImageViewer::MSWheelIntelliScroll(int delta, Qt::KeyboardModifiers modifiers, QPoint position)
+{
+    if (modifiers & (Qt::ShiftModifier | Qt::ControlModifier))
+        return;
+    // Turned away from the user zooms out, towards the user zooms in.
+    if (delta > 0)
+        zoomOut(position);
+    else
+        zoomIn(position);
+}
+
+void TfrmImageViewer::imgViewerDblClick(QPoint)
+{
+    btnImageZoomResetClick();
+}
+
+void TfrmImageViewer::imgViewerMouseDown(Qt::MouseButton button, Qt::MouseButtons buttons,
+                                         Qt::KeyboardModifiers modifiers, QPoint position)
+{
+    // Any other press changes nothing: the view never holds the mouse beyond Qt's own grab.
+    if (!m_drag.mouseDown(button, buttons, modifiers, false, position))
+        return;
+    imgViewer->setFilter(poster::TFilter::Nearest);
+    imgViewer->setDragCursor(true);
+}
+
+void TfrmImageViewer::imgViewerMouseMove(QPoint position)
+{
+    const std::optional<QPoint> delta = m_drag.mouseMove(position);
+    if (!delta)
+        return;
+    imgViewer->scrollBy(delta->x(), delta->y());
+    imgViewer->viewport()->repaint();
+}
+
+void TfrmImageViewer::imgViewerMouseUp(Qt::MouseButton button, QPoint)
+{
+    if (!m_drag.mouseUp(button))
+        return;
+    imgViewer->setFilter(poster::TFilter::Lanczos);
+    imgViewer->setDragCursor(false);
+}
+
+void TfrmImageViewer::closeEvent(QCloseEvent *event)
+{
+    // Closing only hides: the window is made once and shows every poster.
+    event->ignore();
+    hide();
+}
+
+void TfrmImageViewer::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        btnImageZoomInClick();
+        break;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore:
+        btnImageZoomOutClick();
+        break;
+    case Qt::Key_0:
+        btnImageZoomResetClick();
+        break;
+    case Qt::Key_Left:
+        imgViewer->scrollBy(-kArrowStep, 0);
+        break;
+    case Qt::Key_Right:
+        imgViewer->scrollBy(kArrowStep, 0);
+        break;
+    case Qt::Key_Up:
+        imgViewer->scrollBy(0, -kArrowStep);
+        break;
+    case Qt::Key_Down:
+        imgViewer->scrollBy(0, kArrowStep);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void TfrmImageViewer::wheelEvent(QWheelEvent *event)
+{
+    // Wheel turns over the top bar; those over the view arrive through imgViewer.
+    event->accept();
+    const QPoint angle = event->angleDelta();
+    if (angle.y() == 0 && angle.x() != 0)
+        return;
+    MSWheelIntelliScroll(angle.y(), event->modifiers(), imgViewer->viewportCentre().toPoint());
+}

@@ -1,0 +1,349 @@
+// Opening poster files: every kind of bad file gets a clear message, unusual colour models are
+// shown right, and decoding between restart markers on several threads gives the very same
+// picture as decoding in one piece.
+#include "jpeglayout.h"
+#include "jpegwriter.h"
+#include "posterfixtures.h"
+#include "posterloader.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace poster;
+
+namespace {
+
+QByteArray jpegOf(const QImage &image, TJpegWriteOptions options = {})
+{
+    return EncodeJpeg(image, options);
+}
+
+// Sets the picture size in a JPEG's frame header.
+QByteArray withFrameSize(QByteArray jpeg, int width, int height)
+{
+    for (qsizetype i = 2; i + 9 < jpeg.size(); ++i) {
+        if (uchar(jpeg[i]) == 0xFF && (uchar(jpeg[i + 1]) == 0xC0 || uchar(jpeg[i + 1]) == 0xC2)) {
+            jpeg[i + 5] = char(height >> 8);
+            jpeg[i + 6] = char(height);
+            jpeg[i + 7] = char(width >> 8);
+            jpeg[i + 8] = char(width);
+            return jpeg;
+        }
+    }
+    return {};
+}
+
+QImage levelImage(const TPoster &poster, int level)
+{
+    return poster.level(level).image();
+}
+
+// Inks for a colour, stored the Adobe way (inverted: 255 = no ink) or as plain amounts.
+QByteArray cmykPixels(const QImage &rgb, bool inverted)
+{
+    QByteArray pixels(rgb.width() * rgb.height() * 4, Qt::Uninitialized);
+    auto *out = reinterpret_cast<uchar *>(pixels.data());
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x, out += 4) {
+            const QRgb p = rgb.pixel(x, y);
+            const int k = std::max({qRed(p), qGreen(p), qBlue(p)}); // 255 - black ink
+            auto ink = [k](int v) { return k == 0 ? 0 : (v * 255 + k / 2) / k; };
+            const int stored[4] = {ink(qRed(p)), ink(qGreen(p)), ink(qBlue(p)), k};
+            for (int c = 0; c < 4; ++c)
+                out[c] = uchar(inverted ? stored[c] : 255 - stored[c]);
+        }
+    return pixels;
+}
+
+} // namespace
+
+class TestPosterDecode : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    void initTestCase();
+    void badFiles_data();
+    void badFiles();
+    void pictureTooLargeForMemory();
+    void damagedPictureData();
+    void colourModels_data();
+    void colourModels();
+    void stripsMatchWholeDecode_data();
+    void stripsMatchWholeDecode();
+    void smoothAndPlainUpsamplingAgree();
+    void levelsAreBuilt();
+};
+
+void TestPosterDecode::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TestPosterDecode::badFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes"); // null: no file at all
+    QTest::addColumn<QString>("reason");
+
+    const QImage picture = fixtures::testPicture(320, 200);
+    TJpegWriteOptions restarts;
+    restarts.restartRows = 1;
+    const QByteArray jpeg = jpegOf(picture, restarts);
+    QVERIFY(!jpeg.isEmpty());
+
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&buffer, "PNG"));
+    }
+    QByteArray noEnd = jpeg;
+    noEnd.chop(2); // the end-of-image marker
+
+    QTest::newRow("missing file") << "missing.jpg" << QByteArray() << "the file does not exist";
+    QTest::newRow("zero-byte file") << "empty.jpg" << QByteArray("") << "the file is empty";
+    QTest::newRow("cut off in the picture data")
+        << "half.jpg" << jpeg.left(jpeg.size() * 6 / 10)
+        << "the file is cut short: it ends before the end of the picture";
+    QTest::newRow("cut off in the header") << "header.jpg" << jpeg.left(120)
+                                           << "the file is cut short: it ends before the end of the picture";
+    QTest::newRow("only the end marker missing")
+        << "noend.jpg" << noEnd << "the file is cut short: it ends before the end of the picture";
+    QTest::newRow("random bytes") << "noise.jpg" << fixtures::noise(20000, 5) << "the file is not a JPEG picture";
+    QTest::newRow("random bytes after a JPEG start")
+        << "noisystart.jpg" << QByteArray("\xFF\xD8\xFF\xE0", 4) + fixtures::noise(20000, 6) << "";
+    QTest::newRow("PNG named .jpg") << "picture.jpg" << png << "the file holds a PNG picture, not a JPEG picture";
+    QTest::newRow("JPEG start only") << "start.jpg" << QByteArray("\xFF\xD8", 2)
+                                     << "the file is cut short: it ends before the end of the picture";
+    QTest::newRow("no picture data")
+        << "nodata.jpg" << QByteArray("\xFF\xD8\xFF\xD9", 4) << "the file is damaged: the file holds no picture data";
+    QTest::newRow("frame of zero size") << "zero.jpg" << withFrameSize(jpeg, 0, 0) << "";
+}
+
+// A failure comes back as a message, never as a crash or a half-made poster.
+void TestPosterDecode::badFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    if (!bytes.isNull())
+        QVERIFY(fixtures::writeFile(path(name), bytes));
+    const TPosterLoad load = LoadPoster(path(name));
+    QVERIFY(!load.ok());
+    QVERIFY(!load.error.isEmpty());
+    if (!reason.isEmpty())
+        QCOMPARE(load.error, reason);
+}
+
+// A header that claims more pixels than the machine can hold is refused before anything is
+// allocated, with the size in the message.
+void TestPosterDecode::pictureTooLargeForMemory()
+{
+    const QByteArray small = jpegOf(fixtures::testPicture(64, 48));
+    const QByteArray huge = withFrameSize(small, 65000, 65000);
+    QVERIFY(fixtures::writeFile(path("huge.jpg"), huge));
+    if (PosterBytesFor(65000, 65000) <= PosterMemoryLimit())
+        QSKIP("this machine could hold a 65000 x 65000 poster");
+    const TPosterLoad load = LoadPoster(path("huge.jpg"));
+    QVERIFY(!load.ok());
+    QVERIFY2(load.error.startsWith("the picture is 65000 x 65000 pixels and would need "), qPrintable(load.error));
+    QVERIFY(load.error.contains("more than this computer can spare"));
+
+    // The same rule with a small limit, on any machine.
+    TDecodeOptions tight;
+    tight.memoryLimit = 10000;
+    const TPosterLoad refused = DecodePoster(reinterpret_cast<const uchar *>(small.constData()), small.size(), tight);
+    QVERIFY(!refused.ok());
+    QVERIFY2(refused.error.startsWith("the picture is 64 x 48 pixels and would need "), qPrintable(refused.error));
+}
+
+// Bytes spoilt inside the picture data: the file is shown as far as it can be decoded or
+// refused with a message; either way nothing breaks, in strips or whole.
+void TestPosterDecode::damagedPictureData()
+{
+    const QImage picture = fixtures::testPicture(480, 320, 8);
+    for (const int restartRows : {0, 1}) {
+        TJpegWriteOptions write;
+        write.restartRows = restartRows;
+        const QByteArray jpeg = jpegOf(picture, write);
+        const TJpegLayout layout = ParseJpegLayout(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size());
+        QCOMPARE(layout.status, TJpegLayout::TStatus::Ok);
+        QRandomGenerator random(restartRows + 11);
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            QByteArray spoilt = jpeg;
+            for (int i = 0; i < 1 + attempt % 5; ++i)
+                spoilt[int(random.bounded(layout.scanBegin, layout.scanEnd))] = char(random.bounded(256));
+            const TPosterLoad load = DecodePoster(reinterpret_cast<const uchar *>(spoilt.constData()), spoilt.size());
+            QVERIFY(load.ok() != !load.error.isEmpty());
+            if (load.ok()) {
+                QCOMPARE(load.poster->width(), picture.width());
+                QCOMPARE(load.poster->height(), picture.height());
+            }
+        }
+    }
+}
+
+void TestPosterDecode::colourModels_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<bool>("restarts");
+    enum { kGrey, kAdobeCmyk, kPlainCmyk };
+    for (const bool restarts : {false, true}) {
+        const char *split = restarts ? "in strips" : "whole";
+        QTest::addRow("greyscale, %s", split) << int(kGrey) << restarts;
+        QTest::addRow("Adobe (inverted) CMYK, %s", split) << int(kAdobeCmyk) << restarts;
+        QTest::addRow("plain CMYK, %s", split) << int(kPlainCmyk) << restarts;
+    }
+}
+
+// Greyscale and CMYK files come out as the colours they were made from (within JPEG's loss).
+void TestPosterDecode::colourModels()
+{
+    QFETCH(int, model);
+    QFETCH(bool, restarts);
+    const QImage colour = fixtures::testPicture(300, 180, 3);
+    TJpegWriteOptions options;
+    options.quality = 97;
+    options.restartRows = restarts ? 1 : 0;
+    QImage expected;
+    QByteArray jpeg;
+    if (model == 0) {
+        options.input = TJpegWriteOptions::TInput::Grey;
+        expected = colour.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32);
+        jpeg = EncodeJpeg(colour, options);
+    } else {
+        options.input = TJpegWriteOptions::TInput::Cmyk;
+        options.adobe = model == 1;
+        expected = colour;
+        const QByteArray inks = cmykPixels(colour, options.adobe);
+        jpeg = EncodeJpeg(reinterpret_cast<const uchar *>(inks.constData()), colour.width(), colour.height(),
+                          colour.width() * 4, options);
+    }
+    QVERIFY(!jpeg.isEmpty());
+    QVERIFY(fixtures::writeFile(path("colour.jpg"), jpeg));
+    TDecodeOptions decode;
+    decode.stripRows = 16;
+    const TPosterLoad load = LoadPoster(path("colour.jpg"), decode);
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    QCOMPARE(load.strips > 1, restarts);
+    const QImage shown = levelImage(*load.poster, 0);
+    QCOMPARE(shown.size(), colour.size());
+    QVERIFY2(fixtures::meanDifference(shown, expected) < 2.0,
+             qPrintable(QString::number(fixtures::meanDifference(shown, expected))));
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            QCOMPARE(qAlpha(shown.pixel(x, y)), 255);
+}
+
+void TestPosterDecode::stripsMatchWholeDecode_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("chroma");
+    QTest::addColumn<int>("restartRows");
+    QTest::addColumn<int>("restartMcus");
+    QTest::addColumn<int>("stripRows");
+
+    const int full = int(TJpegWriteOptions::TChroma::Full);
+    const int half = int(TJpegWriteOptions::TChroma::HalfWidth);
+    const int quarter = int(TJpegWriteOptions::TChroma::Quarter);
+    QTest::newRow("4:2:0, every row, odd size") << QSize(1001, 703) << quarter << 1 << 0 << 64;
+    QTest::newRow("4:2:0, every row, one row a strip") << QSize(517, 300) << quarter << 1 << 0 << 1;
+    QTest::newRow("4:4:4, every row") << QSize(640, 480) << full << 1 << 0 << 32;
+    QTest::newRow("4:2:2, every third row") << QSize(700, 515) << half << 3 << 0 << 40;
+    // 33 MCUs a row (528 / 16) and an interval of 11: every third interval starts a row.
+    QTest::newRow("4:2:0, every 11 MCUs") << QSize(528, 400) << quarter << 0 << 11 << 32;
+    // 41 MCUs a row and an interval of 7: rows begin an interval only every 7 rows.
+    QTest::newRow("4:4:4, every 7 MCUs") << QSize(328, 500) << full << 0 << 7 << 8;
+    // An interval of two rows' worth and more.
+    QTest::newRow("4:2:0, every 66 MCUs") << QSize(528, 400) << quarter << 0 << 66 << 16;
+    QTest::newRow("4:2:0, more than 8 intervals a strip") << QSize(800, 1200) << quarter << 1 << 0 << 400;
+}
+
+// The strips decoded side by side make exactly the picture (and levels) of one whole decode.
+void TestPosterDecode::stripsMatchWholeDecode()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, chroma);
+    QFETCH(int, restartRows);
+    QFETCH(int, restartMcus);
+    QFETCH(int, stripRows);
+
+    TJpegWriteOptions write;
+    write.chroma = TJpegWriteOptions::TChroma(chroma);
+    write.restartRows = restartRows;
+    write.restartMcus = restartMcus;
+    const QByteArray jpeg = jpegOf(fixtures::testPicture(size.width(), size.height(), 9), write);
+    QVERIFY(!jpeg.isEmpty());
+    const auto *data = reinterpret_cast<const uchar *>(jpeg.constData());
+
+    TDecodeOptions strips;
+    strips.stripRows = stripRows;
+    const TPosterLoad parallel = DecodePoster(data, jpeg.size(), strips);
+    QVERIFY2(parallel.ok(), qPrintable(parallel.error));
+    QVERIFY2(parallel.strips > 1, "the picture was not cut into strips");
+
+    TDecodeOptions whole;
+    whole.allowStrips = false;
+    whole.upsampling = TDecodeOptions::TUpsampling::Plain;
+    const TPosterLoad single = DecodePoster(data, jpeg.size(), whole);
+    QVERIFY2(single.ok(), qPrintable(single.error));
+    QCOMPARE(single.strips, 1);
+
+    QCOMPARE(parallel.poster->levelCount(), single.poster->levelCount());
+    for (int level = 0; level < single.poster->levelCount(); ++level)
+        QCOMPARE(levelImage(*parallel.poster, level), levelImage(*single.poster, level));
+}
+
+// Strips use plain chroma upsampling so their seams are exact; the picture is hardly further
+// from the original than with the smooth upsampling of a whole decode.
+void TestPosterDecode::smoothAndPlainUpsamplingAgree()
+{
+    TJpegWriteOptions write;
+    write.restartRows = 1;
+    const QImage source = fixtures::testPicture(600, 400, 4);
+    const QByteArray jpeg = jpegOf(source, write);
+    const auto *data = reinterpret_cast<const uchar *>(jpeg.constData());
+    const TPosterLoad parallel = DecodePoster(data, jpeg.size());
+    TDecodeOptions smooth;
+    smooth.allowStrips = false;
+    const TPosterLoad single = DecodePoster(data, jpeg.size(), smooth);
+    QVERIFY(parallel.ok() && single.ok());
+    QVERIFY(parallel.strips > 1);
+    const double plainError = fixtures::meanDifference(levelImage(*parallel.poster, 0), source);
+    const double smoothError = fixtures::meanDifference(levelImage(*single.poster, 0), source);
+    QVERIFY2(plainError < smoothError + 0.5, qPrintable(QStringLiteral("%1 against %2").arg(plainError).arg(smoothError)));
+}
+
+// Plain and progressive files without restart markers decode whole; every poster gets its
+// smaller levels.
+void TestPosterDecode::levelsAreBuilt()
+{
+    const QImage source = fixtures::testPicture(333, 222, 2);
+    for (const bool progressive : {false, true}) {
+        TJpegWriteOptions write;
+        write.progressive = progressive;
+        write.chroma = TJpegWriteOptions::TChroma::Full;
+        write.quality = 95;
+        const QByteArray jpeg = jpegOf(source, write);
+        const TPosterLoad load = DecodePoster(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size());
+        QVERIFY2(load.ok(), qPrintable(load.error));
+        QCOMPARE(load.strips, 1);
+        QCOMPARE(load.poster->levelCount(), 4);
+        QCOMPARE(load.poster->level(1).width(), 167);
+        QCOMPARE(load.poster->level(3).height(), 28);
+        const QImage full = levelImage(*load.poster, 0);
+        QVERIFY2(fixtures::meanDifference(full, source) < 2.0, qPrintable(QString::number(fixtures::meanDifference(full, source))));
+        // The eighth level looks like the picture shrunk.
+        const QImage shrunk = source.scaled(load.poster->level(3).width(), load.poster->level(3).height(),
+                                            Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QVERIFY(fixtures::meanDifference(levelImage(*load.poster, 3), shrunk) < 12.0);
+    }
+}
+
+QTEST_MAIN(TestPosterDecode)
+#include "test_poster_decode.moc"

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <vector>
+
+namespace poster {
+
+// Where things are in a JPEG file: the header segments a decoder needs, the entropy-coded data
+// of the scans and, for a single-scan picture with restart markers, where each restart interval
+// begins. Enough to cut the picture into strips of MCU rows that decode on their own.
+struct TJpegLayout
+{
+    enum class TStatus {
+        Ok,
+        NotJpeg,   // does not begin like a JPEG file
+        Damaged,   // the marker structure is broken
+        Truncated, // the file ends before the end-of-image marker
+    };
+    TStatus status = TStatus::NotJpeg;
+    // For Damaged: what is wrong, in words for the user.
+    QString problem;
+
+    int width = 0;
+    int height = 0;
+    int components = 0;
+    // The frame marker (0xC0 baseline, 0xC1 extended, 0xC2 progressive, ...).
+    int frameType = 0;
+    int scanCount = 0;
+    // Components in the first scan.
+    int scanComponents = 0;
+    int restartInterval = 0; // in MCUs, 0 = none
+    bool adobe = false;      // an Adobe APP14 segment is present (CMYK stored inverted)
+
+    int mcuWidth = 0;
+    int mcuHeight = 0;
+    int mcusPerRow = 0;
+    int mcuRows = 0;
+
+    // SOI and the segments a decoder reads (tables, frame, restart interval, JFIF and Adobe
+    // segments, the first scan header), without comments and other application data.
+    QByteArray header;
+    // Offset in `header` of the frame's 16-bit picture height.
+    int heightOffset = -1;
+    // Offsets in the file of the first scan's entropy-coded data: [scanBegin, scanEnd).
+    qsizetype scanBegin = 0;
+    qsizetype scanEnd = 0;
+    // Offsets in the file where each restart interval of the first scan begins (the first is
+    // scanBegin). Only filled for a single-scan picture.
+    std::vector<qsizetype> intervalStarts;
+    // False when the restart markers are not numbered 0..7 in turn.
+    bool restartsInOrder = true;
+
+    // True when the picture can be cut into strips between restart markers: one interleaved
+    // baseline or extended Huffman scan of all components, and as many restart intervals as the
+    // frame needs.
+    bool canSplit() const;
+};
+
+// Reads the structure of the JPEG file in [data, data + size).
+TJpegLayout ParseJpegLayout(const uchar *data, qsizetype size);
+
+// A part of the picture made of whole MCU rows that begins right after a restart marker.
+struct TJpegStrip
+{
+    int firstInterval = 0;
+    int endInterval = 0; // one past the last
+    int firstRow = 0;    // in pixels
+    int endRow = 0;
+};
+
+// Cuts the picture into strips of about `targetRows` pixel rows, each starting at a restart
+// interval that begins an MCU row; a single strip if there is no such cut.
+std::vector<TJpegStrip> PlanJpegStrips(const TJpegLayout &layout, int targetRows);
+
+// Builds a complete JPEG file for one strip into `out`: the header with the strip's height,
+// the strip's entropy-coded data with its restart markers renumbered from 0, and EOI.
+void BuildStripJpeg(const TJpegLayout &layout, const uchar *data, const TJpegStrip &strip, std::vector<uchar> &out);
+
+} // namespace poster

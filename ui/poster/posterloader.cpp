@@ -1,0 +1,361 @@
+#include "posterloader.h"
+
+#include "jpeglayout.h"
+#include "parallel.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QThreadPool>
+
+#include <turbojpeg.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+
+namespace poster {
+
+namespace {
+
+// One TurboJPEG decompressor per thread, kept for the thread's life. After a failure its
+// state is undefined, so the next user gets a fresh one.
+struct TDecompressor
+{
+    tjhandle handle = tjInitDecompress();
+    bool spoilt = false;
+    ~TDecompressor()
+    {
+        if (handle)
+            tjDestroy(handle);
+    }
+};
+
+thread_local TDecompressor t_decompressor;
+
+tjhandle threadDecompressor()
+{
+    if (t_decompressor.spoilt || !t_decompressor.handle) {
+        if (t_decompressor.handle)
+            tjDestroy(t_decompressor.handle);
+        t_decompressor.handle = tjInitDecompress();
+        t_decompressor.spoilt = false;
+    }
+    return t_decompressor.handle;
+}
+
+// Marks this thread's decompressor as failed (call after reading its error message).
+void spoilThreadDecompressor()
+{
+    t_decompressor.spoilt = true;
+}
+
+QString formatBytes(std::size_t bytes)
+{
+    const double mb = double(bytes) / (1024.0 * 1024.0);
+    if (mb >= 1024.0)
+        return QStringLiteral("%1 GB").arg(mb / 1024.0, 0, 'f', 1);
+    return QStringLiteral("%1 MB").arg(mb, 0, 'f', 0);
+}
+
+QString tjMessage(tjhandle handle)
+{
+    return QString::fromLocal8Bit(tjGetErrorStr2(handle)).trimmed();
+}
+
+// Says what a file that does not start like a JPEG is, where that is easy to tell.
+QString notJpegReason(const uchar *data, qsizetype size)
+{
+    auto startsWith = [&](const char *magic, qsizetype at = 0) {
+        const auto length = qsizetype(std::strlen(magic));
+        return size >= at + length && std::memcmp(data + at, magic, std::size_t(length)) == 0;
+    };
+    QString kind;
+    if (startsWith("\x89PNG\r\n\x1a\n"))
+        kind = QStringLiteral("PNG");
+    else if (startsWith("GIF87a") || startsWith("GIF89a"))
+        kind = QStringLiteral("GIF");
+    else if (startsWith("RIFF") && startsWith("WEBP", 8))
+        kind = QStringLiteral("WebP");
+    else if (startsWith("II*"))
+        kind = QStringLiteral("TIFF");
+    if (!kind.isEmpty())
+        return QStringLiteral("the file holds a %1 picture, not a JPEG picture").arg(kind);
+    return QStringLiteral("the file is not a JPEG picture");
+}
+
+// Turns CMYK pixels into B, G, R, X in place. Adobe files store the inks inverted (255 = none).
+void convertCmykRows(TPosterPlane &plane, int firstRow, int endRow, bool inverted)
+{
+    for (int y = firstRow; y < endRow; ++y) {
+        uchar *p = plane.scanLine(y);
+        for (int x = 0; x < plane.width(); ++x, p += 4) {
+            int c = p[0], m = p[1], yellow = p[2], k = p[3];
+            if (!inverted) {
+                c = 255 - c;
+                m = 255 - m;
+                yellow = 255 - yellow;
+                k = 255 - k;
+            }
+            // (a * b + 127) / 255, exact for 0..255 operands.
+            auto mul = [](int a, int b) {
+                const int t = a * b + 128;
+                return (t + (t >> 8)) >> 8;
+            };
+            p[0] = uchar(mul(yellow, k));
+            p[1] = uchar(mul(m, k));
+            p[2] = uchar(mul(c, k));
+            p[3] = 0xFF;
+        }
+    }
+}
+
+void convertCmyk(TPosterPlane &plane, bool inverted)
+{
+    constexpr int kBand = 64;
+    ParallelFor((plane.height() + kBand - 1) / kBand, [&](int band) {
+        convertCmykRows(plane, band * kBand, std::min(plane.height(), (band + 1) * kBand), inverted);
+    });
+}
+
+// Faults a fresh plane in from helper threads, front to back, while the calling thread decodes
+// into it; the decoder then finds its pages ready instead of stopping for each one.
+class TPrefaulter
+{
+public:
+    explicit TPrefaulter(TPosterPlane &plane)
+        : m_shared(std::make_shared<TShared>())
+    {
+        m_shared->plane = &plane;
+        m_shared->chunks = int((plane.byteCount() + kChunk - 1) / kChunk);
+        const int helpers = std::min(WorkerCount() - 1, m_shared->chunks);
+        for (int h = 0; h < helpers; ++h) {
+            ++m_shared->running;
+            if (!QThreadPool::globalInstance()->tryStart([shared = m_shared] { shared->run(); })) {
+                --m_shared->running;
+                break;
+            }
+        }
+    }
+
+    ~TPrefaulter()
+    {
+        m_shared->stop = true;
+        std::unique_lock lock(m_shared->mutex);
+        m_shared->finished.wait(lock, [this] { return m_shared->running == 0; });
+    }
+
+private:
+    static constexpr std::size_t kChunk = std::size_t(4) << 20;
+
+    struct TShared
+    {
+        TPosterPlane *plane = nullptr;
+        int chunks = 0;
+        std::atomic<int> next{0};
+        std::atomic<bool> stop{false};
+        int running = 0;
+        std::mutex mutex;
+        std::condition_variable finished;
+
+        void run()
+        {
+            for (int i = next.fetch_add(1); i < chunks && !stop; i = next.fetch_add(1)) {
+                if (!plane->prefault(std::size_t(i) * kChunk, kChunk))
+                    stop = true; // not offered by this system: the decoder faults its pages itself
+            }
+            std::lock_guard lock(mutex);
+            if (--running == 0)
+                finished.notify_all();
+        }
+    };
+    std::shared_ptr<TShared> m_shared;
+};
+
+TPosterLoad failure(const QString &error)
+{
+    TPosterLoad load;
+    load.error = error;
+    return load;
+}
+
+int decodeFlags(TDecodeOptions::TUpsampling upsampling, bool strips)
+{
+    const bool plain = upsampling == TDecodeOptions::TUpsampling::Plain
+                       || (upsampling == TDecodeOptions::TUpsampling::Automatic && strips);
+    return plain ? TJFLAG_FASTUPSAMPLE : 0;
+}
+
+// Decodes the strips side by side straight into the poster's full picture, each thread also
+// computing the smaller levels of its own strip while its rows are fresh in the cache.
+bool decodeStrips(const TJpegLayout &layout, const uchar *data, const std::vector<TJpegStrip> &strips,
+                  TPoster &poster, int pixelFormat, int flags, bool cmyk)
+{
+    TPosterPlane &full = poster.level(0);
+    std::atomic<bool> failed{false};
+    ParallelFor(int(strips.size()), [&](int i) {
+        if (failed)
+            return;
+        thread_local std::vector<uchar> stripJpeg;
+        const TJpegStrip &strip = strips[std::size_t(i)];
+        BuildStripJpeg(layout, data, strip, stripJpeg);
+        tjhandle handle = threadDecompressor();
+        const int rows = strip.endRow - strip.firstRow;
+        const int result = tjDecompress2(handle, stripJpeg.data(), static_cast<unsigned long>(stripJpeg.size()),
+                                         full.scanLine(strip.firstRow), full.width(), int(full.stride()), rows,
+                                         pixelFormat, flags);
+        if (result != 0) {
+            spoilThreadDecompressor();
+            if (tjGetErrorCode(handle) != TJERR_WARNING) {
+                failed = true;
+                return;
+            }
+        }
+        if (cmyk)
+            convertCmykRows(full, strip.firstRow, strip.endRow, layout.adobe);
+        poster.buildLevelsForRows(strip.firstRow, strip.endRow);
+    });
+    return !failed;
+}
+
+} // namespace
+
+std::size_t PosterMemoryLimit()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return std::size_t(2) << 30;
+    // Half the machine: the rest is for the system, the program and whatever else runs.
+    return std::size_t(pages) * std::size_t(pageSize) / 2;
+}
+
+std::size_t PosterBytesFor(int width, int height)
+{
+    std::size_t total = 0;
+    std::size_t w = std::size_t(std::max(width, 0));
+    std::size_t h = std::size_t(std::max(height, 0));
+    for (int level = 0; level < TPoster::kMaxLevels; ++level) {
+        total += w * h * 4;
+        w = (w + 1) / 2;
+        h = (h + 1) / 2;
+    }
+    return total;
+}
+
+TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions &options)
+{
+    if (size <= 0)
+        return failure(QStringLiteral("the file is empty"));
+    const TJpegLayout layout = ParseJpegLayout(data, size);
+    switch (layout.status) {
+    case TJpegLayout::TStatus::NotJpeg:
+        return failure(notJpegReason(data, size));
+    case TJpegLayout::TStatus::Truncated:
+        return failure(QStringLiteral("the file is cut short: it ends before the end of the picture"));
+    case TJpegLayout::TStatus::Damaged:
+        return failure(QStringLiteral("the file is damaged: %1").arg(layout.problem));
+    case TJpegLayout::TStatus::Ok:
+        break;
+    }
+
+    tjhandle handle = threadDecompressor();
+    if (!handle)
+        return failure(QStringLiteral("the JPEG decoder cannot be started"));
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    if (tjDecompressHeader3(handle, data, static_cast<unsigned long>(size), &width, &height, &subsampling,
+                            &colorspace)
+        != 0) {
+        spoilThreadDecompressor();
+        return failure(QStringLiteral("its JPEG header cannot be read (%1)").arg(tjMessage(handle)));
+    }
+    if (width <= 0 || height <= 0)
+        return failure(QStringLiteral("the picture has no size"));
+
+    const std::size_t needed = PosterBytesFor(width, height);
+    const std::size_t limit = options.memoryLimit ? options.memoryLimit : PosterMemoryLimit();
+    if (needed > limit)
+        return failure(QStringLiteral("the picture is %1 x %2 pixels and would need %3 of memory to show, "
+                                      "more than this computer can spare (%4)")
+                           .arg(width)
+                           .arg(height)
+                           .arg(formatBytes(needed), formatBytes(limit)));
+
+    std::unique_ptr<TPoster> poster = TPoster::create(TPosterPlane::allocate(width, height));
+    if (!poster)
+        return failure(
+            QStringLiteral("there is not enough memory for a picture of %1 x %2 pixels").arg(width).arg(height));
+
+    const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
+    const int pixelFormat = cmyk ? TJPF_CMYK : TJPF_BGRX;
+
+    TPosterLoad load;
+    if (options.allowStrips && WorkerCount() > 1 && layout.width == width && layout.height == height
+        && layout.mcuHeight % 8 == 0) {
+        const std::vector<TJpegStrip> strips = PlanJpegStrips(layout, options.stripRows);
+        if (strips.size() > 1
+            && decodeStrips(layout, data, strips, *poster, pixelFormat, decodeFlags(options.upsampling, true),
+                            cmyk)) {
+            load.poster = std::move(poster);
+            load.strips = int(strips.size());
+            return load;
+        }
+        // A strip that does not decode on its own: the whole picture says what is wrong.
+    }
+
+    TPosterPlane &full = poster->level(0);
+    int result = 0;
+    {
+        TPrefaulter prefaulter(full);
+        result = tjDecompress2(handle, data, static_cast<unsigned long>(size), full.bits(), width,
+                               int(full.stride()), height, pixelFormat, decodeFlags(options.upsampling, false));
+    }
+    if (result != 0) {
+        spoilThreadDecompressor();
+        // A warning (for instance stray bytes between markers) still leaves a whole picture.
+        if (tjGetErrorCode(handle) != TJERR_WARNING)
+            return failure(QStringLiteral("its picture data cannot be decoded (%1)").arg(tjMessage(handle)));
+    }
+    if (cmyk)
+        convertCmyk(full, layout.adobe);
+    poster->buildLevels();
+    load.poster = std::move(poster);
+    load.strips = 1;
+    return load;
+}
+
+TPosterLoad LoadPoster(const QString &path, const TDecodeOptions &options)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return failure(QStringLiteral("the file does not exist"));
+    if (info.isDir())
+        return failure(QStringLiteral("it is a folder, not a picture file"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failure(QStringLiteral("the file cannot be read (%1)").arg(file.errorString()));
+    const qint64 size = file.size();
+    if (size == 0)
+        return failure(QStringLiteral("the file is empty"));
+    const std::size_t limit = options.memoryLimit ? options.memoryLimit : PosterMemoryLimit();
+    if (size < 0 || std::size_t(size) > limit)
+        return failure(QStringLiteral("the file is too large to read (%1)").arg(formatBytes(std::size_t(size))));
+
+    std::unique_ptr<uchar[]> bytes(new (std::nothrow) uchar[std::size_t(size)]);
+    if (!bytes)
+        return failure(QStringLiteral("there is not enough memory to read the file"));
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 got = file.read(reinterpret_cast<char *>(bytes.get()) + done, size - done);
+        if (got < 0)
+            return failure(QStringLiteral("the file cannot be read (%1)").arg(file.errorString()));
+        if (got == 0)
+            break; // the file shrank while being read
+        done += got;
+    }
+    return DecodePoster(bytes.get(), done, options);
+}
+
+} // namespace poster

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QImage>
+#include <QtGlobal>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace poster {
+
+// Gives a plane's memory back to the system.
+struct TPlaneRelease
+{
+    std::size_t mapped = 0;
+    void operator()(uchar *bits) const;
+};
+
+// One picture of 32-bit pixels in the byte order B, G, R, X with X = 0xFF (QImage::Format_RGB32
+// on little-endian machines), held in memory of its own that is given back to the system when
+// the plane goes. Fresh planes are not touched: the first writer faults the pages in, so whoever
+// fills a plane from several threads also spreads that cost.
+class TPosterPlane
+{
+public:
+    TPosterPlane() = default;
+
+    // A plane of width x height pixels with untouched contents, or a null plane if the memory
+    // cannot be had. Large planes ask for huge pages.
+    static TPosterPlane allocate(int width, int height);
+
+    bool isNull() const { return !m_bits; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    // Bytes from one row to the next.
+    qsizetype stride() const { return qsizetype(m_width) * 4; }
+    std::size_t byteCount() const { return m_bytes; }
+
+    uchar *bits() { return m_bits.get(); }
+    const uchar *bits() const { return m_bits.get(); }
+    uchar *scanLine(int y) { return m_bits.get() + y * stride(); }
+    const uchar *scanLine(int y) const { return m_bits.get() + y * stride(); }
+
+    // Faults in the bytes [offset, offset + length) for writing without changing them, so it may
+    // run while another thread is writing there. Returns false where the system cannot do that.
+    bool prefault(std::size_t offset, std::size_t length);
+
+    // A QImage that shares this plane's pixels (valid while the plane lives).
+    QImage image() const;
+
+private:
+    std::unique_ptr<uchar, TPlaneRelease> m_bits;
+    int m_width = 0;
+    int m_height = 0;
+    std::size_t m_bytes = 0;
+};
+
+// Writes rows [firstRow, endRow) of `half`, which is `full` reduced to half its width and height
+// (rounded up), each pixel the rounded mean of the 2 x 2 pixels it covers; at an odd right or
+// bottom edge the last column or row stands in for the missing one.
+void DownsampleRows(const TPosterPlane &full, TPosterPlane &half, int firstRow, int endRow);
+
+// A decoded poster ready to draw: the full picture and the same picture at 1/2, 1/4 and 1/8 of
+// its size (fewer levels for tiny pictures), so a reduced view never reads more than twice the
+// pixels it shows.
+class TPoster
+{
+public:
+    static constexpr int kMaxLevels = 4;
+
+    // A poster whose full picture is `full`, with the smaller levels allocated (untouched) but
+    // not yet computed. Null if the memory for them cannot be had.
+    static std::unique_ptr<TPoster> create(TPosterPlane full);
+
+    int width() const { return m_levels.front().width(); }
+    int height() const { return m_levels.front().height(); }
+    int levelCount() const { return int(m_levels.size()); }
+    // Level 0 is the full picture; level n is reduced by 2^n.
+    const TPosterPlane &level(int n) const { return m_levels[std::size_t(n)]; }
+    TPosterPlane &level(int n) { return m_levels[std::size_t(n)]; }
+
+    // Computes the smaller levels from rows [firstRow, endRow) of the full picture. firstRow
+    // must be a multiple of 2^(levels-1) (8) and endRow too unless it is the picture's height, so
+    // bands computed on different threads meet exactly.
+    void buildLevelsForRows(int firstRow, int endRow);
+    // Computes all smaller levels, on several threads.
+    void buildLevels();
+
+    // Total bytes of all levels.
+    std::size_t byteCount() const;
+
+private:
+    std::vector<TPosterPlane> m_levels;
+};
+
+} // namespace poster

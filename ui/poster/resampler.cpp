@@ -1,0 +1,243 @@
+#include "resampler.h"
+
+#include "parallel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace poster {
+
+namespace {
+
+constexpr int kWeightBits = 14;
+constexpr int kLobes = 3;
+// Rows handed to one thread at a time.
+constexpr int kBandRows = 8;
+
+inline uchar clampByte(int v)
+{
+    return uchar(std::clamp(v, 0, 255));
+}
+
+// Vertical pass of one output row: `span` source pixels from column `firstColumn` of each tap
+// row, weighted, kept at 64 times their value (int16, room for the kernel's overshoot).
+void verticalPass(const TPixels &source, const TTaps &taps, int row, int firstColumn, int span, int16_t *out)
+{
+    const int first = taps.first[std::size_t(row)];
+    const int count = taps.count[std::size_t(row)];
+    const int16_t *w = taps.weights.data() + std::size_t(row) * std::size_t(taps.stride);
+    const int bytes = span * 4;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i round = _mm_set1_epi32(1 << 7);
+    for (; i + 16 <= bytes; i += 16) {
+        __m128i acc0 = _mm_setzero_si128(), acc1 = acc0, acc2 = acc0, acc3 = acc0;
+        for (int t = 0; t < count; t += 2) {
+            const uchar *rowA = source.bits + qsizetype(first + t) * source.stride + firstColumn * 4 + i;
+            const bool pair = t + 1 < count;
+            const uchar *rowB = pair ? rowA + source.stride : rowA;
+            const int weightB = pair ? w[t + 1] : 0;
+            const __m128i weights = _mm_set1_epi32(int((uint32_t(uint16_t(weightB)) << 16) | uint16_t(w[t])));
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(rowA));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(rowB));
+            const __m128i low = _mm_unpacklo_epi8(a, b);
+            const __m128i high = _mm_unpackhi_epi8(a, b);
+            acc0 = _mm_add_epi32(acc0, _mm_madd_epi16(_mm_unpacklo_epi8(low, zero), weights));
+            acc1 = _mm_add_epi32(acc1, _mm_madd_epi16(_mm_unpackhi_epi8(low, zero), weights));
+            acc2 = _mm_add_epi32(acc2, _mm_madd_epi16(_mm_unpacklo_epi8(high, zero), weights));
+            acc3 = _mm_add_epi32(acc3, _mm_madd_epi16(_mm_unpackhi_epi8(high, zero), weights));
+        }
+        acc0 = _mm_srai_epi32(_mm_add_epi32(acc0, round), 8);
+        acc1 = _mm_srai_epi32(_mm_add_epi32(acc1, round), 8);
+        acc2 = _mm_srai_epi32(_mm_add_epi32(acc2, round), 8);
+        acc3 = _mm_srai_epi32(_mm_add_epi32(acc3, round), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packs_epi32(acc0, acc1));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_packs_epi32(acc2, acc3));
+    }
+#endif
+    for (; i < bytes; ++i) {
+        int acc = 0;
+        for (int t = 0; t < count; ++t)
+            acc += int(w[t]) * source.bits[qsizetype(first + t) * source.stride + firstColumn * 4 + i];
+        out[i] = int16_t(std::clamp((acc + (1 << 7)) >> 8, -32768, 32767));
+    }
+}
+
+// Horizontal pass: output pixels from the vertical pass's row (which starts at source column
+// `firstColumn` and has one spare zero pixel at its end).
+void horizontalPass(const int16_t *in, const TTaps &taps, int firstColumn, int outputs, uchar *out)
+{
+    for (int x = 0; x < outputs; ++x) {
+        const int first = taps.first[std::size_t(x)] - firstColumn;
+        const int count = taps.count[std::size_t(x)];
+        const int16_t *w = taps.weights.data() + std::size_t(x) * std::size_t(taps.stride);
+        const int16_t *p = in + first * 4;
+#if defined(__SSE2__)
+        __m128i acc = _mm_setzero_si128();
+        for (int t = 0; t < count; t += 2) {
+            const int weightB = t + 1 < count ? w[t + 1] : 0;
+            const __m128i weights = _mm_set1_epi32(int((uint32_t(uint16_t(weightB)) << 16) | uint16_t(w[t])));
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + t * 4));
+            acc = _mm_add_epi32(acc, _mm_madd_epi16(_mm_unpacklo_epi16(v, _mm_srli_si128(v, 8)), weights));
+        }
+        acc = _mm_srai_epi32(_mm_add_epi32(acc, _mm_set1_epi32(1 << 19)), 20);
+        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(acc, acc), _mm_setzero_si128());
+        const uint32_t pixel = uint32_t(_mm_cvtsi128_si32(packed)) | 0xFF000000u;
+        std::memcpy(out + 4 * x, &pixel, 4);
+#else
+        int acc[3] = {0, 0, 0};
+        for (int t = 0; t < count; ++t)
+            for (int c = 0; c < 3; ++c)
+                acc[c] += int(w[t]) * p[t * 4 + c];
+        for (int c = 0; c < 3; ++c)
+            out[4 * x + c] = clampByte((acc[c] + (1 << 19)) >> 20);
+        out[4 * x + 3] = 0xFF;
+#endif
+    }
+}
+
+void resampleLanczos(const TPixels &source, QImage &target, const TPlacement &placement, bool parallel)
+{
+    const int outW = target.width();
+    const int outH = target.height();
+    const TTaps columns = LanczosTaps(source.width, outW, placement.scale, placement.origin.x());
+    const TTaps rows = LanczosTaps(source.height, outH, placement.scale, placement.origin.y());
+    const int firstColumn = columns.first.front();
+    const int endColumn = columns.first.back() + columns.count.back();
+    const int span = endColumn - firstColumn;
+    const int bands = (outH + kBandRows - 1) / kBandRows;
+    auto band = [&](int b) {
+        thread_local std::vector<int16_t> line;
+        line.assign(std::size_t(span + 2) * 4, 0); // a spare pixel for the pairwise horizontal taps
+        for (int y = b * kBandRows; y < std::min(outH, (b + 1) * kBandRows); ++y) {
+            verticalPass(source, rows, y, firstColumn, span, line.data());
+            horizontalPass(line.data(), columns, firstColumn, outW, target.scanLine(y));
+        }
+    };
+    if (parallel)
+        ParallelFor(bands, band);
+    else
+        for (int b = 0; b < bands; ++b)
+            band(b);
+}
+
+void resampleNearest(const TPixels &source, QImage &target, const TPlacement &placement, bool parallel)
+{
+    const int outW = target.width();
+    const int outH = target.height();
+    const std::vector<int> columns = NearestIndices(source.width, outW, placement.scale, placement.origin.x());
+    const std::vector<int> rows = NearestIndices(source.height, outH, placement.scale, placement.origin.y());
+    const int bands = (outH + kBandRows - 1) / kBandRows;
+    auto band = [&](int b) {
+        for (int y = b * kBandRows; y < std::min(outH, (b + 1) * kBandRows); ++y) {
+            const auto *in = reinterpret_cast<const uint32_t *>(source.bits + qsizetype(rows[std::size_t(y)]) * source.stride);
+            auto *out = reinterpret_cast<uint32_t *>(target.scanLine(y));
+            for (int x = 0; x < outW; ++x)
+                out[x] = in[columns[std::size_t(x)]] | 0xFF000000u;
+        }
+    };
+    if (parallel)
+        ParallelFor(bands, band);
+    else
+        for (int b = 0; b < bands; ++b)
+            band(b);
+}
+
+} // namespace
+
+double Lanczos3(double x)
+{
+    if (x == 0.0)
+        return 1.0;
+    if (x <= -kLobes || x >= kLobes)
+        return 0.0;
+    const double px = std::numbers::pi * x;
+    return kLobes * std::sin(px) * std::sin(px / kLobes) / (px * px);
+}
+
+TTaps LanczosTaps(int sourceLength, int outputs, double scale, double origin)
+{
+    TTaps taps;
+    const double reduction = std::min(scale, 1.0);
+    const double support = kLobes / reduction;
+    taps.stride = int(std::ceil(2.0 * support)) + 1;
+    taps.first.resize(std::size_t(outputs));
+    taps.count.resize(std::size_t(outputs));
+    taps.weights.assign(std::size_t(outputs) * std::size_t(taps.stride), 0);
+    std::vector<double> exact(std::size_t(taps.stride));
+    for (int d = 0; d < outputs; ++d) {
+        const double centre = (origin + d + 0.5) / scale - 0.5;
+        const int lowest = std::max(0, int(std::floor(centre - support)) + 1);
+        const int highest = std::min(sourceLength - 1, int(std::ceil(centre + support)) - 1);
+        int16_t *w = taps.weights.data() + std::size_t(d) * std::size_t(taps.stride);
+        double sum = 0.0;
+        int count = 0;
+        for (int i = lowest; i <= highest && count < taps.stride; ++i, ++count) {
+            exact[std::size_t(count)] = Lanczos3((i - centre) * reduction);
+            sum += exact[std::size_t(count)];
+        }
+        if (count == 0 || std::abs(sum) < 1e-9) {
+            // Far outside the source (never for visible pixels): take the nearest edge pixel.
+            taps.first[std::size_t(d)] = std::clamp(int(std::lround(centre)), 0, sourceLength - 1);
+            taps.count[std::size_t(d)] = 1;
+            w[0] = int16_t(1 << kWeightBits);
+            continue;
+        }
+        int total = 0;
+        int largest = 0;
+        for (int t = 0; t < count; ++t) {
+            w[t] = int16_t(std::lround(exact[std::size_t(t)] / sum * (1 << kWeightBits)));
+            total += w[t];
+            if (w[t] > w[largest])
+                largest = t;
+        }
+        w[largest] = int16_t(w[largest] + ((1 << kWeightBits) - total));
+        taps.first[std::size_t(d)] = lowest;
+        taps.count[std::size_t(d)] = count;
+    }
+    return taps;
+}
+
+std::vector<int> NearestIndices(int sourceLength, int outputs, double scale, double origin)
+{
+    std::vector<int> indices(static_cast<std::size_t>(outputs));
+    for (int d = 0; d < outputs; ++d)
+        indices[std::size_t(d)] = std::clamp(int(std::floor((origin + d + 0.5) / scale)), 0, sourceLength - 1);
+    return indices;
+}
+
+void Resample(const TPixels &source, QImage &target, const TPlacement &placement, TFilter filter, bool parallel)
+{
+    if (target.isNull() || !source.bits || source.width <= 0 || source.height <= 0 || placement.scale <= 0.0)
+        return;
+    if (filter == TFilter::Nearest)
+        resampleNearest(source, target, placement, parallel);
+    else
+        resampleLanczos(source, target, placement, parallel);
+}
+
+int LevelForScale(const TPoster &poster, double scale)
+{
+    int level = 0;
+    // A little slack so a scale of 0.5 held as a 32-bit float still uses the half level.
+    while (level + 1 < poster.levelCount() && std::ldexp(1.0, -(level + 1)) >= scale * (1.0 - 1e-5))
+        ++level;
+    return level;
+}
+
+void RenderPoster(const TPoster &poster, QImage &target, const TPlacement &placement, TFilter filter, bool parallel)
+{
+    const int level = LevelForScale(poster, placement.scale);
+    TPlacement atLevel = placement;
+    atLevel.scale = std::ldexp(placement.scale, level);
+    Resample(TPixels::of(poster.level(level)), target, atLevel, filter, parallel);
+}
+
+} // namespace poster

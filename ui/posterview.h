@@ -1,0 +1,102 @@
+#pragma once
+
+#include "resampler.h"
+
+#include <QAbstractScrollArea>
+#include <QImage>
+
+#include <memory>
+
+namespace poster {
+class TPoster;
+}
+
+// The scrolling poster view (imgViewer): draws only the visible part of a poster at a scale,
+// centred when smaller than the view, over a #C8C8C8 background, with scroll bars and a size
+// grip. Mouse, wheel and double-click input is reported to the window, which decides what it
+// means; the view itself only scrolls (scroll bars, arrow and page keys).
+class TPosterView : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    explicit TPosterView(QWidget *parent = nullptr);
+    ~TPosterView() override;
+
+    // Shows `poster` (nullptr: nothing) from its top-left corner at the current scale.
+    void setPoster(std::shared_ptr<const poster::TPoster> poster);
+    std::shared_ptr<const poster::TPoster> poster() const { return m_poster; }
+    // Keeps the picture's place and size but shows it all grey (#AAAAAA), and lets go of the
+    // poster so its memory is free for the next one.
+    void fillGrey();
+    // True while the view holds a picture, grey or not.
+    bool hasImage() const { return !m_imageSize.isEmpty(); }
+    bool isGrey() const { return m_grey; }
+    QSize imageSize() const { return m_imageSize; }
+
+    double scale() const { return m_scale; }
+    // Draws at `scale`, keeping the picture point under `anchor` (viewport coordinates) where
+    // it is as far as the scroll range allows.
+    void setScale(double scale, QPointF anchor);
+    // The same about the middle of the view.
+    void setScale(double scale);
+    QPointF viewportCentre() const;
+
+    poster::TFilter filter() const { return m_filter; }
+    void setFilter(poster::TFilter filter);
+
+    // Scrolls by (dx, dy) view pixels; positive values move the view right and down over the
+    // picture. Clamped to the scroll range.
+    void scrollBy(int dx, int dy);
+    QPoint scrollPosition() const;
+    // The point of the full-size picture under a viewport point.
+    QPointF imagePointAt(QPointF viewportPoint) const;
+    // Where the picture's top-left corner is drawn, in viewport coordinates.
+    QPoint imageOffset() const;
+    // The picture's size on screen at the current scale.
+    QSize contentSize() const;
+
+    // The four-way move pointer while panning, the default pointer otherwise.
+    void setDragCursor(bool dragging);
+
+signals:
+    void mouseDown(Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint position);
+    void mouseMove(QPoint position);
+    void mouseUp(Qt::MouseButton button, QPoint position);
+    void dblClick(QPoint position);
+    // A wheel turn over the view or its scroll bars; `delta` in eighths of a degree (120 a
+    // notch), positive when turned away from the user.
+    void wheelTurned(int delta, Qt::KeyboardModifiers modifiers, QPoint position);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void updateScrollBars();
+    void scrollTo(double x, double y);
+
+    std::shared_ptr<const poster::TPoster> m_poster;
+    QSize m_imageSize;
+    bool m_grey = false;
+    double m_scale = 1.0;
+    poster::TFilter m_filter = poster::TFilter::Lanczos;
+
+    // The last drawn frame, reused while nothing that shapes it changes.
+    QImage m_frame;
+    struct TFrameKey
+    {
+        const poster::TPoster *poster = nullptr;
+        double scale = 0.0;
+        QPointF origin;
+        QSize size;
+        poster::TFilter filter = poster::TFilter::Lanczos;
+        bool operator==(const TFrameKey &) const = default;
+    } m_frameKey;
+};
