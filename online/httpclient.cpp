@@ -14,6 +14,7 @@ void initCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// Collects a response body up to the size limit.
 struct TBodySink
 {
     QByteArray body;
@@ -33,6 +34,7 @@ size_t writeBody(char *data, size_t size, size_t count, void *user)
     return bytes;
 }
 
+// Frees a curl header list.
 struct TSlistDeleter
 {
     void operator()(curl_slist *list) const { curl_slist_free_all(list); }

@@ -10,8 +10,10 @@ namespace {
 
 QFont popupFont()
 {
-    // Tahoma 8 points; DejaVu Sans stands in where Tahoma is not installed.
-    QFont f(QStringList{QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
+    // Tahoma 8 points. Where it is not installed a face of similar width stands in: the
+    // piracy text just fits the popup in Tahoma, and plain DejaVu Sans would cut it off.
+    QFont f(QStringList{QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"),
+                        QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
     f.setPixelSize(11);
     return f;
 }

@@ -25,6 +25,8 @@ public:
 
     // The target of the link drawn at `pos` (popup coordinates), or an empty string.
     QString anchorAt(const QPoint &pos) const;
+    // The room the laid-out text needs, without the margins.
+    QSizeF textSize() const { return m_document.size(); }
     // The target of the highlighted link, or an empty string.
     QString hoveredAnchor() const { return m_hovered; }
 

@@ -59,6 +59,7 @@ private:
     QStringList m_requests;
 };
 
+// An HTTP client instance that asks the fake site.
 class TFakeClient : public IHttpClient
 {
 public:

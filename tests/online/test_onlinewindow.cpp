@@ -451,6 +451,8 @@ private slots:
         THTMLPopup *p = popup(*w);
         QVERIFY(p->isVisible());
         QCOMPARE(p->htmlText(), PiracyReportText("admin@site.test"));
+        QVERIFY(p->textSize().width() <= 200 - 2 * 4);
+        QVERIFY2(p->textSize().height() <= 230 - 2 * 4, "the text does not fit the popup");
 
         const QPoint link = findLink(p);
         QVERIFY(link.x() >= 0);
