@@ -104,6 +104,10 @@ TfrmImageViewer::TfrmImageViewer(QWidget *parent)
     connect(imgViewer, &TPosterView::dblClick, this, &TfrmImageViewer::imgViewerDblClick);
     connect(imgViewer, &TPosterView::wheelTurned, this, &TfrmImageViewer::MSWheelIntelliScroll);
 
+    // Wheel turns over the bar and its buttons zoom as well.
+    for (QWidget *bar : std::initializer_list<QWidget *>{pnlTop, btnImageZoomReset, btnImageZoomIn, btnImageZoomOut})
+        bar->installEventFilter(this);
+
     placeZoomButtons();
     imgViewer->setFocus();
 }
@@ -318,12 +322,26 @@ void TfrmImageViewer::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void TfrmImageViewer::wheelEvent(QWheelEvent *event)
+void TfrmImageViewer::windowWheel(QWheelEvent *event)
 {
-    // Wheel turns over the top bar; those over the view arrive through imgViewer.
     event->accept();
     const QPoint angle = event->angleDelta();
     if (angle.y() == 0 && angle.x() != 0)
-        return;
+        return; // a sideways tilt is not a wheel turn
     MSWheelIntelliScroll(angle.y(), event->modifiers(), imgViewer->viewportCentre().toPoint());
+}
+
+void TfrmImageViewer::wheelEvent(QWheelEvent *event)
+{
+    // Turns over the view arrive through imgViewer; these are over the rest of the window.
+    windowWheel(event);
+}
+
+bool TfrmImageViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel) {
+        windowWheel(static_cast<QWheelEvent *>(event));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -53,8 +53,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void windowWheel(QWheelEvent *event);
     void zoomIn(QPointF anchor);
     void zoomOut(QPointF anchor);
     void zoomReset(QPointF anchor);
