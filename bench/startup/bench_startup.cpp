@@ -28,7 +28,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_window && event->type() == QEvent::Paint && !m_done) {
+        // The window's face is painted by its children, so any paint inside the window counts.
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!m_done && event->type() == QEvent::Paint && widget && widget->window() == m_window) {
             m_done = true;
             // Measure after the paint has been handled and flushed.
             QTimer::singleShot(0, m_window, [this] {
@@ -65,7 +67,7 @@ int runChild(int argc, char **argv, bool full)
         window->setFixedSize(840, 620);
     }
     FirstPaintProbe probe(clock, window.get());
-    window->installEventFilter(&probe);
+    app.installEventFilter(&probe);
     window->show();
     QTimer::singleShot(30000, &app, [] { QCoreApplication::exit(1); });
     return app.exec();

@@ -2,6 +2,7 @@
 #include "backgroundimage.h"
 #include "checklistbox.h"
 #include "hotzone.h"
+#include "onlineservices.h"
 #include "recordinglist.h"
 #include "u_main.h"
 
@@ -48,6 +49,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        // The address lookup of every window goes to a closed loopback port and fails at once.
+        DefaultOnlineParts().addresses =
+            TWebAddresses::forHosts("127.0.0.1:1", "127.0.0.1:1", "admin@tarnvale.example");
         touch("Recordings/Misc/Welcome.mp3");
         touch("Recordings/Misc/How to Use.mp3");
         touch("Recordings/Aft Overhead Panel/Lesson 10.mp3");
@@ -243,7 +247,8 @@ private slots:
         QSignalSpy closed(w.get(), &TfrmMain::closed);
         QTest::mouseClick(w->hotZone("btnClose"), Qt::LeftButton);
         QVERIFY(!w->isVisible());
-        QCOMPARE(closed.count(), 1);
+        // The close may wait for the address lookup, which fails at once here.
+        QTRY_COMPARE(closed.count(), 1);
     }
 };
 
