@@ -28,15 +28,20 @@ TPanel ControlStand()
     speedBrake.legends = QStringList{"DOWN", "ARMED", "FLIGHT\nDETENT", "UP"};
     speedBrake.state = 1;
     p.controls.append(At(speedBrake, 700, 2050));
-    for (int e = 0; e < 2; ++e) {
-        TControl lever = Item(TKind::ThrustLever, QString::number(e + 1), {560, 3100});
-        lever.value = 0.12;
-        p.controls.append(At(lever, 2000 + e * 760, 2050));
+    // Thrust scale between the levers.
+    p.controls.append(Line({{2380, 760}, {2380, 3300}}, W, 6));
+    for (int i = 0; i <= 10; ++i) {
+        const double y = 3300 - i * 254;
+        const double half = i % 5 ? 30 : 60;
+        p.controls.append(Line({{2380 - half, y}, {2380 + half, y}}, W, 6));
     }
-    p.controls.append(At(Text({"FORWARD", "THRUST"}, 34), 2380, 640));
-    p.controls.append(At(Text({"IDLE"}, 34), 2380, 3300));
-    p.controls.append(Line({{2240, 760}, {2240, 3200}}, W, 5));
-    p.controls.append(Line({{2520, 760}, {2520, 3200}}, W, 5));
+    p.controls.append(At(Text({"FULL", "THRUST"}, 34), 2380, 640));
+    p.controls.append(At(Text({"IDLE"}, 34), 2380, 3380));
+    for (int e = 0; e < 2; ++e) {
+        TControl lever = Item(TKind::ThrustLever, QString::number(e + 1), {640, 3100});
+        lever.value = 0.15;
+        p.controls.append(At(lever, 1960 + e * 840, 2050));
+    }
     TControl flap = Item(TKind::FlapLever, "FLAPS", {800, 3100});
     flap.legends = QStringList{"UP", "1", "2", "5", "10", "15", "25", "30", "40"};
     flap.state = 3;
@@ -46,24 +51,30 @@ TPanel ControlStand()
     trim.value = 5.5;
     p.controls.append(At(trim, 5010, 2050));
 
-    p.controls.append(At(Heading("FUEL CONTROL", 1300), 2380, 3720));
+    p.controls.append(At(Heading("FUEL CONTROL", 1300), 2380, 3760));
     TControl fuel1 = Item(TKind::FuelLever, "ENG 1");
     fuel1.legends = QStringList{"RUN", "CUTOFF"};
+    fuel1.scale = 1.45;
     TControl fuel2 = fuel1;
     fuel2.label = "ENG 2";
-    p.controls.append(At(fuel1, 2000, 4250));
-    p.controls.append(At(fuel2, 2760, 4250));
-    p.controls.append(At(Light({"ENG VALVE", "CLOSED"}, false, B, {230, 96}), 2380, 4100));
-    p.controls.append(At(Light({"SPAR VALVE", "CLOSED"}, false, B, {230, 96}), 2380, 4300));
+    p.controls.append(At(fuel1, 1900, 4420));
+    p.controls.append(At(fuel2, 2860, 4420));
+    p.controls.append(At(Light({"ENG VALVE", "CLOSED"}, false, B, {230, 96}), 2380, 4250));
+    p.controls.append(At(Light({"SPAR VALVE", "CLOSED"}, false, B, {230, 96}), 2380, 4450));
+    p.controls.append(At(Light({"ENG 1", "FAIL"}, false, A, {230, 96}), 2380, 4650));
 
     TControl park = Item(TKind::ParkBrake, "PARKING BRAKE", {700, 420});
     park.state = 1;
-    p.controls.append(At(park, 750, 4200));
-    p.controls.append(At(Light({"PARKING", "BRAKE SET"}, true, R, {260, 100}), 750, 4680));
-
-    Row(p, 5400, {Guarded("STAB TRIM MAIN ELEC", {"CUTOUT", "NORMAL"}, 1), Guarded("STAB TRIM AUTOPILOT", {"CUTOUT", "NORMAL"}, 1),
-                  Button({"HORN", "CUTOUT"}, 0, W, W, "GEAR WARNING", {200, 140}), Toggle("STAB TRIM OVERRIDE", {"OVERRIDE", "NORMAL"}, 1),
-                  Light({"STAB OUT", "OF TRIM"}, false, A, {240, 100})});
+    park.scale = 1.3;
+    p.controls.append(At(park, 760, 4300));
+    p.controls.append(At(Light({"PARKING", "BRAKE SET"}, true, R, {260, 100}), 760, 4860));
+    p.controls.append(At(Heading("STABILIZER TRIM", 1900), 4120, 3760));
+    p.controls.append(At(Guarded("MAIN ELEC", {"CUTOUT", "NORMAL"}, 1), 3500, 4420));
+    p.controls.append(At(Guarded("AUTOPILOT", {"CUTOUT", "NORMAL"}, 1), 4100, 4420));
+    p.controls.append(At(Toggle("OVERRIDE", {"OVERRIDE", "NORMAL"}, 1), 4700, 4420));
+    Row(p, 5420, {Button({"HORN", "CUTOUT"}, 0, W, W, "GEAR WARNING", {200, 140}), Light({"STAB OUT", "OF TRIM"}, false, A, {240, 100}),
+                  Light({"TAKEOFF", "CONFIG"}, false, R, {240, 100}), Light({"AUTO", "SPEEDBRAKE"}, false, A, {240, 100}),
+                  Button({"FIRE", "TEST"}, 0, W, W, "ENGINE", {200, 140})});
     p.controls.append(At(Placard("TAKE-OFF CONFIGURATION WARNING",
                                  {"Sounds when a thrust lever is advanced on the ground and flaps are outside the take-off range, "
                                   "the speed brake is not down, the parking brake is set or stabilizer trim is outside the green band."},
@@ -72,6 +83,12 @@ TPanel ControlStand()
                                  {"1 — 250 KT    2 — 250 KT    5 — 250 KT    10 — 210 KT",
                                   "15 — 200 KT    25 — 190 KT    30 — 175 KT    40 — 162 KT"},
                                  {2300, 210}, TTone::White), 3900, 6250));
+    Mark(p, "SPEED BRAKE", 1, {530, -570});
+    Mark(p, "1", 2, {-420, 640});
+    Mark(p, "2", 3, {420, 640});
+    Mark(p, "FLAPS", 4, {-505, -490});
+    Mark(p, "ENG 1", 5, {-260, -230});
+    Mark(p, "PARKING BRAKE", 6, {-300, -200});
     return p;
 }
 
@@ -108,6 +125,8 @@ TPanel Comm(int row, double x, const QString &name, const QString &active, const
     TControl vol = Item(TKind::Brightness, "VOL", {90, 90});
     TControl freq = Item(TKind::Brightness, "FREQ", {150, 150});
     Row(p, 800, {Button({"TEST"}, 0, W, W, {}, {140, 100}), vol, Light({"OFFSIDE", "TUNING"}, false, W, {220, 90}), freq});
+    if (row == 0)
+        Mark(p, "TFR", 8, {0, 170});
     return p;
 }
 
@@ -147,6 +166,7 @@ TPanel Transponder(int row, double x)
                  Toggle("XPNDR", {"1", "2"}, 0)});
     Row(p, 820, {Item(TKind::Brightness, "CODE", {140, 140}), Button({"IDENT"}, 0, W, W, {}, {170, 110}),
                  Wide(Rotary({}, {"STBY", "ALT OFF", "XPNDR", "TA ONLY", "TA/RA"}, 4), 1.6), Item(TKind::Brightness, "CODE", {140, 140})});
+    Mark(p, "CODE", 7, {330, -90});
     return p;
 }
 

@@ -465,8 +465,8 @@ void gauge(QPainter &p, const TControl &c)
         const double a = -125 + 250.0 * i / (majors - 1);
         Kit::text(p, polar(o, r * 0.53, a), c.legends.at(i), nf, QColor(0xf0, 0xf0, 0xea));
     }
-    Kit::text(p, o + QPointF(0, r * 0.5), c.label, labelFont(r * 0.12), QColor(0xf0, 0xf0, 0xea));
-    Kit::text(p, o + QPointF(0, r * 0.68), c.sub, labelFont(r * 0.1, false), QColor(0xc8, 0xc8, 0xc2));
+    Kit::text(p, o + QPointF(0, r * 0.6), c.label, labelFont(r * 0.12), QColor(0xf0, 0xf0, 0xea));
+    Kit::text(p, o + QPointF(0, r * 0.76), c.sub, labelFont(r * 0.09, false), QColor(0xc8, 0xc8, 0xc2));
     if (c.kind == TKind::DualGauge) {
         needle(p, o, r * 0.86, gaugeAngle(c, c.value2), QStringLiteral("R"));
         needle(p, o, r * 0.86, gaugeAngle(c, c.value), QStringLiteral("L"));
@@ -566,7 +566,7 @@ void placard(QPainter &p, const TControl &c)
         textIn(p, head, Qt::AlignCenter, c.label, labelFont(32), headInk);
         y = head.bottom() + 10;
     }
-    const double px = c.value > 0 ? c.value : 22;
+    const double px = c.value > 0 ? c.value : 25;
     const QRectF body(r.left() + 20, y, r.width() - 40, r.bottom() - y - 10);
     textIn(p, body, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, c.legends.join('\n'), proseFont(px), ink);
     // Rivets.
@@ -638,6 +638,17 @@ void callout(QPainter &p, const TControl &c)
 
 void control(QPainter &p, const TControl &c)
 {
+    if (c.scale != 1) {
+        p.save();
+        p.translate(c.pos);
+        p.scale(c.scale, c.scale);
+        p.translate(-c.pos);
+        TControl plain = c;
+        plain.scale = 1;
+        control(p, plain);
+        p.restore();
+        return;
+    }
     switch (c.kind) {
     case TKind::Toggle: toggle(p, c); break;
     case TKind::Guarded: guarded(p, c); break;

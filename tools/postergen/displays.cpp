@@ -155,7 +155,8 @@ void tape(QPainter &p, const QRectF &r, double value, double step, int labelEver
     p.setClipRect(r);
     const double cy = r.center().y();
     const double first = std::floor((value - r.height() / 2 / pxPerUnit) / step) * step;
-    const QFont f = labelFont(r.width() * 0.26, false);
+    QFont f = labelFont(r.width() * 0.26, false);
+    f.setPixelSize(int(fitSize(QString::number(qint64(value + r.height() / pxPerUnit)), f, r.width() * 0.26, r.width() * 0.72)));
     for (double v = first; v <= value + r.height() / 2 / pxPerUnit + step; v += step) {
         if (v < 0)
             continue;
@@ -295,7 +296,7 @@ void pfd(QPainter &p, const TControl &c)
     p.setBrush(QColor(0x45, 0x4a, 0x52, 220));
     p.drawEllipse(hc, h * 0.46, h * 0.46);
     compassArc(p, hc, h * 0.46, 275, -40, 40, 10, h * 0.03);
-    QRectF hbox(hc.x() - w * 0.06, hc.y() - h * 0.46 - h * 0.065, w * 0.12, h * 0.055);
+    QRectF hbox(hc.x() - w * 0.06, hc.y() - h * 0.46 - h * 0.075, w * 0.12, h * 0.055);
     p.setBrush(Qt::black);
     p.setPen(QPen(kScreenWhite, 4));
     p.drawRect(hbox);
@@ -310,8 +311,8 @@ void pfd(QPainter &p, const TControl &c)
     screenText(p, QPointF(S.left() + w * 0.25, fy), QStringLiteral("MCP SPD"), h * 0.036, kScreenGreen);
     screenText(p, QPointF(S.left() + w * 0.48, fy), QStringLiteral("LNAV"), h * 0.036, kScreenGreen);
     screenText(p, QPointF(S.left() + w * 0.72, fy), QStringLiteral("VNAV PTH"), h * 0.036, kScreenGreen);
-    screenText(p, QPointF(ac.x(), ar.top() + h * 0.05), QStringLiteral("CMD"), h * 0.04, kScreenGreen);
-    screenText(p, QPointF(S.left() + w * 0.08, S.top() + h * 0.15), QStringLiteral("A/T"), h * 0.028, kScreenGreen);
+    screenText(p, QPointF(ar.right() - w * 0.015, ar.top() + h * 0.025), QStringLiteral("CMD"), h * 0.036, kScreenGreen,
+               Qt::AlignRight | Qt::AlignTop);
     screenText(p, QPointF(ar.right() - w * 0.01, ar.bottom() - h * 0.03), QStringLiteral("BARO\n1200"), h * 0.026,
                kScreenGreen, Qt::AlignRight | Qt::AlignBottom);
     screenText(p, QPointF(ar.left() + w * 0.01, ar.top() + h * 0.03), QStringLiteral("GS 412"), h * 0.026, kScreenWhite,
@@ -456,7 +457,7 @@ void engineDial(QPainter &p, QPointF c, double r, double value, double max, doub
     }
     p.setPen(QPen(kScreenWhite, 7, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(c, polar(c, r * 0.95, angle(value)));
-    const QRectF rb(c.x() + r * 0.05, c.y() - r * 0.62, r * 1.05, r * 0.42);
+    const QRectF rb(c.x() + r * 0.12, c.y() + r * 0.08, r * 0.95, r * 0.4);
     p.setBrush(Qt::black);
     p.setPen(QPen(kScreenWhite, 4));
     p.drawRect(rb);

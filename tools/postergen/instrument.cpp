@@ -3,6 +3,8 @@
 #include "scene.h"
 #include "scenebuild.h"
 
+#include <QHash>
+
 using namespace Build;
 
 namespace {
@@ -21,6 +23,13 @@ void put(TPanel &p, TControl c, double x, double y)
 {
     c.pos = QPointF(x - p.rect.left(), y - p.rect.top());
     p.controls.append(c);
+}
+
+// c with its fine print at px pixels.
+TControl Sized(TControl c, double px)
+{
+    c.value = px;
+    return c;
 }
 
 // A numbered study callout: badge at (bx, by), leader to (tx, ty), poster coordinates.
@@ -57,22 +66,15 @@ TPanel ModeControl(double x)
                  Digits("HEADING", "280", A, {}, 110), Wide(Digits("ALTITUDE", "12000", A, {}, 110), 1.3),
                  Wide(Digits("VERT SPEED", "-1200", A, {}, 110), 1.3), Toggle("F/D", {"ON", "OFF"}, 0),
                  Digits("COURSE", "275", A, {}, 110)});
-    const double ky = 690;
-    TControl knob = Item(TKind::Brightness, {}, {100, 100});
-    for (int i : {0, 2, 3, 7}) {
-        TControl k = knob;
-        k.label = QStringList{"CRS", "", "SPD", "HDG", "", "", "", "CRS"}[i];
-        p.controls.append(At(k, Col(p, i, 8), ky));
+    // A setting knob under each readout.
+    const QList<TControl> readouts = p.controls;
+    for (const TControl &c : readouts) {
+        if (c.kind != TKind::Digits)
+            continue;
+        static const QHash<QString, QString> names = {
+            {"COURSE", "CRS"}, {"IAS/MACH", "SPD"}, {"HEADING", "HDG"}, {"ALTITUDE", "ALT"}, {"VERT SPEED", "V/S"}};
+        p.controls.append(At(Item(TKind::Brightness, names.value(c.label), {100, 100}), c.pos.x(), 690));
     }
-    // The wider readouts share their columns with the row above.
-    const double total = 8 + 0.6;
-    auto wideCol = [&](double units) { return 90 + units / total * (p.rect.width() - 180); };
-    TControl alt = knob;
-    alt.label = "ALT";
-    p.controls.append(At(alt, wideCol(4.65), ky));
-    TControl vs = knob;
-    vs.label = "V/S";
-    p.controls.append(At(vs, wideCol(5.95), ky));
     const QSizeF key(170, 112);
     Row(p, 960, {Button({"N1"}, 0, G, W, {}, key), Button({"SPEED"}, 1, G, W, {}, key), Button({"VNAV"}, 1, G, W, {}, key),
                  Button({"LVL CHG"}, 0, G, W, {}, key), Button({"HDG SEL"}, 0, G, W, {}, key), Button({"LNAV"}, 1, G, W, {}, key),
@@ -193,11 +195,21 @@ TPoster InstrumentPoster()
     // Instrument transfer switches along the bottom edge.
     const QStringList transfer = {"FMC", "NAV", "IRS", "DISPLAYS"};
     for (int i = 0; i < transfer.size(); ++i) {
-        put(main, Toggle(transfer[i], {"BOTH ON 1", "NORMAL", "BOTH ON 2"}, 1), 1100 + i * 700, 6300);
-        put(main, Toggle(transfer[i], {"BOTH ON 1", "NORMAL", "BOTH ON 2"}, 1), 8800 + i * 700, 6300);
+        put(main, Scaled(Toggle(transfer[i], {"BOTH ON 1", "NORMAL", "BOTH ON 2"}, 1), 1.2), 1100 + i * 700, 6330);
+        put(main, Scaled(Toggle(transfer[i], {"BOTH ON 1", "NORMAL", "BOTH ON 2"}, 1), 1.2), 8800 + i * 700, 6330);
     }
-    put(main, Heading("INSTRUMENT TRANSFER · CAPTAIN", 2600), 2150, 5880);
-    put(main, Heading("INSTRUMENT TRANSFER · FIRST OFFICER", 2600), 9850, 5880);
+    put(main, Heading("INSTRUMENT TRANSFER · CAPTAIN", 2600), 2150, 5850);
+    put(main, Heading("INSTRUMENT TRANSFER · FIRST OFFICER", 2600), 9850, 5850);
+
+    // Limitation placards.
+    put(main, Sized(Placard("AIRSPEED LIMITS", {"VMO 340 KT  ·  MMO 0.82", "GEAR EXTEND 270 KT / 0.82 M  ·  RETRACT 235 KT",
+                                          "GEAR EXTENDED 320 KT / 0.82 M", "MAX OPERATING ALTITUDE 41 000 FT",
+                                          "TURBULENT AIR PENETRATION 280 KT / 0.76 M"}, {1000, 330}, TTone::White), 29), 4475, 6280);
+    put(main, Sized(Placard("ENGINE LIMITS", {"N1 104 %  ·  N2 105 %", "EGT TAKE-OFF 950 °C (5 MIN)", "EGT MAX CONTINUOUS 925 °C",
+                                        "OIL PRESSURE MIN 13 PSI  ·  OIL TEMP MAX 155 °C"}, {1000, 290}), 29), 7700, 5450);
+    put(main, Sized(Placard("COMPASS CORRECTION", {"FOR      N    030   060    E    120   150", "STEER  359  031   061   091  121   152",
+                                             "FOR      S    210   240    W   300   330", "STEER  181  211   240   269  299   329",
+                                             "CALIBRATED WITH RADIOS AND WINDOW HEAT ON"}, {1000, 330}, TTone::White), 29), 7700, 6280);
 
     // Study callouts on the captain's displays.
     callout(main, 1, 500, 3560, 600, 2400);

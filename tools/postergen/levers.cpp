@@ -45,7 +45,8 @@ void metalBar(QPainter &p, const QRectF &r, double radius, const QColor &base)
 }
 
 // Detent marks with labels down one side of a slot; returns each detent's y.
-QList<double> detents(QPainter &p, const QRectF &slotRect, const QStringList &names, bool labelsLeft, double px)
+QList<double> detents(QPainter &p, const QRectF &slotRect, const QStringList &names, bool labelsLeft, double px,
+                      double reach = 20)
 {
     QList<double> ys;
     const int n = int(names.size());
@@ -53,8 +54,8 @@ QList<double> detents(QPainter &p, const QRectF &slotRect, const QStringList &na
         const double y = slotRect.top() + slotRect.width() + (slotRect.height() - 2 * slotRect.width()) * (n == 1 ? 0.5 : double(i) / (n - 1));
         ys << y;
         p.setPen(QPen(kEngrave, 6, Qt::SolidLine, Qt::FlatCap));
-        const double x0 = labelsLeft ? slotRect.left() - 20 : slotRect.right() + 20;
-        const double x1 = labelsLeft ? slotRect.left() - 90 : slotRect.right() + 90;
+        const double x0 = labelsLeft ? slotRect.left() - reach : slotRect.right() + reach;
+        const double x1 = labelsLeft ? x0 - 70 : x0 + 70;
         p.drawLine(QPointF(x0, y), QPointF(x1, y));
         Kit::text(p, QPointF(labelsLeft ? x1 - 16 : x1 + 16, y), names[i], labelFont(px), kEngrave,
                   (labelsLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
@@ -74,10 +75,10 @@ void gearLever(QPainter &p, const TControl &c)
     p.setBrush(QColor(0x4e, 0x55, 0x5c));
     p.setPen(QPen(kPaintEdge, 4));
     p.drawPath(plate);
-    const QRectF sl(r.center().x() - 45, r.top() + 150, 90, r.height() - 300);
+    const QRectF sl(r.center().x() - 120, r.top() + 150, 90, r.height() - 300);
     slot(p, sl);
     const QStringList names = {"UP", "OFF", "DN"};
-    const QList<double> ys = detents(p, sl, names, false, 52);
+    const QList<double> ys = detents(p, sl, names, false, 52, 150);
     // The lever: a white wheel-shaped knob on a short arm.
     const double y = ys.value(qBound(0, c.state, 2));
     const QPointF knob(sl.center().x(), y);
@@ -107,32 +108,36 @@ void gearLever(QPainter &p, const TControl &c)
 void thrustLever(QPainter &p, const TControl &c)
 {
     const QRectF r = bodyRect(c);
-    const QRectF sl(c.pos.x() - 40, r.top() + 120, 80, r.height() - 240);
+    const QRectF sl(c.pos.x() - 50, r.top() + 120, 100, r.height() - 240);
     slot(p, sl);
     // Travel runs from idle at the aft (bottom) end to full forward.
     const double t = qBound(0.0, c.value, 1.0);
     const double y = sl.bottom() - 260 - t * (sl.height() - 520);
     const QPointF hub(c.pos.x(), y);
     // Lever arm.
-    metalBar(p, QRectF(hub.x() - 34, hub.y(), 68, sl.bottom() - hub.y() - 60), 20, QColor(0x5c, 0x63, 0x6a));
+    metalBar(p, QRectF(hub.x() - 44, hub.y(), 88, sl.bottom() - hub.y() - 60), 24, QColor(0x5c, 0x63, 0x6a));
     // Reverse thrust lever folded on the front of the grip.
-    metalBar(p, QRectF(hub.x() - 60, hub.y() - 160, 120, 130), 30, QColor(0x3a, 0x3e, 0x42));
+    metalBar(p, QRectF(hub.x() - 90, hub.y() - 250, 180, 200), 40, QColor(0x3a, 0x3e, 0x42));
+    p.setPen(QPen(QColor(0x70, 0x76, 0x7c), 5));
+    for (int i = 0; i < 4; ++i)
+        p.drawLine(QPointF(hub.x() - 60, hub.y() - 220 + i * 40), QPointF(hub.x() + 60, hub.y() - 220 + i * 40));
+    Kit::text(p, QPointF(hub.x(), hub.y() - 290), QStringLiteral("REV"), labelFont(26), kEngraveDim);
     // The grip.
-    const QRectF grip(hub.x() - r.width() / 2 + 10, hub.y() - 50, r.width() - 20, 150);
-    metalBar(p, grip, 60, QColor(0x26, 0x29, 0x2c));
+    const QRectF grip(hub.x() - r.width() / 2 + 10, hub.y() - 90, r.width() - 20, 210);
+    metalBar(p, grip, 80, QColor(0x26, 0x29, 0x2c));
     // Take-off/go-around switch under the grip's front face and the autothrottle disconnect.
     p.setBrush(QColor(0x10, 0x11, 0x12));
     p.setPen(QPen(QColor(0x80, 0x86, 0x8c), 3));
-    p.drawRoundedRect(QRectF(grip.left() + 50, grip.top() - 22, 120, 30), 8, 8);
-    QRadialGradient btn(QPointF(grip.right() - 70, grip.center().y()), 40);
+    p.drawRoundedRect(QRectF(grip.left() + 60, grip.top() - 26, 150, 36), 8, 8);
+    QRadialGradient btn(QPointF(grip.right() - 80, grip.center().y()), 48);
     btn.setColorAt(0, QColor(0xff, 0x60, 0x50));
     btn.setColorAt(1, QColor(0x90, 0x10, 0x08));
     p.setBrush(btn);
     p.setPen(QPen(QColor(0x30, 0x04, 0x02), 3));
-    p.drawEllipse(QPointF(grip.right() - 70, grip.center().y()), 34, 34);
-    Kit::text(p, QPointF(grip.center().x() - 40, grip.center().y()), c.label, labelFont(80), kEngrave);
-    Kit::text(p, QPointF(grip.left() + 110, grip.top() - 44), QStringLiteral("TO/GA"), labelFont(24), kEngraveDim);
-    Kit::text(p, QPointF(grip.right() - 70, grip.bottom() + 32), QStringLiteral("A/T DISC"), labelFont(24), kEngraveDim);
+    p.drawEllipse(QPointF(grip.right() - 80, grip.center().y()), 42, 42);
+    Kit::text(p, QPointF(grip.center().x() - 40, grip.center().y()), c.label, labelFont(110), kEngrave);
+    Kit::text(p, QPointF(grip.left() + 135, grip.top() - 52), QStringLiteral("TO/GA"), labelFont(26), kEngraveDim);
+    Kit::text(p, QPointF(grip.right() - 80, grip.bottom() + 36), QStringLiteral("A/T DISC"), labelFont(26), kEngraveDim);
 }
 
 void speedBrake(QPainter &p, const TControl &c)
@@ -140,11 +145,14 @@ void speedBrake(QPainter &p, const TControl &c)
     const QRectF r = bodyRect(c);
     const QRectF sl(c.pos.x() + r.width() / 2 - 110, r.top() + 120, 70, r.height() - 240);
     slot(p, sl);
-    const QList<double> ys = detents(p, sl, c.legends, true, 32);
+    const QList<double> ys = detents(p, sl, c.legends, true, 32, 170);
     const double y = ys.value(qBound(0, c.state, int(ys.size()) - 1), sl.center().y());
-    metalBar(p, QRectF(sl.center().x() - 30, y - 20, 60, 140), 20, QColor(0x70, 0x76, 0x7c));
-    const QRectF handle(sl.center().x() - 130, y - 70, 260, 120);
-    metalBar(p, handle, 40, QColor(0x9a, 0xa0, 0xa6));
+    metalBar(p, QRectF(sl.center().x() - 36, y - 20, 72, 170), 24, QColor(0x70, 0x76, 0x7c));
+    const QRectF handle(sl.center().x() - 190, y - 90, 380, 160);
+    metalBar(p, handle, 50, QColor(0x9a, 0xa0, 0xa6));
+    p.setPen(QPen(QColor(0x5a, 0x60, 0x66), 6));
+    for (int i = -1; i <= 1; ++i)
+        p.drawLine(QPointF(handle.left() + 50, handle.center().y() + i * 36), QPointF(handle.right() - 50, handle.center().y() + i * 36));
     Kit::text(p, QPointF(sl.center().x() - 40, r.top() + 40), c.label, labelFont(40), kEngrave);
 }
 
@@ -153,18 +161,18 @@ void flapLever(QPainter &p, const TControl &c)
     const QRectF r = bodyRect(c);
     const QRectF sl(c.pos.x() - r.width() / 2 + 60, r.top() + 120, 70, r.height() - 240);
     slot(p, sl);
-    const QList<double> ys = detents(p, sl, c.legends, false, 44);
+    const QList<double> ys = detents(p, sl, c.legends, false, 44, 130);
     // Gates: notches on the slot where the lever must be lifted to pass.
     p.setPen(QPen(QColor(0xff, 0xb3, 0x1f), 8, Qt::SolidLine, Qt::FlatCap));
-    for (int i : {1, 6}) {
+    for (int i : {1, 5}) {
         if (i < ys.size())
             p.drawLine(QPointF(sl.left() - 16, ys[i] + 14), QPointF(sl.left() + 10, ys[i] + 14));
     }
     const double y = ys.value(qBound(0, c.state, int(ys.size()) - 1), sl.center().y());
     metalBar(p, QRectF(sl.center().x() - 26, y - 10, 52, 120), 18, QColor(0x70, 0x76, 0x7c));
     // Flap-shaped knob: a wide flat bar with a ridge.
-    const QRectF knob(sl.center().x() - 90, y - 70, 300, 130);
-    metalBar(p, knob, 24, QColor(0xe0, 0xe0, 0xd8));
+    const QRectF knob(sl.center().x() - 150, y - 90, 300, 170);
+    metalBar(p, knob, 30, QColor(0xe0, 0xe0, 0xd8));
     p.setPen(QPen(QColor(0x80, 0x80, 0x78), 6));
     p.drawLine(QPointF(knob.left() + 30, knob.center().y()), QPointF(knob.right() - 30, knob.center().y()));
     Kit::text(p, QPointF(sl.center().x() + 120, r.top() + 40), c.label, labelFont(44), kEngrave);

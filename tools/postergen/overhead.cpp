@@ -38,6 +38,9 @@ TPanel Electrical(double x, double y)
     Row(p, y4, {Toggle("GEN 1", kOnOff, 0), Light({"GEN OFF", "BUS"}, false, B, lp), Light({"TRANSFER", "BUS OFF"}, false, A, lp),
                 Toggle("APU GEN", {"ON", "OFF"}, 1), Light({"TRANSFER", "BUS OFF"}, false, A, lp),
                 Light({"GEN OFF", "BUS"}, false, B, lp), Toggle("GEN 2", kOnOff, 0)});
+    Mark(p, "ELEC", 1, {150, -110});
+    Mark(p, "GRD POWER AVAILABLE", 2, {190, -110});
+    Mark(p, "BATTERY", 3, {-170, -120});
     return p;
 }
 
@@ -73,6 +76,7 @@ TPanel Fuel(double x, double y)
                   Light({"LOW", "PRESSURE"}, false, A, lp), Light({"LOW", "PRESSURE"}, false, A, lp)});
     Row(p, 1690, {Toggle("FWD 1", kOnOff, 0), Toggle("AFT 1", kOnOff, 0), Toggle("CTR L", kOnOff, 1),
                   Toggle("CTR R", kOnOff, 1), Toggle("AFT 2", kOnOff, 0), Toggle("FWD 2", kOnOff, 0)});
+    Mark(p, "CTR L", 5, {-170, -120});
     return p;
 }
 
@@ -102,6 +106,7 @@ TPanel FireProtection(double x, double y)
                   Button({"APU DET", "INOP"}, 0, A, W, {}, {170, 110}), Rotary("OVHT DET 2", {"A", "NORMAL", "B"}, 1)});
     Row(p, 1820, {Light({"ENG 1", "OVERHEAT"}, false, A), Light({"WHEEL WELL", "FIRE"}, false, R),
                   Button({"EXTINGUISHER", "TEST"}, 0, G, W, {}, {220, 120}), Light({"ENG 2", "OVERHEAT"}, false, A)});
+    Mark(p, "ENG 1", 4, {330, -130});
     return p;
 }
 
@@ -140,6 +145,7 @@ TPanel Pressurisation(double x, double y)
                   Gauge("OUTFLOW VALVE", "POSITION", 0, 1, 0.7, {"CLOSE", "", "OPEN"}, {}, 330)});
     Row(p, 1880, {Rotary("MODE", {"AUTO", "ALTN", "MAN"}, 0), Toggle("FLIGHT / GROUND", {"FLT", "GRD"}, 0),
                   Toggle("OUTFLOW VALVE", {"CLOSE", "", "OPEN"}, 1)});
+    Mark(p, "FLT ALT", 6, {260, -110});
     return p;
 }
 
@@ -157,6 +163,7 @@ TPanel AntiIce(double x, double y)
     Row(p, 1800, {Button({"TAT", "TEST"}, 0, W, W, {}, {160, 110}), Light({"TAT TEST"}, false, W, lq),
                   Light({"L VALVE", "OPEN"}, false, B, lq), Light({"COWL VALVE", "OPEN"}, false, B, lq),
                   Light({"COWL VALVE", "OPEN"}, false, B, lq)});
+    Mark(p, "L SIDE", 8, {-170, -130});
     return p;
 }
 
@@ -170,6 +177,7 @@ TPanel EngineStartApu(double x, double y)
     Row(p, 1060, {Rotary("APU", {"OFF", "ON", "START"}, 1), Rotary("IGNITION", {"IGN L", "BOTH", "IGN R"}, 0)});
     Row(p, 1640, {Rotary("ENGINE 1 START", {"GRD", "OFF", "CONT", "FLT"}, 1), Button({"EEC", "ON"}, 2, A, G, {}, {150, 130}),
                   Button({"EEC", "ON"}, 2, A, G, {}, {150, 130}), Rotary("ENGINE 2 START", {"GRD", "OFF", "CONT", "FLT"}, 1)});
+    Mark(p, "ENGINE 1 START", 7, {-190, -170});
     return p;
 }
 

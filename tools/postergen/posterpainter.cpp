@@ -22,7 +22,18 @@ constexpr double kCullSlack = 60;
 
 } // namespace
 
+static QRectF unscaledExtent(const TControl &c);
+
 QRectF ControlExtent(const TControl &c)
+{
+    const QRectF r = unscaledExtent(c);
+    if (c.scale == 1)
+        return r;
+    const QPointF o = c.pos;
+    return QRectF(o + (r.topLeft() - o) * c.scale, o + (r.bottomRight() - o) * c.scale);
+}
+
+static QRectF unscaledExtent(const TControl &c)
 {
     const QSizeF s = Draw::bodySize(c);
     const QPointF o = c.pos;

@@ -76,6 +76,7 @@ struct TControl
     QList<TArc> arcs;
     QList<QPointF> points; // panel coordinates
     double weight = 1;     // share of a row when laid out by row()
+    double scale = 1;      // drawn this much larger or smaller about pos
 };
 
 struct TPanel

@@ -196,9 +196,25 @@ TControl Spacer(double weight)
     return c;
 }
 
+void Mark(TPanel &panel, const QString &name, int number, QPointF offset)
+{
+    for (const TControl &c : panel.controls) {
+        if (c.label == name || c.legends.join(' ') == name) {
+            panel.controls.append(Callout(number, c.pos + offset, c.pos + offset * 0.45));
+            return;
+        }
+    }
+}
+
 TControl At(TControl c, double x, double y)
 {
     c.pos = QPointF(x, y);
+    return c;
+}
+
+TControl Scaled(TControl c, double factor)
+{
+    c.scale = factor;
     return c;
 }
 

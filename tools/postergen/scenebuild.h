@@ -30,8 +30,15 @@ TControl Callout(int number, QPointF badge, QPointF target);
 TControl Item(TKind kind, const QString &label = {}, QSizeF size = {});
 TControl Spacer(double weight = 1);
 
+// Adds study callout number beside the first control of panel named name (its label, or
+// its legends joined by spaces), the badge offset from the control's centre.
+void Mark(TPanel &panel, const QString &name, int number, QPointF offset);
+
 // Places c with its centre at (x, y).
 TControl At(TControl c, double x, double y);
+// Draws c larger (factor > 1) or smaller about its centre.
+TControl Scaled(TControl c, double factor);
+
 // Gives c a larger or smaller share of its row.
 TControl Wide(TControl c, double weight);
 
