@@ -310,7 +310,7 @@ int main(int argc, char *argv[])
     auto openRatio = [](const QString &path) {
         std::vector<double> ours, reference;
         int strips = 0;
-        for (int r = 0; r < 3; ++r) {
+        for (int r = 0; r < 5; ++r) {
             reference.push_back(referenceOpenMs(path));
             ours.push_back(ourOpenMs(path, &strips));
         }

@@ -75,6 +75,7 @@ private slots:
     void init();
     void showPanelPosterInOrder();
     void secondPosterReusesWindowAndResetsScale();
+    void posterAskedForDuringThePauseWins();
     void failedLoad_data();
     void failedLoad();
     void zoomControls_data();
@@ -156,6 +157,19 @@ void TestPosterViewer::secondPosterReusesWindowAndResetsScale()
     QCOMPARE(viewer->viewer()->imageSize(), QSize(900, 700));
     QCOMPARE(viewer->viewer()->scale(), 1.0);
     QCOMPARE(viewer->windowTitle(), zoomTitle("1.3")); // still the last zoom figure
+}
+
+// Handlers run inside the pause: a second hot-zone click there gets its own poster, and the
+// first call does not load its poster over it afterwards.
+void TestPosterViewer::posterAskedForDuringThePauseWins()
+{
+    auto viewer = makeViewer();
+    QTimer::singleShot(50, viewer.get(),
+                       [&] { viewer->ShowPanelPoster(QStringLiteral("Panel Graphics/Center Console.jpg")); });
+    viewer->ShowPanelPoster(QStringLiteral("Panel Graphics/Overhead.jpg"));
+    QCOMPARE(viewer->viewer()->imageSize(), QSize(400, 300));
+    QCOMPARE(viewer->topCaption(), kPan);
+    QVERIFY(m_reports.isEmpty());
 }
 
 void TestPosterViewer::failedLoad_data()

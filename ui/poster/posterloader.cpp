@@ -130,7 +130,7 @@ public:
     {
         m_shared->plane = &plane;
         m_shared->chunks = int((plane.byteCount() + kChunk - 1) / kChunk);
-        const int helpers = std::min(WorkerCount() - 1, m_shared->chunks);
+        const int helpers = std::min({WorkerCount() - 1, m_shared->chunks, kHelpers});
         for (int h = 0; h < helpers; ++h) {
             ++m_shared->running;
             if (!QThreadPool::globalInstance()->tryStart([shared = m_shared] { shared->run(); })) {
@@ -149,6 +149,9 @@ public:
 
 private:
     static constexpr std::size_t kChunk = std::size_t(4) << 20;
+    // A few helpers keep well ahead of one decoder; more would only take memory bandwidth
+    // from it.
+    static constexpr int kHelpers = 2;
 
     struct TShared
     {
