@@ -486,8 +486,8 @@ void engineDisplay(QPainter &p, const TControl &c)
         engineDial(p, QPointF(x, S.top() + h * 0.25), r, e ? 88.9 : 89.2, 110, 104, e ? QStringLiteral("88.9") : QStringLiteral("89.2"), {});
         engineDial(p, QPointF(x, S.top() + h * 0.56), r * 0.85, e ? 742 : 755, 1000, 950, e ? QStringLiteral("742") : QStringLiteral("755"), {});
     }
-    screenText(p, QPointF(S.left() + w * 0.36, S.top() + h * 0.25), QStringLiteral("N1"), h * 0.035, kScreenCyan);
-    screenText(p, QPointF(S.left() + w * 0.36, S.top() + h * 0.56), QStringLiteral("EGT"), h * 0.035, kScreenCyan);
+    screenText(p, QPointF(S.left() + w * 0.36, S.top() + h * 0.17), QStringLiteral("N1"), h * 0.035, kScreenCyan);
+    screenText(p, QPointF(S.left() + w * 0.36, S.top() + h * 0.49), QStringLiteral("EGT"), h * 0.035, kScreenCyan);
     // Digital secondary values.
     const QStringList names = {"N2", "FF"};
     const QStringList left = {"94.1", "2.42"};

@@ -122,12 +122,13 @@ TPanel Bleed(double x, double y)
                   Light({"BLEED", "TRIP OFF"}, false, A, lp), Button({"TRIP", "RESET"}, 0, W, W, {}, {170, 120}),
                   Light({"BLEED", "TRIP OFF"}, false, A, lp), Light({"WING-BODY", "OVERHEAT"}, false, A, lp),
                   Light({"PACK"}, false, A, lp), Light({"RAM DOOR", "FULL OPEN"}, true, B, lp)});
-    Row(p, 1430, {Toggle("RECIRC FAN", {"AUTO", "OFF"}, 0), Toggle("PACK 1", {"OFF", "AUTO", "HIGH"}, 1),
+    Row(p, 1380, {Toggle("RECIRC FAN", {"AUTO", "OFF"}, 0), Toggle("PACK 1", {"OFF", "AUTO", "HIGH"}, 1),
                   Toggle("ISOLATION VALVE", {"CLOSE", "AUTO", "OPEN"}, 1), Toggle("PACK 2", {"OFF", "AUTO", "HIGH"}, 1),
                   Toggle("RECIRC FAN", {"AUTO", "OFF"}, 0)});
-    const double y4 = 1870;
-    p.controls.append(Line({{Col(p, 0, 3), y4 - 150}, {Col(p, 0, 3), y4 - 190}, {Col(p, 2, 3), y4 - 190}, {Col(p, 2, 3), y4 - 150}}, W, 8));
-    p.controls.append(Line({{Col(p, 2, 5), y4 - 190}, {Col(p, 2, 5), 1590}}, W, 8));
+    const double y4 = 1890;
+    const double duct = 1606;
+    p.controls.append(Line({{Col(p, 0, 3), y4 - 270}, {Col(p, 0, 3), duct}, {Col(p, 2, 3), duct}, {Col(p, 2, 3), y4 - 270}}, W, 9));
+    p.controls.append(Line({{Col(p, 1, 3), duct}, {Col(p, 1, 3), y4 - 270}}, W, 9));
     Row(p, y4, {Toggle("BLEED 1", kOnOff, 0), Toggle("APU BLEED", kOnOff, 1), Toggle("BLEED 2", kOnOff, 0)});
     return p;
 }
@@ -140,10 +141,10 @@ TPanel Pressurisation(double x, double y)
     const QSizeF lp(230, 96);
     Row(p, 900, {Light({"AUTO", "FAIL"}, false, A, lp), Light({"OFF SCHED", "DESCENT"}, false, A, lp),
                  Light({"ALTN"}, false, G, lp), Light({"MANUAL"}, false, G, lp)});
-    Row(p, 1370, {DualGauge("CABIN ALT", "FT x 1000 · DIFF PSI", 0, 10, 0.8, 0.4, {"0", "2", "4", "6", "8", "10"}, {{8.5, 10, R}}, 430),
+    Row(p, 1320, {DualGauge("CABIN ALT", "FT x 1000 · DIFF PSI", 0, 10, 0.8, 0.4, {"0", "2", "4", "6", "8", "10"}, {{8.5, 10, R}}, 430),
                   Gauge("CABIN CLIMB", "FT/MIN x 1000", -4, 4, 0.3, {"-4", "-2", "0", "2", "4"}, {}, 430),
                   Gauge("OUTFLOW VALVE", "POSITION", 0, 1, 0.7, {"CLOSE", "", "OPEN"}, {}, 330)});
-    Row(p, 1880, {Rotary("MODE", {"AUTO", "ALTN", "MAN"}, 0), Toggle("FLIGHT / GROUND", {"FLT", "GRD"}, 0),
+    Row(p, 1830, {Rotary("MODE", {"AUTO", "ALTN", "MAN"}, 0), Toggle("FLIGHT / GROUND", {"FLT", "GRD"}, 0),
                   Toggle("OUTFLOW VALVE", {"CLOSE", "", "OPEN"}, 1)});
     Mark(p, "FLT ALT", 6, {260, -110});
     return p;

@@ -187,7 +187,7 @@ void TPosterPainter::paintPanel(QPainter &p, const TPanel &panel, const QRectF &
         int seed = int(r.x() + r.y());
         auto edge = [&](QPointF a, QPointF b) {
             const double len = QLineF(a, b).length();
-            const int n = std::max(1, int(len / 1600));
+            const int n = std::max(1, int(len / 4000));
             for (int i = 0; i <= n; ++i)
                 screw(p, a + (b - a) * (double(i) / n), 20, seed++);
         };
