@@ -1,4 +1,5 @@
 #include "appstate.h"
+#include "artcache.h"
 #include "u_imageviewer.h"
 #include "u_main.h"
 
@@ -6,6 +7,7 @@
 
 int main(int argc, char *argv[])
 {
+    artcache::Preload();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
     QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));

@@ -1,11 +1,13 @@
 #include "onlinewidgets.h"
 
+#include "artcache.h"
+
 #include <QMessageBox>
 #include <QPainter>
 
 TConditionsPanel::TConditionsPanel(const QString &name, QWidget *parent)
     : QFrame(parent)
-    , m_backdrop(QStringLiteral(":/art/conditions.png"))
+    , m_backdrop(artcache::Pixmap(QStringLiteral(":/art/conditions.png")))
 {
     setObjectName(name);
     setFrameShape(QFrame::NoFrame);

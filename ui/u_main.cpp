@@ -1,6 +1,7 @@
 #include "u_main.h"
 
 #include "appstate.h"
+#include "artcache.h"
 #include "backgroundimage.h"
 #include "catalogue.h"
 #include "checklistbox.h"
@@ -59,7 +60,7 @@ TfrmMain::~TfrmMain() = default;
 void TfrmMain::setupSpine()
 {
     imgBackground = new TBackgroundImage(QStringLiteral("imgBackground"),
-                                         QPixmap(QStringLiteral(":/art/background.png")), this);
+                                         artcache::Pixmap(QStringLiteral(":/art/background.png")), this);
     imgBackground->setGeometry(QRect(QPoint(0, 0), kClientSize));
     connect(imgBackground, &TBackgroundImage::mouseDown, this, &TfrmMain::imgBackgroundMouseDown);
 

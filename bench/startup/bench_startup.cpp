@@ -1,6 +1,7 @@
 // Start-up time: from creating the application to the first painted frame of the main window,
 // beside the same for a bare 840 x 620 window. Each sample is a fresh process.
 #include "appstate.h"
+#include "artcache.h"
 #include "u_imageviewer.h"
 #include "u_main.h"
 
@@ -52,6 +53,8 @@ int runChild(int argc, char **argv, bool full)
 {
     QElapsedTimer clock;
     clock.start();
+    if (full)
+        artcache::Preload();
     QApplication app(argc, argv);
     std::unique_ptr<QWidget> window;
     std::unique_ptr<TfrmImageViewer> viewer;

@@ -1,0 +1,55 @@
+#include "rawpicture.h"
+
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+
+constexpr char kMagic[8] = {'S', 'N', 'D', 'R', 'L', 'R', 'A', 'W'};
+constexpr int kHeaderSize = 20; // magic, width, height, format
+constexpr quint32 kOpaque = 1, kPremultiplied = 2;
+constexpr quint32 kMaxSide = 16384;
+
+} // namespace
+
+namespace rawpicture {
+
+QByteArray Encode(const QImage &image)
+{
+    const bool alpha = image.hasAlphaChannel();
+    const QImage pixels =
+        image.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    QByteArray out(kHeaderSize + pixels.width() * pixels.height() * 4, Qt::Uninitialized);
+    char *p = out.data();
+    std::memcpy(p, kMagic, sizeof kMagic);
+    qToLittleEndian<quint32>(pixels.width(), p + 8);
+    qToLittleEndian<quint32>(pixels.height(), p + 12);
+    qToLittleEndian<quint32>(alpha ? kPremultiplied : kOpaque, p + 16);
+    for (int y = 0; y < pixels.height(); ++y)
+        std::memcpy(p + kHeaderSize + y * pixels.width() * 4, pixels.constScanLine(y), pixels.width() * 4);
+    return out;
+}
+
+QImage Decode(const QByteArray &bytes)
+{
+    if (bytes.size() < kHeaderSize || std::memcmp(bytes.constData(), kMagic, sizeof kMagic) != 0)
+        return {};
+    const char *p = bytes.constData();
+    const quint32 width = qFromLittleEndian<quint32>(p + 8);
+    const quint32 height = qFromLittleEndian<quint32>(p + 12);
+    const quint32 format = qFromLittleEndian<quint32>(p + 16);
+    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide ||
+        (format != kOpaque && format != kPremultiplied) ||
+        quint64(bytes.size()) != kHeaderSize + quint64(width) * height * 4)
+        return {};
+    QImage image(int(width), int(height),
+                 format == kOpaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    for (quint32 y = 0; y < height; ++y)
+        std::memcpy(image.scanLine(int(y)), p + kHeaderSize + y * width * 4, width * 4);
+    return image;
+}
+
+} // namespace rawpicture

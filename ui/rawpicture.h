@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+// A picture stored as raw pixels in the screen's own layout: a small header, then the rows.
+// Loading it is a copy, not a decode.
+namespace rawpicture {
+
+// The picture as raw bytes (premultiplied ARGB when it has transparency, RGB32 otherwise).
+QByteArray Encode(const QImage &image);
+// The picture held in raw bytes, or a null image when the bytes are not a whole raw picture.
+QImage Decode(const QByteArray &bytes);
+
+} // namespace rawpicture
