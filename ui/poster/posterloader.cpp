@@ -132,8 +132,12 @@ public:
         m_shared->chunks = int((plane.byteCount() + kChunk - 1) / kChunk);
         const int helpers = std::min({WorkerCount() - 1, m_shared->chunks, kHelpers});
         for (int h = 0; h < helpers; ++h) {
-            ++m_shared->running;
+            {
+                std::lock_guard lock(m_shared->mutex);
+                ++m_shared->running;
+            }
             if (!QThreadPool::globalInstance()->tryStart([shared = m_shared] { shared->run(); })) {
+                std::lock_guard lock(m_shared->mutex);
                 --m_shared->running;
                 break;
             }
