@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Drives the real Sondrel executable as a user would, on a virtual X server with no window
+# manager, against nginx serving the site/ configuration on the loopback address.
+# Usage: run_blackbox.sh <program> <bin-folder> <site-folder> <port> <artefact-folder>
+set -euo pipefail
+program=$1 bin=$2 site=$3 port=$4 artefacts=$5
+
+if [[ -z "${BLACKBOX_INNER:-}" ]]; then
+  rm -rf "$artefacts"; mkdir -p "$artefacts"
+  work=$(mktemp -d)
+  trap 'kill $(cat "$work/nginx.pid" 2>/dev/null) 2>/dev/null || true; rm -rf "$work"' EXIT
+
+  # The maker's site.
+  mkdir -p "$work/www" "$work/tmp"
+  cp -r "$site/www/." "$work/www/"
+  cat >"$work/nginx.conf" <<CONF
+daemon off;
+master_process off;
+pid $work/nginx.pid;
+error_log $work/error.log;
+events { worker_connections 64; }
+http {
+  access_log $work/access.log;
+  client_body_temp_path $work/tmp; proxy_temp_path $work/tmp; fastcgi_temp_path $work/tmp;
+  uwsgi_temp_path $work/tmp; scgi_temp_path $work/tmp;
+  server {
+    listen 127.0.0.1:$port;
+    root $work/www;
+    include $site/sondrel-cart.conf;
+  }
+}
+CONF
+  if ! (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null; then :; else
+    echo "port $port is already taken; configure another with -DSONDREL_BLACKBOX_PORT"; exit 1
+  fi
+  /usr/sbin/nginx -p "$work" -c "$work/nginx.conf" &
+  for _ in $(seq 50); do (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null && break; sleep 0.1; done
+
+  # The program with its data beside it, as it is delivered.
+  mkdir -p "$work/app"
+  cp "$program" "$work/app/sondrel"
+  ln -s "$bin/Recordings" "$work/app/Recordings"
+  ln -s "$bin/Panel Graphics" "$work/app/Panel Graphics"
+
+  BLACKBOX_INNER=1 BLACKBOX_WORK=$work xvfb-run -a -s "-screen 0 1280x1024x24" \
+    bash "$0" "$@"
+  status=$?
+  grep -q 'GET /cart/get_ip/get_ip.php' "$work/access.log" || { echo "FAIL: the address was never asked for"; status=1; }
+  cp "$work/access.log" "$artefacts/" 2>/dev/null || true
+  exit $status
+fi
+
+# ---- inside the virtual X server ----
+work=$BLACKBOX_WORK
+fail() { echo "FAIL: $*"; [[ -n "${pid:-}" ]] && kill "$pid" 2>/dev/null; exit 1; }
+shot() { import -window root "$artefacts/$1.png"; }
+# Mean brightness (0..1) of a rectangle of the main window in a screenshot.
+mean() { convert "$artefacts/$1.png" -crop "$4x$5+$((ox + $2))+$((oy + $3))" +repage -colorspace Gray -format '%[fx:mean]' info:; }
+# Whether two screenshots differ inside a rectangle of the main window.
+differs() {
+  local a b
+  a=$(convert "$artefacts/$1.png" -crop "$5x$6+$((ox + $3))+$((oy + $4))" +repage -format '%#' info:)
+  b=$(convert "$artefacts/$2.png" -crop "$5x$6+$((ox + $3))+$((oy + $4))" +repage -format '%#' info:)
+  [[ $a != "$b" ]]
+}
+above() { python3 -c "import sys; sys.exit(0 if float('$1') > float('$2') else 1)"; }
+click() { xdotool mousemove $((ox + $1)) $((oy + $2)) click 1; sleep "${3:-0.4}"; }
+
+"$work/app/sondrel" >"$artefacts/program.log" 2>&1 &
+pid=$!
+cd /  # the program must find its data through its own folder, not the working directory
+
+win=""
+for _ in $(seq 100); do
+  win=$(xdotool search --name '^Sondrel$' 2>/dev/null | head -n1 || true)
+  [[ -n $win ]] && break
+  sleep 0.1
+done
+[[ -n $win ]] || fail "the main window did not appear"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$win")"
+ox=$X oy=$Y
+[[ $WIDTH == 840 && $HEIGHT == 620 ]] || fail "window is ${WIDTH}x${HEIGHT}, not 840x620"
+
+shot 1-conditions
+sd=$(convert "$artefacts/1-conditions.png" -crop "840x620+$ox+$oy" +repage -format '%[fx:standard_deviation]' info:)
+above "$sd" 0.02 || fail "the window looks blank"
+# The conditions screen covers the light list panel.
+above 0.45 "$(mean 1-conditions 201 90 600 368)" || fail "the conditions screen is not shown"
+
+click 485 461 1            # Agree
+shot 2-agreed
+above "$(mean 2-agreed 201 90 600 368)" 0.6 || fail "Agree did not uncover the program"
+
+click 106 439              # Center Console
+click 300 99               # the first lesson
+shot 3-selected
+sleep 1.2
+shot 4-still
+differs 3-selected 4-still 204 534 590 13 && fail "the status line changes while nothing plays"
+click 463 499 1.5          # Play
+shot 5-playing
+sleep 1.5
+shot 6-playing-later
+differs 5-playing 6-playing-later 204 534 590 13 || fail "the status line does not follow a playing lesson"
+click 537 499              # Stop
+
+click 524 40 0.3           # Overhead Panel Poster
+viewer=""
+for _ in $(seq 100); do
+  viewer=$(xdotool search --onlyvisible --name 'Cockpit Panel Poster Viewer' 2>/dev/null | head -n1 || true)
+  [[ -n $viewer ]] && break
+  sleep 0.1
+done
+[[ -n $viewer ]] || fail "the poster viewer did not open"
+sleep 2
+import -window "$viewer" "$artefacts/7-poster.png"
+vsd=$(convert "$artefacts/7-poster.png" -format '%[fx:standard_deviation]' info:)
+above "$vsd" 0.03 || fail "the poster viewer shows no poster"
+xdotool windowfocus "$viewer" key Escape
+sleep 0.5
+xdotool search --onlyvisible --name 'Cockpit Panel Poster Viewer' >/dev/null 2>&1 && fail "the poster viewer did not close"
+
+click 750 581 0            # Exit
+for _ in $(seq 50); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the program did not end within 5 s of Exit"
+wait "$pid" || fail "the program ended with status $?"
+echo "black-box run passed; screenshots in $artefacts"
