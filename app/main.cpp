@@ -10,7 +10,6 @@ int main(int argc, char *argv[])
     artcache::Preload();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
-    QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
 
     // The first window created is the main window: closing it ends the program.
     TfrmMain frmMain;

@@ -317,6 +317,9 @@ void TfrmImageViewer::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Down:
         imgViewer->scrollBy(0, kArrowStep);
         break;
+    case Qt::Key_Escape:
+        close(); // hides, like the window's close button
+        break;
     default:
         QWidget::keyPressEvent(event);
     }

@@ -437,6 +437,8 @@ void TestPosterViewer::closingOnlyHides()
     viewer->ShowPanelPoster(QStringLiteral("Panel Graphics/Overhead.jpg"));
     QVERIFY(viewer->isVisible());
     QCOMPARE(viewer->viewer()->imageSize(), QSize(1600, 1000));
+    QTest::keyClick(viewer.get(), Qt::Key_Escape); // Escape hides it the same way
+    QVERIFY(!viewer->isVisible());
 }
 
 void TestPosterViewer::hotZonesOpenTheirPosters_data()
