@@ -49,6 +49,13 @@ QString reasonFor(QMediaPlayer::Error error, const QString &text)
     return reason.isEmpty() ? QStringLiteral("the player reported an error") : reason;
 }
 
+// The slider is heard as even steps of loudness, as with any volume control.
+float gainFor(int volume)
+{
+    return QAudio::convertVolume(static_cast<float>(volume) / 100.0f, QAudio::LogarithmicVolumeScale,
+                                 QAudio::LinearVolumeScale);
+}
+
 } // namespace
 
 TQtMediaPlayer::TQtMediaPlayer(QObject *parent)
@@ -60,7 +67,7 @@ TQtMediaPlayer::TQtMediaPlayer(QObject *parent)
     connect(&m_settle, &QTimer::timeout, this, &TQtMediaPlayer::settle);
     connect(m_devices, &QMediaDevices::audioOutputsChanged, this, &TQtMediaPlayer::onOutputsChanged);
     m_silent = QMediaDevices::audioOutputs().isEmpty();
-    m_output->setVolume(outputGain());
+    m_output->setVolume(gainFor(m_volume));
     m_status = composeStatus();
     QTimer::singleShot(kWarmUpDelayMs, this, [this] {
         if (!m_backend)
@@ -137,7 +144,7 @@ void TQtMediaPlayer::stop()
 void TQtMediaPlayer::setVolume(int volume)
 {
     m_volume = qBound(0, volume, 100);
-    m_output->setVolume(outputGain());
+    m_output->setVolume(gainFor(m_volume));
 }
 
 qint64 TQtMediaPlayer::position() const
@@ -147,9 +154,7 @@ qint64 TQtMediaPlayer::position() const
 
 float TQtMediaPlayer::outputGain() const
 {
-    // The slider is heard as even steps of loudness, as with any volume control.
-    return QAudio::convertVolume(static_cast<float>(m_volume) / 100.0f,
-                                 QAudio::LogarithmicVolumeScale, QAudio::LinearVolumeScale);
+    return m_output->volume();
 }
 
 void TQtMediaPlayer::createBackend()

@@ -37,7 +37,7 @@ public:
     qint64 duration() const { return m_duration; }
     // True when the system offers no audio output; recordings then play silently.
     bool isSilent() const { return m_silent; }
-    // The linear gain handed to the audio output for the current volume.
+    // The linear gain the audio output is set to; the volume scale is heard as even steps.
     float outputGain() const;
 
 private:

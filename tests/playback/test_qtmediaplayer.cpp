@@ -145,6 +145,16 @@ void TestQtMediaPlayer::pauseHoldsThePosition()
     QTRY_COMPARE_WITH_TIMEOUT(player.playState(), int(IMediaPlayer::Playing), kPlayTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 300, kPlayTimeoutMs);
 
+    // The volume reaches the output of the recording that plays, at once.
+    QCOMPARE(player.volume(), 50);
+    const float middle = player.outputGain();
+    QVERIFY2(middle > 0.05f && middle < 0.5f, qPrintable(QString::number(middle)));
+    player.setVolume(0);
+    QCOMPARE(player.outputGain(), 0.0f);
+    player.setVolume(150);
+    QCOMPARE(player.volume(), 100);
+    QCOMPARE(player.outputGain(), 1.0f);
+
     player.pause();
     QCOMPARE(player.playState(), int(IMediaPlayer::Paused));
     QTRY_COMPARE(recorder.events.last().state, int(IMediaPlayer::Paused));

@@ -1,0 +1,162 @@
+// The playback side of the main window with the real player: where the transport buttons, the
+// volume slider and the status line sit, and a lesson played, paused, resumed, stopped by an
+// area switch and a checked queue played through the buttons.
+#include "appstate.h"
+#include "checklistbox.h"
+#include "hotzone.h"
+#include "htmllabel.h"
+#include "mediaplayer.h"
+#include "onlineservices.h"
+#include "recordinglist.h"
+#include "u_main.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+constexpr int kPlayTimeoutMs = 15000;
+const QString kOddTitle = QStringLiteral("<b>One & Co");
+} // namespace
+
+class TestMainPlayback : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void controlsSitInTheirPlaces();
+    void lessonThroughTheButtons();
+
+private:
+    std::unique_ptr<TfrmMain> makeWindow();
+    static int rowOf(const TfrmMain &w, const QString &title);
+
+    QTemporaryDir m_dir;
+};
+
+void TestMainPlayback::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // The window's address lookup goes to a closed loopback port and fails at once.
+    DefaultOnlineParts().addresses =
+        TWebAddresses::forHosts("127.0.0.1:1", "127.0.0.1:1", "admin@tarnvale.example");
+    const QString misc = m_dir.path() + QStringLiteral("/Recordings/Misc/");
+    QVERIFY(QDir().mkpath(misc));
+    const QString script = QStringLiteral(SONDREL_SOURCE_DIR "/tools/recordings/make-mp3.sh");
+    const QList<QStringList> recordings = {
+        // The first outlasts the one-second wait after a queued start.
+        {QStringLiteral("Lesson one."), misc + kOddTitle + QStringLiteral(".mp3"), QStringLiteral("1")},
+        {QStringLiteral("Lesson two."), misc + QStringLiteral("Two.mp3")},
+    };
+    for (const QStringList &args : recordings) {
+        QProcess make;
+        make.start(QStringLiteral("bash"), QStringList{script} + args);
+        QVERIFY2(make.waitForFinished(60000) && make.exitCode() == 0,
+                 qPrintable(QString::fromLocal8Bit(make.readAllStandardError())));
+    }
+}
+
+std::unique_ptr<TfrmMain> TestMainPlayback::makeWindow()
+{
+    auto w = std::make_unique<TfrmMain>();
+    w->show();
+    AppDir = m_dir.path() + QLatin1Char('/');
+    w->btnMiscMouseUp();
+    return w;
+}
+
+int TestMainPlayback::rowOf(const TfrmMain &w, const QString &title)
+{
+    for (int row = 0; row < w.recordings()->count(); ++row) {
+        if (w.recordings()->title(row) == title)
+            return row;
+    }
+    return -1;
+}
+
+void TestMainPlayback::controlsSitInTheirPlaces()
+{
+    auto w = makeWindow();
+    const QList<QPair<QString, int>> buttons = {
+        {QStringLiteral("btnPlay"), 447}, {QStringLiteral("btnPause"), 484}, {QStringLiteral("btnStop"), 521}};
+    for (const auto &[name, left] : buttons) {
+        THotZone *zone = w->hotZone(name);
+        QVERIFY2(zone, qPrintable(name));
+        QCOMPARE(zone->pos(), QPoint(left, 483));
+        QCOMPARE(zone->width(), 32);
+        QVERIFY(zone->height() > 32); // room for the reflection
+    }
+
+    auto *volume = w->findChild<QSlider *>(QStringLiteral("tbVolume"));
+    QVERIFY(volume);
+    QCOMPARE(volume->geometry(), QRect(650, 490, 143, 20));
+    QCOMPARE(volume->minimum(), 0);
+    QCOMPARE(volume->maximum(), 100);
+    QCOMPARE(volume->value(), 50); // taken from the player on first show
+    QCOMPARE(volume->pageStep(), 1);
+    QCOMPARE(volume->tickPosition(), QSlider::NoTicks);
+    QVERIFY(volume->focusPolicy() & Qt::TabFocus);
+    // Next after the list in the tab order.
+    QWidget *next = w->checkList()->nextInFocusChain();
+    while (next != w->checkList() && !(next->focusPolicy() & Qt::TabFocus))
+        next = next->nextInFocusChain();
+    QCOMPARE(next, volume);
+
+    auto *status = w->findChild<THTMLabel *>(QStringLiteral("lbStatus"));
+    QVERIFY(status);
+    QCOMPARE(status->geometry(), QRect(204, 534, 590, 13));
+    QCOMPARE(status->text(), QStringLiteral("<b>Status:</b> Stopped"));
+    QVERIFY(!status->wordWrap());
+}
+
+void TestMainPlayback::lessonThroughTheButtons()
+{
+    QueueRun = 0;
+    auto w = makeWindow();
+    auto *player = w->findChild<IMediaPlayer *>();
+    auto *status = w->findChild<THTMLabel *>(QStringLiteral("lbStatus"));
+    auto *volume = w->findChild<QSlider *>(QStringLiteral("tbVolume"));
+    QVERIFY(player && status && volume);
+    const int odd = rowOf(*w, kOddTitle);
+    QVERIFY(odd >= 0);
+    // The title shows literally: its mark-up characters are escaped in the status line.
+    const QString playingOdd = QStringLiteral("<b>Status:</b> Playing &lt;b&gt;One &amp; Co — 0:0");
+
+    w->recordings()->selectRow(odd);
+    QTest::mouseClick(w->hotZone(QStringLiteral("btnPlay")), Qt::LeftButton);
+    QTRY_VERIFY2_WITH_TIMEOUT(status->text().startsWith(playingOdd), qPrintable(status->text()), kPlayTimeoutMs);
+
+    QTest::keyClick(volume, Qt::Key_End);
+    QCOMPARE(player->volume(), 100);
+
+    QTest::mouseClick(w->hotZone(QStringLiteral("btnPause")), Qt::LeftButton);
+    QCOMPARE(player->playState(), int(IMediaPlayer::Paused));
+    QTRY_VERIFY2(status->text().startsWith(QStringLiteral("<b>Status:</b> Paused &lt;b&gt;One")), qPrintable(status->text()));
+    // Play with nothing checked resumes the pause.
+    QTest::mouseClick(w->hotZone(QStringLiteral("btnPlay")), Qt::LeftButton);
+    QCOMPARE(player->playState(), int(IMediaPlayer::Playing));
+
+    // Another area stops what plays.
+    w->btnAFTOverheadMouseUp();
+    QCOMPARE(player->playState(), int(IMediaPlayer::Stopped));
+    QTRY_COMPARE(status->text(), QStringLiteral("<b>Status:</b> Stopped"));
+
+    // Both checked: played from the top, each unchecked as it starts, nothing after the last.
+    w->btnMiscMouseUp();
+    w->btnSelectAllMouseUp();
+    QTest::mouseClick(w->hotZone(QStringLiteral("btnPlay")), Qt::LeftButton);
+    QCOMPARE(QueueRun, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("<b>Status:</b> Finished Two"), kPlayTimeoutMs);
+    QTest::qWait(500);
+    QCOMPARE(QueueRun, 2);
+    QCOMPARE(player->playState(), int(IMediaPlayer::Stopped));
+    for (int row = 0; row < w->recordings()->count(); ++row)
+        QVERIFY(!w->recordings()->IsItemChecked(row));
+    QCOMPARE(w->recordings()->title(w->recordings()->selectedRow()), QStringLiteral("Two"));
+}
+
+QTEST_MAIN(TestMainPlayback)
+#include "test_mainplayback.moc"
