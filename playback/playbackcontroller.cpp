@@ -35,11 +35,22 @@ void TPlaybackController::playNextChecked()
             continue;
         m_list.selectRow(row);
         m_list.setChecked(row, false);
-        playSelected();
+        const bool started = playSelected();
         // The run is counted only after this wait, so that the "stopped" with which the
         // player leaves what it played before finds no run yet and starts nothing.
+        const bool firstOfRun = QueueRun == 0;
+        m_firstWait = started && firstOfRun;
+        m_endedInFirstWait = false;
         m_pump(kQueuedStartWaitMs);
+        m_firstWait = false;
         ++QueueRun;
+        // The player reports nothing for a recording it replaces, so a "stopped" inside the
+        // first wait can only be the new recording failing at once (a damaged file): the run
+        // goes on with the next checked item rather than halting on it.
+        if (m_endedInFirstWait && QueueRun > 0 && !isPlaying() && !isPaused()) {
+            m_endedInFirstWait = false;
+            playNextChecked();
+        }
         return;
     }
 }
@@ -47,6 +58,7 @@ void TPlaybackController::playNextChecked()
 void TPlaybackController::play()
 {
     QueueRun = 0; // before any command, so that the "stopped" it causes starts nothing
+    m_firstWait = false;
     for (int row = 0; row < m_list.count(); ++row) {
         if (m_list.IsItemChecked(row)) {
             playNextChecked();
@@ -70,6 +82,7 @@ void TPlaybackController::pause()
 void TPlaybackController::stop()
 {
     QueueRun = 0; // before the command: its own "stopped" must not start the next item
+    m_firstWait = false;
     if (isPlaying() || isPaused())
         m_player.stop();
 }
@@ -81,6 +94,8 @@ void TPlaybackController::preSwitchCategory()
 
 void TPlaybackController::playStateChange(int newState)
 {
+    if (newState == IMediaPlayer::Stopped && m_firstWait && QueueRun == 0)
+        m_endedInFirstWait = true;
     if (newState == IMediaPlayer::Stopped && QueueRun > 0)
         playNextChecked();
 }

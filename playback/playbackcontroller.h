@@ -56,4 +56,7 @@ private:
     IMediaPlayer &m_player;
     TRecordingList &m_list;
     Pump m_pump;
+    // Inside the wait after the first start of a run, and whether that recording ended there.
+    bool m_firstWait = false;
+    bool m_endedInFirstWait = false;
 };

@@ -156,9 +156,11 @@ void TestPlaybackController::commands_data()
     QTest::newRow("a corrupt file later in a run reports stopped and the run goes on")
         << "A* corruptB* C*" << "play end"
         << "open:A pump:1000 open:corruptB pump:1000 open:C pump:1000" << "" << "C" << 3;
-    QTest::newRow("a corrupt first file fails inside the first second: Play goes on from there")
-        << "corruptA* B*" << "play play" << "open:corruptA pump:1000 open:B pump:1000" << ""
-        << "B" << 1;
+    QTest::newRow("a corrupt first file fails inside the first second and the run goes on")
+        << "corruptA* B* C*" << "play end"
+        << "open:corruptA pump:1000 open:B pump:1000 open:C pump:1000" << "" << "C" << 3;
+    QTest::newRow("a corrupt first file with nothing after it ends the run quietly")
+        << "corruptA*" << "play" << "open:corruptA pump:1000" << "" << "corruptA" << 1;
 }
 
 void TestPlaybackController::commands()
