@@ -60,14 +60,11 @@ float gainFor(int volume)
 
 TQtMediaPlayer::TQtMediaPlayer(QObject *parent)
     : IMediaPlayer(parent)
-    , m_output(new QAudioOutput(this))
-    , m_devices(new QMediaDevices(this))
 {
     m_settle.setSingleShot(true);
     connect(&m_settle, &QTimer::timeout, this, &TQtMediaPlayer::settle);
-    connect(m_devices, &QMediaDevices::audioOutputsChanged, this, &TQtMediaPlayer::onOutputsChanged);
-    m_silent = QMediaDevices::audioOutputs().isEmpty();
-    m_output->setVolume(gainFor(m_volume));
+    // The audio output is opened with the first back end, after the window's first frame:
+    // connecting to the sound system takes tens of milliseconds.
     m_status = composeStatus();
     QTimer::singleShot(kWarmUpDelayMs, this, [this] {
         if (!m_backend)
@@ -144,7 +141,8 @@ void TQtMediaPlayer::stop()
 void TQtMediaPlayer::setVolume(int volume)
 {
     m_volume = qBound(0, volume, 100);
-    m_output->setVolume(gainFor(m_volume));
+    if (m_output)
+        m_output->setVolume(gainFor(m_volume));
 }
 
 qint64 TQtMediaPlayer::position() const
@@ -154,11 +152,23 @@ qint64 TQtMediaPlayer::position() const
 
 float TQtMediaPlayer::outputGain() const
 {
-    return m_output->volume();
+    return m_output ? m_output->volume() : gainFor(m_volume);
+}
+
+void TQtMediaPlayer::ensureOutput()
+{
+    if (m_output)
+        return;
+    m_devices = new QMediaDevices(this);
+    connect(m_devices, &QMediaDevices::audioOutputsChanged, this, &TQtMediaPlayer::onOutputsChanged);
+    m_silent = QMediaDevices::audioOutputs().isEmpty();
+    m_output = new QAudioOutput(this);
+    m_output->setVolume(gainFor(m_volume));
 }
 
 void TQtMediaPlayer::createBackend()
 {
+    ensureOutput();
     m_backend = std::make_unique<QMediaPlayer>();
     m_backend->setAudioOutput(m_output);
     m_backendUsed = false;

@@ -43,6 +43,8 @@ public:
 private:
     enum class Ending { Finished, Stopped, Failed };
 
+    // Opens the audio output and starts following the system's output devices.
+    void ensureOutput();
     void createBackend();
     void dropBackend();
     void onBackendState(QMediaPlayer::PlaybackState state);
