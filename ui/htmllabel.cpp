@@ -1,6 +1,7 @@
 #include "htmllabel.h"
 
 #include <QDesktopServices>
+#include <QMouseEvent>
 #include <QUrl>
 
 THTMLabel::THTMLabel(const QString &name, QWidget *parent)
@@ -14,13 +15,16 @@ THTMLabel::THTMLabel(const QString &name, QWidget *parent)
     setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     setOpenExternalLinks(false);
     setContextMenuPolicy(Qt::NoContextMenu);
-    connect(this, &QLabel::linkActivated, this, &THTMLabel::onLinkActivated);
+    // Links act when the mouse is pressed on them, so the label follows which link is under
+    // the mouse rather than waiting for QLabel's activation on release.
+    connect(this, &QLabel::linkHovered, this, [this](const QString &link) { m_hoveredLink = link; });
     m_opener = [](const QString &target) { QDesktopServices::openUrl(QUrl(target)); };
 }
 
 void THTMLabel::setHTMLText(const QString &html)
 {
     m_html = html;
+    m_hoveredLink.clear(); // the label reports the link under the mouse again when it moves
     if (!m_linkColor.isValid()) {
         setText(html);
         return;
@@ -39,6 +43,28 @@ void THTMLabel::setLinkColor(const QColor &color)
     m_linkColor = color;
     if (!m_html.isEmpty())
         setHTMLText(m_html);
+}
+
+void THTMLabel::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && !m_hoveredLink.isEmpty()) {
+        m_pressedOnLink = true;
+        event->accept();
+        onLinkActivated(m_hoveredLink);
+        return;
+    }
+    QLabel::mousePressEvent(event);
+}
+
+void THTMLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The press already acted; the label's own release handling would act a second time.
+    if (m_pressedOnLink && event->button() == Qt::LeftButton) {
+        m_pressedOnLink = false;
+        event->accept();
+        return;
+    }
+    QLabel::mouseReleaseEvent(event);
 }
 
 bool THTMLabel::opensItself(const QString &target)

@@ -30,8 +30,14 @@ public:
 signals:
     void anchorClick(const QString &target);
 
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
 private:
     void onLinkActivated(const QString &target);
+    QString m_hoveredLink;
+    bool m_pressedOnLink = false;
     Opener m_opener;
     QString m_html;
     QColor m_linkColor;

@@ -2,11 +2,14 @@
 #include "backgroundimage.h"
 #include "checklistbox.h"
 #include "hotzone.h"
+#include "htmllabel.h"
 #include "onlineservices.h"
 #include "recordinglist.h"
 #include "u_main.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -239,6 +242,48 @@ private slots:
         QTest::mousePress(background, Qt::LeftButton, {}, QPoint(820, 300));
         QCOMPARE(downs.count(), 1);
         QCOMPARE(downs.at(0).at(0).value<Qt::MouseButton>(), Qt::LeftButton);
+    }
+
+    // A link acts when the mouse is pressed on it, once; its own target decides who opens it.
+    void labelLinksActOnPress_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("opensItself");
+        QTest::newRow("web page") << "http://tarnvale.example" << true;
+        QTest::newRow("mail") << "mailto:admin@tarnvale.example" << true;
+        QTest::newRow("anchor") << "#" << false;
+    }
+    void labelLinksActOnPress()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, opensItself);
+        QWidget host;
+        host.resize(300, 60);
+        auto *label = new THTMLabel("lbTest", &host);
+        label->setGeometry(0, 0, 300, 60);
+        QStringList opened;
+        label->setOpener([&](const QString &t) { opened << t; });
+        QSignalSpy anchors(label, &THTMLabel::anchorClick);
+        label->setHTMLText("<a href=\"" + target + "\">WWWWWWWWWWWWWWWW</a>");
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QMouseEvent move(QEvent::MouseMove, QPointF(20, 6), label->mapToGlobal(QPointF(20, 6)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(label, &move);
+        QTest::mousePress(label, Qt::LeftButton, {}, QPoint(20, 6));
+        QCOMPARE(opened.size() + anchors.count(), 1);
+        QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(20, 6));
+        QCOMPARE(opened.size() + anchors.count(), 1);
+        if (opensItself)
+            QCOMPARE(opened, QStringList{target});
+        else
+            QCOMPARE(anchors.at(0).at(0).toString(), target);
+        // Away from the link a press does nothing.
+        QMouseEvent away(QEvent::MouseMove, QPointF(290, 50), label->mapToGlobal(QPointF(290, 50)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(label, &away);
+        QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(290, 50));
+        QCOMPARE(opened.size() + anchors.count(), 1);
     }
 
     void exitHidesAndCloses()
