@@ -3,16 +3,22 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TBackgroundImage::TBackgroundImage(const QString &name, const QPixmap &picture, QWidget *parent)
+#include "artcache.h"
+
+TBackgroundImage::TBackgroundImage(const QString &name, const QString &picturePath, QWidget *parent)
     : QWidget(parent)
-    , m_picture(picture)
+    , m_picturePath(picturePath)
 {
     setObjectName(name);
-    setAttribute(Qt::WA_OpaquePaintEvent, !m_picture.isNull());
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void TBackgroundImage::paintEvent(QPaintEvent *event)
 {
+    if (!m_loaded) {
+        m_loaded = true;
+        m_picture = artcache::Pixmap(m_picturePath);
+    }
     QPainter p(this);
     if (m_picture.isNull()) {
         p.fillRect(rect(), palette().window());

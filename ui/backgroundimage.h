@@ -8,7 +8,9 @@ class TBackgroundImage : public QWidget
 {
     Q_OBJECT
 public:
-    TBackgroundImage(const QString &name, const QPixmap &picture, QWidget *parent);
+    // `picturePath` is loaded when the face is first painted: at start the conditions screen
+    // covers it, so the first frame does not wait for it.
+    TBackgroundImage(const QString &name, const QString &picturePath, QWidget *parent);
 
 signals:
     void mouseDown(Qt::MouseButton button);
@@ -18,5 +20,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    QString m_picturePath;
     QPixmap m_picture;
+    bool m_loaded = false;
 };

@@ -1,7 +1,6 @@
 #include "u_main.h"
 
 #include "appstate.h"
-#include "artcache.h"
 #include "backgroundimage.h"
 #include "catalogue.h"
 #include "checklistbox.h"
@@ -59,8 +58,7 @@ TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::setupSpine()
 {
-    imgBackground = new TBackgroundImage(QStringLiteral("imgBackground"),
-                                         artcache::Pixmap(QStringLiteral(":/art/background.png")), this);
+    imgBackground = new TBackgroundImage(QStringLiteral("imgBackground"), QStringLiteral(":/art/background.png"), this);
     imgBackground->setGeometry(QRect(QPoint(0, 0), kClientSize));
     connect(imgBackground, &TBackgroundImage::mouseDown, this, &TfrmMain::imgBackgroundMouseDown);
 
