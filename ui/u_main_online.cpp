@@ -220,6 +220,10 @@ void TfrmMain::btnUpdatesMouseUp()
     m_updateCheckRunning = true;
     const auto done = qScopeGuard([this] { m_updateCheckRunning = false; });
     PumpWait(200);
+    // A close asked for during the wait hides the window: the program is ending, so it
+    // neither downloads nor shows a box.
+    if (!isVisible())
+        return;
     m_online->CheckForUpdates();
 }
 

@@ -412,6 +412,19 @@ private slots:
         QVERIFY(m_site->requests().contains(m_urls.VersionTrackerUrl));
     }
 
+    void exitDuringTheUpdateWaitShowsNoBox()
+    {
+        m_site->setAnswer(m_urls.VersionTrackerUrl, QByteArray("1.1"));
+        auto w = makeWindow();
+        QVERIFY(w);
+        click(*w, "btnAgree");
+        QTimer::singleShot(50, w.get(), [&w] { click(*w, "btnClose"); });
+        click(*w, "btnUpdates");
+        QVERIFY(!w->isVisible());
+        QVERIFY(m_box->shown.isEmpty());
+        QVERIFY(!m_site->requests().contains(m_urls.VersionTrackerUrl));
+    }
+
     void popupOpensOverItsHotZoneAndGoesWhenLeft()
     {
         auto w = makeWindow();
