@@ -81,8 +81,3 @@ void THTMLabel::onLinkActivated(const QString &target)
         emit anchorClick(target);
     }
 }
-
-QString HtmlEscaped(const QString &text)
-{
-    return text.toHtmlEscaped();
-}

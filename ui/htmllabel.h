@@ -42,7 +42,3 @@ private:
     QString m_html;
     QColor m_linkColor;
 };
-
-// Escapes text so that it shows literally inside the mark-up and can never form a tag,
-// an entity or a link.
-QString HtmlEscaped(const QString &text);

@@ -69,14 +69,16 @@ void TfrmMain::setupOnline()
     lbCopyright->setLinkColor(Qt::white);
     lbCopyright->setOpener(opener);
 
-    const struct
+    // A hot zone of this part of the window: where it is kept, its names, place and handler.
+    struct ZoneSpec
     {
         THotZone *TfrmMain::*member;
         const char *name;
         const char *label;
         QRect rect;
         void (TfrmMain::*handler)();
-    } windowZones[] = {
+    };
+    const ZoneSpec windowZones[] = {
         {&TfrmMain::btnWebsite, "btnWebsite", "Tarnvale Home", QRect(192, 561, 120, 40), &TfrmMain::btnWebsiteMouseUp},
         {&TfrmMain::btnSupport, "btnSupport", "Support", QRect(315, 561, 120, 40), &TfrmMain::btnSupportMouseUp},
         {&TfrmMain::btnUpdates, "btnUpdates", "Check Updates", QRect(441, 562, 120, 40), &TfrmMain::btnUpdatesMouseUp},
@@ -109,14 +111,7 @@ void TfrmMain::setupOnline()
     HTMLabelNews->setHTMLText(QString::fromUtf8(kNewsText));
     connect(HTMLabelNews, &THTMLabel::anchorClick, this, &TfrmMain::HTMLabelNewsAnchorClick);
 
-    const struct
-    {
-        THotZone *TfrmMain::*member;
-        const char *name;
-        const char *label;
-        QRect rect;
-        void (TfrmMain::*handler)();
-    } panelZones[] = {
+    const ZoneSpec panelZones[] = {
         {&TfrmMain::btnDisagree, "btnDisagree", "Disagree", QRect(295, 441, 120, 40), &TfrmMain::btnDisagreeMouseUp},
         {&TfrmMain::btnAgree, "btnAgree", "Agree", QRect(425, 441, 120, 40), &TfrmMain::btnAgreeMouseUp},
     };
