@@ -105,8 +105,13 @@ private:
         TCurlHttpClient probe(quick());
         const QDeadlineTimer deadline(10000);
         while (!deadline.hasExpired() && m_nginx.state() == QProcess::Running) {
-            if (probe.get(QStringLiteral("http://%1/cart/get_ip/get_ip.php").arg(base())))
+            if (probe.get(QStringLiteral("http://%1/cart/get_ip/get_ip.php").arg(base()))) {
+                // nginx logs a request after answering it: wait for the probe's line, so the
+                // tests' counts of logged requests start from a settled log.
+                while (!deadline.hasExpired() && !accessLog().contains(QStringLiteral("/cart/get_ip/get_ip.php")))
+                    QThread::msleep(10);
                 return true;
+            }
             QThread::msleep(50);
         }
         m_nginx.kill();
