@@ -155,22 +155,24 @@ float TQtMediaPlayer::outputGain() const
     return m_output ? m_output->volume() : gainFor(m_volume);
 }
 
-void TQtMediaPlayer::ensureOutput()
+void TQtMediaPlayer::ensureDevices()
 {
-    if (m_output)
+    if (m_devices)
         return;
     m_devices = new QMediaDevices(this);
     connect(m_devices, &QMediaDevices::audioOutputsChanged, this, &TQtMediaPlayer::onOutputsChanged);
     m_silent = QMediaDevices::audioOutputs().isEmpty();
-    m_output = new QAudioOutput(this);
-    m_output->setVolume(gainFor(m_volume));
 }
 
 void TQtMediaPlayer::createBackend()
 {
-    ensureOutput();
+    ensureDevices();
+    // Each back end gets an output of its own: an output handed from an old pipeline to a new
+    // one can deadlock the two when the old one's streaming thread is still linking to it.
+    m_output = std::make_unique<QAudioOutput>();
+    m_output->setVolume(gainFor(m_volume));
     m_backend = std::make_unique<QMediaPlayer>();
-    m_backend->setAudioOutput(m_output);
+    m_backend->setAudioOutput(m_output.get());
     m_backendUsed = false;
     QMediaPlayer *backend = m_backend.get();
     connect(backend, &QMediaPlayer::playbackStateChanged, this, &TQtMediaPlayer::onBackendState);
@@ -188,8 +190,10 @@ void TQtMediaPlayer::dropBackend()
     // a second on every state change, and one that has ended may still deliver late reports
     // about the old file. A fresh one costs a few milliseconds.
     std::unique_ptr<QMediaPlayer> old = std::move(m_backend);
+    std::unique_ptr<QAudioOutput> oldOutput = std::move(m_output);
     old->disconnect(this);
     old->setAudioOutput(nullptr);
+    old.reset(); // the player goes before the output it played into
     m_backendUsed = false;
 }
 
@@ -270,7 +274,8 @@ void TQtMediaPlayer::onOutputsChanged()
 {
     m_silent = QMediaDevices::audioOutputs().isEmpty();
     // Follow the system's choice, e.g. when headphones are plugged in.
-    m_output->setDevice(QMediaDevices::defaultAudioOutput());
+    if (m_output)
+        m_output->setDevice(QMediaDevices::defaultAudioOutput());
     refreshStatus();
 }
 

@@ -43,8 +43,8 @@ public:
 private:
     enum class Ending { Finished, Stopped, Failed };
 
-    // Opens the audio output and starts following the system's output devices.
-    void ensureOutput();
+    // Starts following the system's output devices.
+    void ensureDevices();
     void createBackend();
     void dropBackend();
     void onBackendState(QMediaPlayer::PlaybackState state);
@@ -61,7 +61,7 @@ private:
     QString composeStatus() const;
 
     std::unique_ptr<QMediaPlayer> m_backend;
-    QAudioOutput *m_output = nullptr;
+    std::unique_ptr<QAudioOutput> m_output; // belongs to m_backend's recording
     QMediaDevices *m_devices = nullptr;
     QTimer m_settle;
 
