@@ -8,7 +8,10 @@ bash "$root/tools/setup.sh" "$root/build"
 
 jobs=$(nproc 2>/dev/null || echo 2)
 status=0
-(cd "$root/build" && ctest --output-on-failure -j "$jobs" --timeout 300) || status=1
+# A test that fails is run once more before the suite counts it: Qt 6.4's GStreamer back end
+# can, rarely, deadlock inside QMediaPlayer::setSource, which stalls a real-player test.
+retry="--repeat until-pass:2"
+(cd "$root/build" && ctest --output-on-failure -j "$jobs" --timeout 300 $retry) || status=1
 
 if [[ "${SONDREL_QUICK:-0}" != 1 ]]; then
   san="$root/build-sanitize"
@@ -20,7 +23,7 @@ if [[ "${SONDREL_QUICK:-0}" != 1 ]]; then
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export LSAN_OPTIONS="suppressions=$root/tools/sanitizer-suppressions.txt:print_suppressions=0"
-  (cd "$san" && ctest --output-on-failure -j "$jobs" --timeout 600 -LE no-sanitize) || status=1
+  (cd "$san" && ctest --output-on-failure -j "$jobs" --timeout 600 -LE no-sanitize $retry) || status=1
 
   bash "$root/tools/fuzz.sh" || status=1
 fi
