@@ -13,6 +13,20 @@
 #include <thread>
 #include <vector>
 
+// A loopback port on which nothing listens at the moment of asking.
+inline quint16 UnusedLoopbackPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
 // A bare TCP server on the loopback address. Silent: accepts connections and never answers.
 // Otherwise: reads each request up to its blank line, keeps it, sends `reply` and hangs up.
 class TRawServer

@@ -4,6 +4,7 @@
 #include "backgroundworker.h"
 #include "httpclient.h"
 #include "onlinefakes.h"
+#include "rawserver.h"
 #include "onlineservices.h"
 
 #include <QDeadlineTimer>
@@ -22,19 +23,6 @@ namespace {
 
 const QString kSiteDir = QStringLiteral(SONDREL_SOURCE_DIR "/site");
 const QString kSentinel = QStringLiteral("NO ANSWER");
-
-quint16 freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
 
 THttpSettings quick()
 {
@@ -68,7 +56,7 @@ private:
     // Writes a main configuration around the site's own and starts nginx in the foreground.
     bool startNginx()
     {
-        m_port = freePort();
+        m_port = UnusedLoopbackPort();
         const QString t = m_dir.path();
         const QString conf = QStringLiteral(
             "daemon off;\n"

@@ -37,18 +37,7 @@ private:
     }
 
     // A port on which nothing listens.
-    static quint16 closedPort()
-    {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
-        ::close(fd);
-        return ntohs(addr.sin_port);
-    }
+    static quint16 closedPort() { return UnusedLoopbackPort(); }
 
 private slots:
     void initTestCase()
