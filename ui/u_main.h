@@ -4,7 +4,6 @@
 
 #include <memory>
 
-class QListView;
 class QSlider;
 class QTimer;
 class THotZone;
@@ -14,10 +13,10 @@ class TCheckListBox;
 class TBackgroundImage;
 class TfrmImageViewer;
 
-// ---- playback (filled in by the playback work) ----
+// ---- playback ----
 class IMediaPlayer;
 class TPlaybackController;
-// ---- online (filled in by the online work) ----
+// ---- online ----
 class TBackgroundWorker;
 class TOnlineServices;
 class THTMLPopup;
