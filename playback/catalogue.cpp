@@ -5,15 +5,6 @@
 
 #include <algorithm>
 
-const TCategory kCategories[6] = {
-    {"btnMisc", "Misc", "Recordings/Misc/"},
-    {"btnAFTOverhead", "AFT Overhead", "Recordings/Aft Overhead Panel/"},
-    {"btnFWDOverhead", "FWD Overhead", "Recordings/Forward Overhead Panel/"},
-    {"btnGlareshield", "Glareshield", "Recordings/Glareshield Panel/"},
-    {"btnMainInstrument", "Main Instrument", "Recordings/Main Instrument Panel/"},
-    {"btnCenterConsole", "Center Console", "Recordings/Center Console Panel/"},
-};
-
 namespace {
 const QString kExtension = QStringLiteral(".mp3");
 

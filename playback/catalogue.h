@@ -13,7 +13,14 @@ struct TCategory {
 };
 
 // The six areas, in the order of their hot zones; the first (Misc) is shown at start.
-extern const TCategory kCategories[6];
+inline constexpr TCategory kCategories[6] = {
+    {"btnMisc", "Misc", "Recordings/Misc/"},
+    {"btnAFTOverhead", "AFT Overhead", "Recordings/Aft Overhead Panel/"},
+    {"btnFWDOverhead", "FWD Overhead", "Recordings/Forward Overhead Panel/"},
+    {"btnGlareshield", "Glareshield", "Recordings/Glareshield Panel/"},
+    {"btnMainInstrument", "Main Instrument", "Recordings/Main Instrument Panel/"},
+    {"btnCenterConsole", "Center Console", "Recordings/Center Console Panel/"},
+};
 
 // One listed recording: the title shown and the file it was listed from.
 struct TRecording {

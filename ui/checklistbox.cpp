@@ -1,6 +1,7 @@
 #include "checklistbox.h"
 
 #include "recordinglist.h"
+#include "mainlayout.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -8,8 +9,8 @@
 #include <QPainter>
 
 namespace {
-const QColor kBackground(0xC8, 0xC8, 0xC8);
-const QColor kText(0x3C, 0x3C, 0x3C);
+const QColor kBackground = mainlayout::kListColour;
+const QColor kText = mainlayout::kListTextColour;
 const QColor kSelectionBorder(0x58, 0x58, 0x58);
 const QColor kGradientOuter(0xC0, 0xC0, 0xC0);
 const QColor kGradientInner(0x6A, 0x6A, 0x6A);
@@ -114,10 +115,7 @@ TCheckListBox::TCheckListBox(TRecordingList *list, QWidget *parent)
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setAccessibleName(QStringLiteral("Recordings"));
 
-    QFont f(QStringList{QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")});
-    f.setPixelSize(12);
-    f.setBold(true);
-    setFont(f);
+    setFont(mainlayout::makeFont(mainlayout::kListFont));
     QPalette pal = palette();
     pal.setColor(QPalette::Base, kBackground);
     pal.setColor(QPalette::Window, kBackground);

@@ -3,8 +3,7 @@
 #include <QPixmap>
 #include <QWidget>
 
-// An invisible click area over painted art (or, with a picture, an icon with a mirrored
-// reflection underneath). It acts when a mouse button that was pressed on it is released,
+// An invisible click area over painted art (or, with a picture, an icon button). It acts when a mouse button that was pressed on it is released,
 // whatever the button and wherever the release happens.
 class THotZone : public QWidget
 {
@@ -13,9 +12,8 @@ public:
     // `name` becomes the object name; `label` (the painted text) the accessible name.
     THotZone(const QString &name, const QString &label, QWidget *parent);
 
-    // Shows `picture` in the top square of the zone and its mirror image below it, faded by
-    // `reflection` on a 0..255 scale (a larger value gives a fainter reflection).
-    void setPicture(const QPixmap &picture, int reflection);
+    // Shows `picture` over the whole zone.
+    void setPicture(const QPixmap &picture);
 
     QSize sizeHint() const override;
 
@@ -35,6 +33,5 @@ protected:
 
 private:
     QPixmap m_picture;
-    int m_reflection = 255;
     Qt::MouseButtons m_pressed;
 };

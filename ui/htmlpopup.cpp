@@ -1,24 +1,12 @@
 #include "htmlpopup.h"
 
+#include "mainlayout.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
-
-namespace {
-
-QFont popupFont()
-{
-    // Tahoma 8 points. Where it is not installed a face of similar width stands in: the
-    // piracy text just fits the popup in Tahoma, and plain DejaVu Sans would cut it off.
-    QFont f(QStringList{QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"),
-                        QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
-    f.setPixelSize(11);
-    return f;
-}
-
-} // namespace
 
 THTMLPopup::THTMLPopup(const QString &name, QWidget *owner)
     : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -28,8 +16,8 @@ THTMLPopup::THTMLPopup(const QString &name, QWidget *owner)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
     setFixedSize(kSize);
-    setFont(popupFont());
-    m_document.setDefaultFont(popupFont());
+    setFont(mainlayout::makeFont(mainlayout::kPopupFont));
+    m_document.setDefaultFont(mainlayout::makeFont(mainlayout::kPopupFont));
     m_document.setDocumentMargin(0);
     m_document.setTextWidth(kSize.width() - 2 * kMargin);
 }

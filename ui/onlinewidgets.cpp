@@ -1,6 +1,7 @@
 #include "onlinewidgets.h"
 
 #include "artcache.h"
+#include "mainlayout.h"
 
 #include <QMessageBox>
 #include <QPainter>
@@ -12,7 +13,7 @@ TConditionsPanel::TConditionsPanel(const QString &name, QWidget *parent)
     setObjectName(name);
     setFrameShape(QFrame::NoFrame);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0x48, 0x48, 0x48));
+    pal.setColor(QPalette::Window, mainlayout::kConditionsColour);
     pal.setColor(QPalette::WindowText, Qt::white);
     setPalette(pal);
     setAutoFillBackground(true);

@@ -5,6 +5,7 @@
 #include "catalogue.h"
 #include "checklistbox.h"
 #include "hotzone.h"
+#include "mainlayout.h"
 #include "recordinglist.h"
 #include "u_imageviewer.h"
 
@@ -13,23 +14,21 @@
 #include <QScreen>
 #include <QWindow>
 
+using namespace mainlayout;
+
 namespace {
 
-constexpr QSize kClientSize(840, 620);
-
-// Where each category's hot zone sits; the order is that of the area table.
-constexpr QRect kCategoryZones[6] = {
-    QRect(31, 80, 150, 55),  QRect(31, 146, 150, 55), QRect(31, 212, 150, 55),
-    QRect(31, 279, 150, 55), QRect(31, 345, 150, 55), QRect(31, 412, 150, 55),
-};
-
-QFont programFont(int pixelSize, bool bold = false)
+// The area table and the window's zones name the same hot zones in the same order.
+constexpr bool categoryZonesMatchTheAreas()
 {
-    QFont f(QStringList{QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
+    for (int i = 0; i < 6; ++i) {
+        if (kCategoryZones[i].name != std::string_view(kCategories[i].hotZone) ||
+            kCategoryZones[i].label != std::string_view(kCategories[i].label))
+            return false;
+    }
+    return true;
 }
+static_assert(categoryZonesMatchTheAreas());
 
 } // namespace
 
@@ -40,9 +39,9 @@ TfrmMain::TfrmMain(QWidget *parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Sondrel"));
     setFixedSize(kClientSize);
-    setFont(programFont(11));
+    setFont(makeFont(kWindowFont));
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0x60, 0x60, 0x60));
+    pal.setColor(QPalette::Window, kWindowColour);
     setPalette(pal);
     setAutoFillBackground(true);
     setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
@@ -64,7 +63,7 @@ void TfrmMain::setupSpine()
 
     m_recordings = new TRecordingList(this);
     clbxSounds = new TCheckListBox(m_recordings, this);
-    clbxSounds->setGeometry(201, 90, 600, 368);
+    clbxSounds->setGeometry(kListRect);
     connect(clbxSounds, &TCheckListBox::keyDown, this, &TfrmMain::clbxSoundsKeyDown);
     connect(clbxSounds, &TCheckListBox::dblClick, this, &TfrmMain::clbxSoundsDblClick);
 
@@ -74,28 +73,27 @@ void TfrmMain::setupSpine()
         &TfrmMain::btnMainInstrumentMouseUp, &TfrmMain::btnCenterConsoleMouseUp,
     };
     for (int i = 0; i < 6; ++i) {
-        THotZone *zone = addHotZone(QString::fromLatin1(kCategories[i].hotZone),
-                                    QString::fromLatin1(kCategories[i].label), kCategoryZones[i]);
-        zone->setFixedSize(kCategoryZones[i].size());
+        THotZone *zone = addHotZone(kCategoryZones[i]);
+        zone->setFixedSize(kCategoryZones[i].rect.size());
         connect(zone, &THotZone::mouseUp, this, categoryHandlers[i]);
     }
 
     // Select All and Deselect All have no hover handlers at all.
-    auto *selectAll = new THotZone(QStringLiteral("btnSelectAll"), QStringLiteral("Select All"), this);
-    selectAll->setGeometry(202, 488, 85, 25);
+    auto *selectAll = new THotZone(kSelectAllZone.objectName(), kSelectAllZone.accessibleLabel(), this);
+    selectAll->setGeometry(kSelectAllZone.rect);
     connect(selectAll, &THotZone::mouseUp, this, &TfrmMain::btnSelectAllMouseUp);
-    auto *deselectAll = new THotZone(QStringLiteral("btnDeselectAll"), QStringLiteral("Deselect All"), this);
-    deselectAll->setGeometry(294, 488, 100, 25);
+    auto *deselectAll = new THotZone(kDeselectAllZone.objectName(), kDeselectAllZone.accessibleLabel(), this);
+    deselectAll->setGeometry(kDeselectAllZone.rect);
     connect(deselectAll, &THotZone::mouseUp, this, &TfrmMain::btnDeselectAllMouseUp);
 
-    THotZone *exitZone = addHotZone(QStringLiteral("btnClose"), QStringLiteral("Exit"), QRect(690, 561, 120, 40));
+    THotZone *exitZone = addHotZone(kCloseZone);
     connect(exitZone, &THotZone::mouseUp, this, &TfrmMain::btnCloseMouseUp);
 }
 
-THotZone *TfrmMain::addHotZone(const QString &name, const QString &label, const QRect &rect)
+THotZone *TfrmMain::addHotZone(const mainlayout::TZone &spec, QWidget *parent)
 {
-    auto *zone = new THotZone(name, label, this);
-    zone->setGeometry(rect);
+    auto *zone = new THotZone(spec.objectName(), spec.accessibleLabel(), parent ? parent : this);
+    zone->setGeometry(spec.rect);
     connect(zone, &THotZone::mouseEnter, this, &TfrmMain::btnUpdatesMouseEnter);
     connect(zone, &THotZone::mouseLeave, this, &TfrmMain::btnUpdatesMouseLeave);
     return zone;

@@ -21,6 +21,9 @@ class TBackgroundWorker;
 class TOnlineServices;
 class THTMLPopup;
 class QFrame;
+namespace mainlayout {
+struct TZone;
+}
 
 // The program's main window: a fixed 840 x 620 borderless, fully painted window whose buttons
 // are hot zones over the background art. Its handlers are the entry points into every part of
@@ -122,7 +125,9 @@ private:
     void setupPosters();
     void setupOnline();
     void showCategory(int index);
-    THotZone *addHotZone(const QString &name, const QString &label, const QRect &rect);
+    // A hot zone of the layout table on `parent` (the window itself when null), with the
+    // window's hover handlers.
+    THotZone *addHotZone(const mainlayout::TZone &spec, QWidget *parent = nullptr);
 
     // ---- spine ----
     TBackgroundImage *imgBackground = nullptr;

@@ -6,6 +6,7 @@
 #include "hotzone.h"
 #include "htmllabel.h"
 #include "htmlpopup.h"
+#include "mainlayout.h"
 #include "onlineservices.h"
 #include "onlinetexts.h"
 #include "onlinewidgets.h"
@@ -14,31 +15,14 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+using namespace mainlayout;
+
 namespace {
-
-// Tahoma / Segoe UI where installed, DejaVu Sans in their place elsewhere.
-QFont onlineFont(const QString &family, int pixelSize, bool bold)
-{
-    QFont f(QStringList{family, QStringLiteral("DejaVu Sans")});
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
-
-QFont tahoma8(bool bold = false)
-{
-    return onlineFont(QStringLiteral("Tahoma"), 11, bold);
-}
-
-QFont segoe9Bold()
-{
-    return onlineFont(QStringLiteral("Segoe UI"), 12, true);
-}
 
 void makeWhite(QWidget *widget)
 {
     QPalette pal = widget->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::WindowText, kLabelColour);
     widget->setPalette(pal);
 }
 
@@ -61,66 +45,61 @@ void TfrmMain::setupOnline()
     };
 
     lbCopyright = new THTMLabel(QStringLiteral("lbCopyright"), this);
-    lbCopyright->setGeometry(31, 544, 151, 56);
-    lbCopyright->setFont(tahoma8());
+    lbCopyright->setGeometry(kCopyrightRect);
+    lbCopyright->setFont(makeFont(kCopyrightFont));
     makeWhite(lbCopyright);
     lbCopyright->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     // QLabel keeps a link's colour while hovered, so white stays white.
-    lbCopyright->setLinkColor(Qt::white);
+    lbCopyright->setLinkColor(kLabelColour);
     lbCopyright->setOpener(opener);
 
-    // A hot zone of this part of the window: where it is kept, its names, place and handler.
+    // A hot zone of this part of the window: where it is kept, its table entry and handler.
     struct ZoneSpec
     {
         THotZone *TfrmMain::*member;
-        const char *name;
-        const char *label;
-        QRect rect;
+        const TZone &spec;
         void (TfrmMain::*handler)();
     };
     const ZoneSpec windowZones[] = {
-        {&TfrmMain::btnWebsite, "btnWebsite", "Tarnvale Home", QRect(192, 561, 120, 40), &TfrmMain::btnWebsiteMouseUp},
-        {&TfrmMain::btnSupport, "btnSupport", "Support", QRect(315, 561, 120, 40), &TfrmMain::btnSupportMouseUp},
-        {&TfrmMain::btnUpdates, "btnUpdates", "Check Updates", QRect(441, 562, 120, 40), &TfrmMain::btnUpdatesMouseUp},
-        {&TfrmMain::btnPiracy, "btnPiracy", "Report Piracy", QRect(565, 561, 120, 40), &TfrmMain::btnPiracyMouseUp},
+        {&TfrmMain::btnWebsite, kWebsiteZone, &TfrmMain::btnWebsiteMouseUp},
+        {&TfrmMain::btnSupport, kSupportZone, &TfrmMain::btnSupportMouseUp},
+        {&TfrmMain::btnUpdates, kUpdatesZone, &TfrmMain::btnUpdatesMouseUp},
+        {&TfrmMain::btnPiracy, kPiracyZone, &TfrmMain::btnPiracyMouseUp},
     };
     for (const auto &z : windowZones) {
-        THotZone *zone = addHotZone(QString::fromLatin1(z.name), QString::fromLatin1(z.label), z.rect);
+        THotZone *zone = addHotZone(z.spec);
         connect(zone, &THotZone::mouseUp, this, z.handler);
         this->*z.member = zone;
     }
 
     pnlConditions = new TConditionsPanel(QStringLiteral("pnlConditions"), this);
     pnlConditions->setGeometry(rect());
-    pnlConditions->setFont(tahoma8(true));
+    pnlConditions->setFont(makeFont(kConditionsFont));
 
     HTMLabelIntro = new THTMLabel(QStringLiteral("HTMLabelIntro"), pnlConditions);
-    HTMLabelIntro->setGeometry(80, 46, 695, 394);
-    HTMLabelIntro->setFont(segoe9Bold());
+    HTMLabelIntro->setGeometry(kIntroRect);
+    HTMLabelIntro->setFont(makeFont(kIntroFont));
     makeWhite(HTMLabelIntro);
     HTMLabelIntro->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     HTMLabelIntro->setOpener(opener);
 
     HTMLabelNews = new THTMLabel(QStringLiteral("HTMLabelNews"), pnlConditions);
-    HTMLabelNews->setGeometry(80, 526, 710, 68);
-    HTMLabelNews->setFont(segoe9Bold());
+    HTMLabelNews->setGeometry(kNewsRect);
+    HTMLabelNews->setFont(makeFont(kNewsFont));
     makeWhite(HTMLabelNews);
     HTMLabelNews->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    HTMLabelNews->setLinkColor(QColor(0x9A, 0xB8, 0xFC));
+    HTMLabelNews->setLinkColor(kNewsLinkColour);
     HTMLabelNews->setOpener(opener);
     HTMLabelNews->setHTMLText(QString::fromUtf8(kNewsText));
     connect(HTMLabelNews, &THTMLabel::anchorClick, this, &TfrmMain::HTMLabelNewsAnchorClick);
 
     const ZoneSpec panelZones[] = {
-        {&TfrmMain::btnDisagree, "btnDisagree", "Disagree", QRect(295, 441, 120, 40), &TfrmMain::btnDisagreeMouseUp},
-        {&TfrmMain::btnAgree, "btnAgree", "Agree", QRect(425, 441, 120, 40), &TfrmMain::btnAgreeMouseUp},
+        {&TfrmMain::btnDisagree, kDisagreeZone, &TfrmMain::btnDisagreeMouseUp},
+        {&TfrmMain::btnAgree, kAgreeZone, &TfrmMain::btnAgreeMouseUp},
     };
     for (const auto &z : panelZones) {
-        auto *zone = new THotZone(QString::fromLatin1(z.name), QString::fromLatin1(z.label), pnlConditions);
-        zone->setGeometry(z.rect);
+        THotZone *zone = addHotZone(z.spec, pnlConditions);
         connect(zone, &THotZone::mouseUp, this, z.handler);
-        connect(zone, &THotZone::mouseEnter, this, &TfrmMain::btnUpdatesMouseEnter);
-        connect(zone, &THotZone::mouseLeave, this, &TfrmMain::btnUpdatesMouseLeave);
         this->*z.member = zone;
     }
 

@@ -5,6 +5,8 @@
 #include "checklistbox.h"
 #include "hotzone.h"
 #include "htmllabel.h"
+#include "iconreflection.h"
+#include "mainlayout.h"
 #include "mediaplayer.h"
 #include "playbackcontroller.h"
 #include "qtmediaplayer.h"
@@ -18,12 +20,13 @@ namespace {
 
 enum class Transport { Play, Pause, Stop };
 
+using namespace mainlayout;
+
 // On the image component's 0..255 scale; a larger value gives a fainter reflection.
 constexpr int kReflection = 180;
-constexpr int kIconSize = 32;
-// Room under each icon for its mirrored reflection.
+constexpr int kIconSize = kTransportIconSize;
+// Room under each icon for its mirrored reflection, which only paints.
 constexpr int kReflectionHeight = 12;
-constexpr int kTransportTop = 483;
 
 // The art's icon; while the art has none, a plain drawn one, so the buttons are never blank.
 QPixmap transportIcon(const QString &resource, Transport kind)
@@ -67,41 +70,39 @@ void TfrmMain::setupPlayback()
 
     struct Button {
         THotZone *&zone;
-        const char *name;
-        const char *label;
-        int left;
+        const TZone &spec;
         const char *art;
         Transport kind;
         void (TfrmMain::*handler)();
     };
     const Button buttons[] = {
-        {btnPlay, "btnPlay", "Play", 447, ":/art/play.png", Transport::Play, &TfrmMain::btnPlayMouseUp},
-        {btnPause, "btnPause", "Pause", 484, ":/art/pause.png", Transport::Pause, &TfrmMain::btnPauseMouseUp},
-        {btnStop, "btnStop", "Stop", 521, ":/art/stop.png", Transport::Stop, &TfrmMain::btnStopMouseUp},
+        {btnPlay, kPlayZone, ":/art/play.png", Transport::Play, &TfrmMain::btnPlayMouseUp},
+        {btnPause, kPauseZone, ":/art/pause.png", Transport::Pause, &TfrmMain::btnPauseMouseUp},
+        {btnStop, kStopZone, ":/art/stop.png", Transport::Stop, &TfrmMain::btnStopMouseUp},
     };
     for (const Button &b : buttons) {
-        b.zone = addHotZone(QString::fromLatin1(b.name), QString::fromLatin1(b.label),
-                            QRect(b.left, kTransportTop, kIconSize, kIconSize + kReflectionHeight));
-        b.zone->setPicture(transportIcon(QString::fromLatin1(b.art), b.kind), kReflection);
+        b.zone = addHotZone(b.spec);
+        const QPixmap icon = transportIcon(QString::fromLatin1(b.art), b.kind);
+        b.zone->setPicture(icon);
+        auto *reflection = new TIconReflection(icon, kReflection, this);
+        reflection->setGeometry(b.spec.rect.left(), b.spec.rect.bottom() + 1, kIconSize, kReflectionHeight);
         connect(b.zone, &THotZone::mouseUp, this, b.handler);
     }
 
     auto *volume = new TVolumeSlider(QStringLiteral("tbVolume"), this);
-    volume->setGeometry(650, 490, 143, 20);
+    volume->setGeometry(kVolumeRect);
     connect(volume, &TVolumeSlider::changing, this, &TfrmMain::tbVolumeChanging);
     tbVolume = volume;
     QWidget::setTabOrder(clbxSounds, tbVolume);
 
     lbStatus = new THTMLabel(QStringLiteral("lbStatus"), this);
-    lbStatus->setGeometry(204, 534, 590, 13);
-    lbStatus->setFixedSize(590, 13);
+    lbStatus->setGeometry(kStatusRect);
+    lbStatus->setFixedSize(kStatusRect.size());
     lbStatus->setWordWrap(false);
-    QFont statusFont(QStringList{QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
-    statusFont.setPixelSize(11);
-    lbStatus->setFont(statusFont);
+    lbStatus->setFont(makeFont(kStatusFont));
     QPalette palette = lbStatus->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::WindowText, kLabelColour);
+    palette.setColor(QPalette::Text, kLabelColour);
     lbStatus->setPalette(palette);
     lbStatus->setHTMLText(QStringLiteral("<b>Status:</b> Stopped"));
 }

@@ -2,23 +2,19 @@
 #include "u_main.h"
 
 #include "hotzone.h"
+#include "mainlayout.h"
 #include "u_imageviewer.h"
 
-#include <QRect>
 
 void TfrmMain::setupPosters()
 {
-    THotZone *overhead = addHotZone(QStringLiteral("btnOverheadImage"), QStringLiteral("Overhead Panel Poster"),
-                                    QRect(469, 20, 110, 40));
-    connect(overhead, &THotZone::mouseUp, this, &TfrmMain::btnOverheadImageMouseUp);
-
-    THotZone *instrument = addHotZone(QStringLiteral("btnMainInstrumentImage"),
-                                      QStringLiteral("Main Instrument Panel Poster"), QRect(585, 20, 110, 40));
-    connect(instrument, &THotZone::mouseUp, this, &TfrmMain::btnMainInstrumentImageMouseUp);
-
-    THotZone *console = addHotZone(QStringLiteral("btnCenterConsoleImage"),
-                                   QStringLiteral("Center Console Panel Poster"), QRect(701, 20, 110, 40));
-    connect(console, &THotZone::mouseUp, this, &TfrmMain::btnCenterConsoleImageMouseUp);
+    void (TfrmMain::*const handlers[3])() = {
+        &TfrmMain::btnOverheadImageMouseUp,
+        &TfrmMain::btnMainInstrumentImageMouseUp,
+        &TfrmMain::btnCenterConsoleImageMouseUp,
+    };
+    for (int i = 0; i < 3; ++i)
+        connect(addHotZone(mainlayout::kPosterZones[i]), &THotZone::mouseUp, this, handlers[i]);
 }
 
 // Any mouse button opens the poster; without a viewer (a window under test) nothing happens.

@@ -86,8 +86,7 @@ void TestMainPlayback::controlsSitInTheirPlaces()
         THotZone *zone = w->hotZone(name);
         QVERIFY2(zone, qPrintable(name));
         QCOMPARE(zone->pos(), QPoint(left, 483));
-        QCOMPARE(zone->width(), 32);
-        QVERIFY(zone->height() > 32); // room for the reflection
+        QCOMPARE(zone->size(), QSize(32, 32)); // the reflection below is only painted
     }
 
     auto *volume = w->findChild<QSlider *>(QStringLiteral("tbVolume"));

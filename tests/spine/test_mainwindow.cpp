@@ -244,6 +244,34 @@ private slots:
         QCOMPARE(downs.at(0).at(0).value<Qt::MouseButton>(), Qt::LeftButton);
     }
 
+    // Presses routed the way the window system delivers them: the transport icons take only
+    // their 32 x 32 squares; their reflections below are background, where a press drags.
+    void transportIconsTakeOnlyTheirSquares_data()
+    {
+        QTest::addColumn<QPoint>("pos");
+        QTest::addColumn<QString>("receiver");
+        QTest::newRow("play icon") << QPoint(463, 499) << "btnPlay";
+        QTest::newRow("play icon, bottom row") << QPoint(463, 514) << "btnPlay";
+        QTest::newRow("under play") << QPoint(463, 516) << "imgBackground";
+        QTest::newRow("under pause") << QPoint(500, 522) << "imgBackground";
+        QTest::newRow("stop icon") << QPoint(537, 483) << "btnStop";
+        QTest::newRow("under stop") << QPoint(537, 526) << "imgBackground";
+    }
+    void transportIconsTakeOnlyTheirSquares()
+    {
+        QFETCH(QPoint, pos);
+        QFETCH(QString, receiver);
+        auto w = makeWindow();
+        w->findChild<QWidget *>("pnlConditions")->hide();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto *background = w->findChild<TBackgroundImage *>("imgBackground");
+        QSignalSpy downs(background, &TBackgroundImage::mouseDown);
+        QTest::mousePress(w->windowHandle(), Qt::LeftButton, {}, pos);
+        QTest::mouseRelease(w->windowHandle(), Qt::LeftButton, {}, pos);
+        QCOMPARE(w->childAt(pos)->objectName(), receiver);
+        QCOMPARE(downs.count(), receiver == "imgBackground" ? 1 : 0);
+    }
+
     // A link acts when the mouse is pressed on it, once; its own target decides who opens it.
     void labelLinksActOnPress_data()
     {

@@ -1,6 +1,7 @@
 #include "pictures.h"
 
 #include "artkit.h"
+#include "mainlayout.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -13,7 +14,9 @@ namespace artgen {
 
 namespace {
 
-constexpr QSize kFaceSize(840, 620);
+constexpr QSize kFaceSize = mainlayout::kClientSize;
+
+using namespace mainlayout;
 
 // A painted button: where its hot zone sits and the lines of its label.
 struct TButtonArt
@@ -22,52 +25,38 @@ struct TButtonArt
     QStringList lines;
 };
 
-// The main window's hot zones, matching the geometry the window gives its click areas.
+template <std::size_t N>
+std::vector<TButtonArt> buttonsOf(const TZone (&zones)[N])
+{
+    std::vector<TButtonArt> buttons;
+    for (const TZone &zone : zones)
+        buttons.push_back({zone.rect, zone.paintedLines()});
+    return buttons;
+}
+
+// The main window's hot zones, from the table the window places its click areas by.
 const std::vector<TButtonArt> &categoryButtons()
 {
-    static const std::vector<TButtonArt> buttons = {
-        {QRect(31, 80, 150, 55), {QStringLiteral("Misc")}},
-        {QRect(31, 146, 150, 55), {QStringLiteral("AFT Overhead")}},
-        {QRect(31, 212, 150, 55), {QStringLiteral("FWD Overhead")}},
-        {QRect(31, 279, 150, 55), {QStringLiteral("Glareshield")}},
-        {QRect(31, 345, 150, 55), {QStringLiteral("Main Instrument")}},
-        {QRect(31, 412, 150, 55), {QStringLiteral("Center Console")}},
-    };
+    static const std::vector<TButtonArt> buttons = buttonsOf(kCategoryZones);
     return buttons;
 }
 
 const std::vector<TButtonArt> &posterButtons()
 {
-    static const std::vector<TButtonArt> buttons = {
-        {QRect(469, 20, 110, 40), {QStringLiteral("Overhead"), QStringLiteral("Panel Poster")}},
-        {QRect(585, 20, 110, 40), {QStringLiteral("Main Instrument"), QStringLiteral("Panel Poster")}},
-        {QRect(701, 20, 110, 40), {QStringLiteral("Center Console"), QStringLiteral("Panel Poster")}},
-    };
+    static const std::vector<TButtonArt> buttons = buttonsOf(kPosterZones);
     return buttons;
 }
 
 const std::vector<TButtonArt> &bottomButtons()
 {
-    static const std::vector<TButtonArt> buttons = {
-        {QRect(192, 561, 120, 40), {QStringLiteral("Tarnvale Home")}},
-        {QRect(315, 561, 120, 40), {QStringLiteral("Support")}},
-        {QRect(441, 562, 120, 40), {QStringLiteral("Check Updates")}},
-        {QRect(565, 561, 120, 40), {QStringLiteral("Report Piracy")}},
-        {QRect(690, 561, 120, 40), {QStringLiteral("Exit")}},
-    };
+    static const std::vector<TButtonArt> buttons = buttonsOf(kBottomZones);
     return buttons;
 }
 
-constexpr QRect kListArea(201, 90, 600, 368);
-constexpr QRect kListPanel(193, 82, 616, 384);
-constexpr QColor kListColour(0xC8, 0xC8, 0xC8);
-constexpr QRect kSelectAll(202, 488, 85, 25);
-constexpr QRect kDeselectAll(294, 488, 100, 25);
-constexpr QRect kControlStrip(193, 476, 616, 47);
-constexpr QRect kVolumeWell(646, 486, 152, 29);
-constexpr QColor kVolumeColour(0x26, 0x26, 0x28);
-constexpr QRect kVolumeSlider(650, 490, 143, 20);
-constexpr QRect kStatusStrip(196, 528, 609, 25);
+constexpr QRect kListArea = kListRect;
+constexpr QRect kSelectAll = kSelectAllZone.rect;
+constexpr QRect kDeselectAll = kDeselectAllZone.rect;
+constexpr QRect kVolumeSlider = kVolumeRect;
 
 // One size for every label of a kind, so buttons of a kind look alike.
 QFont fontFor(const std::vector<TButtonArt> &buttons, qreal start, qreal padding)
@@ -157,7 +146,7 @@ void listPanel(QPainter &p)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF panel(kListPanel);
+    const QRectF panel(kListPanelRect);
     softShadow(p, panel, 10, 6, QPointF(0, 3), 190);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x101113));
@@ -228,21 +217,21 @@ QImage paintBackground()
 
     // The control strip: check marks, the transport icons (separate widgets, so left plain)
     // and the volume slider in its well.
-    well(p, kControlStrip, 7, QColor(0x2e3034));
+    well(p, kControlStripRect, 7, QColor(0x2e3034));
     checkItem(p, kSelectAll, QStringLiteral("Select All"), true);
     checkItem(p, kDeselectAll, QStringLiteral("Deselect All"), false);
-    well(p, kVolumeWell, 6, kVolumeColour);
+    well(p, kVolumeWellRect, 6, kVolumeColour);
     {
         const QFont font = labelFont(12, QFont::Bold);
         const QString label = QStringLiteral("Volume:");
-        const qreal right = kVolumeWell.left() - 8;
+        const qreal right = kVolumeWellRect.left() - 8;
         centredText(p, QRectF(right - textWidth(label, font), kVolumeSlider.top(), textWidth(label, font),
                               kVolumeSlider.height()),
                     {label}, font, QColor(0xe6e6e6), true);
     }
 
     // The status line: white text on a dark strip.
-    well(p, kStatusStrip, 6, QColor(0x151618));
+    well(p, kStatusStripRect, 6, QColor(0x151618));
     p.end();
     return face;
 }
@@ -259,10 +248,8 @@ QImage paintConditions()
     textAt(p, 112 + textWidth(QStringLiteral("Sondrel"), labelFont(17, QFont::Bold)) + 10, 32,
            QStringLiteral("Conditions of Use"), labelFont(13, QFont::Normal), QColor(0xffb44a), true);
 
-    const std::vector<TButtonArt> answers = {
-        {QRect(295, 441, 120, 40), {QStringLiteral("Disagree")}},
-        {QRect(425, 441, 120, 40), {QStringLiteral("Agree")}},
-    };
+    const TZone answerZones[] = {kDisagreeZone, kAgreeZone};
+    const std::vector<TButtonArt> answers = buttonsOf(answerZones);
     paintButtons(p, answers, fontFor(bottomButtons(), 14, 9));
 
     p.fillRect(QRect(80, 500, 681, 1), QColor(0xb4b4b4));
