@@ -1,7 +1,11 @@
 #include "appstate.h"
 #include "artcache.h"
+#include "httpclient.h"
+#include "widgetmessagebox.h"
+#include "qtmediaplayer.h"
 #include "u_imageviewer.h"
 #include "u_main.h"
+#include "urlopener.h"
 
 #include <QApplication>
 
@@ -11,8 +15,17 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
 
+    // The program's own parts: the audio player, libcurl downloads from the maker's site, the
+    // desktop's opener for links and message boxes on screen.
+    TMainParts parts;
+    parts.makePlayer = [] { return std::make_unique<TQtMediaPlayer>(); };
+    parts.online.addresses = TWebAddresses::builtIn();
+    parts.online.makeClient = [] { return std::make_unique<TCurlHttpClient>(); };
+    parts.online.opener = std::make_shared<TDesktopUrlOpener>();
+    parts.online.messageBox = std::make_shared<TWidgetMessageBox>();
+
     // The first window created is the main window: closing it ends the program.
-    TfrmMain frmMain;
+    TfrmMain frmMain(std::move(parts));
     TfrmImageViewer frmImageViewer;
     frmMain.setImageViewer(&frmImageViewer);
     QObject::connect(&frmMain, &TfrmMain::closed, &app, &QApplication::quit);

@@ -50,6 +50,13 @@ private:
     void *m_handle = nullptr; // CURL*, kept for the client's lifetime so connections can be reused
 };
 
+// A client with no network: every download fails at once, without looking up a name.
+class TOfflineHttpClient : public IHttpClient
+{
+public:
+    std::optional<QByteArray> get(const QString &) override { return std::nullopt; }
+};
+
 // Downloads `url` with `client` and returns the body as 8-bit text (each byte one character,
 // no character-set conversion, no trimming), or `fallback` when the download failed.
 QString FetchText(IHttpClient &client, const QString &url, const QString &fallback);

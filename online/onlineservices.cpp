@@ -5,25 +5,14 @@
 
 #include <QLocale>
 
-TOnlineParts &DefaultOnlineParts()
-{
-    static TOnlineParts parts{
-        TWebAddresses::builtIn(),
-        [] { return std::make_unique<TCurlHttpClient>(); },
-        std::make_shared<TDesktopUrlOpener>(),
-        nullptr,
-    };
-    return parts;
-}
-
 TOnlineServices::TOnlineServices(TOnlineParts parts, QObject *parent)
     : QObject(parent)
     , m_parts(std::move(parts))
 {
     if (!m_parts.makeClient)
-        m_parts.makeClient = [] { return std::make_unique<TCurlHttpClient>(); };
+        m_parts.makeClient = [] { return std::make_unique<TOfflineHttpClient>(); };
     if (!m_parts.opener)
-        m_parts.opener = std::make_shared<TDesktopUrlOpener>();
+        m_parts.opener = std::make_shared<TNoUrlOpener>();
     IdHTTP = m_parts.makeClient();
     IdHTTPVersion = m_parts.makeClient();
 }
@@ -33,11 +22,6 @@ std::function<QString()> TOnlineServices::addressLookupWork() const
     return [client = IdHTTP, url = m_parts.addresses.AddressLookupUrl] {
         return FetchText(*client, url, QString::fromLatin1(kAddressFallback));
     };
-}
-
-QString TOnlineServices::FetchAddressText() const
-{
-    return addressLookupWork()();
 }
 
 QString TOnlineServices::FetchVersionText()

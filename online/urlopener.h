@@ -18,3 +18,10 @@ class TDesktopUrlOpener : public IUrlOpener
 public:
     void open(const QString &target) override;
 };
+
+// Opens nothing: where no opener was given.
+class TNoUrlOpener : public IUrlOpener
+{
+public:
+    void open(const QString &) override {}
+};

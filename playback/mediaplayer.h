@@ -11,13 +11,15 @@ class IMediaPlayer : public QObject
     Q_OBJECT
 public:
     // Play states as the controller reads them; any other value is neither playing nor paused.
-    enum PlayState : int {
+    enum class PlayState : int {
         Undefined = 0,     // nothing loaded yet
         Stopped = 1,       // ended, stopped, or could not be played
         Paused = 2,
         Playing = 3,
         Transitioning = 9, // opening a recording, not yet audible
     };
+    Q_ENUM(PlayState)
+    using enum PlayState;
 
     using QObject::QObject;
     ~IMediaPlayer() override = default;
@@ -28,8 +30,8 @@ public:
     virtual void setURL(const QString &path) = 0;
     // The path last given to setURL (empty before the first).
     virtual QString URL() const = 0;
-    // The current play state (one of PlayState).
-    virtual int playState() const = 0;
+    // The current play state.
+    virtual PlayState playState() const = 0;
     // What the player is doing, in words for the student ("Playing Fuel Panel — 0:42 / 3:10").
     virtual QString status() const = 0;
 
@@ -47,7 +49,7 @@ public:
 
 signals:
     // The play state has changed to `newState`.
-    void playStateChange(int newState);
+    void playStateChange(IMediaPlayer::PlayState newState);
     // status() has a new text.
     void statusChange();
 };

@@ -13,6 +13,8 @@ TPlaybackController::TPlaybackController(IMediaPlayer &player, TRecordingList &l
     , m_list(list)
     , m_pump(pump ? std::move(pump) : Pump(&PumpWait))
 {
+    connect(&player, &IMediaPlayer::playStateChange, this, &TPlaybackController::playStateChange);
+    connect(&player, &IMediaPlayer::statusChange, this, [this] { emit statusChanged(statusMarkup()); });
 }
 
 bool TPlaybackController::playSelected()
@@ -39,9 +41,14 @@ void TPlaybackController::playNextChecked()
         // The run is counted only after this wait, so that the "stopped" with which the
         // player leaves what it played before finds no run yet and starts nothing.
         const bool firstOfRun = QueueRun == 0;
+        const quint64 run = m_runGeneration;
         m_firstWait = started && firstOfRun;
         m_endedInFirstWait = false;
         m_pump(kQueuedStartWaitMs);
+        // Ended during the wait (Stop, Play, Select All, an area switch): this start belongs to
+        // no run any more, so it is neither counted nor followed.
+        if (run != m_runGeneration)
+            return;
         m_firstWait = false;
         ++QueueRun;
         // The player reports nothing for a recording it replaces, so a "stopped" inside the
@@ -55,10 +62,23 @@ void TPlaybackController::playNextChecked()
     }
 }
 
+void TPlaybackController::resetRun()
+{
+    QueueRun = 0;
+    ++m_runGeneration;
+    m_firstWait = false;
+    m_endedInFirstWait = false;
+}
+
+void TPlaybackController::setAllChecked(bool checked)
+{
+    resetRun();
+    m_list.setAllChecked(checked);
+}
+
 void TPlaybackController::play()
 {
-    QueueRun = 0; // before any command, so that the "stopped" it causes starts nothing
-    m_firstWait = false;
+    resetRun(); // before any command, so that the "stopped" it causes starts nothing
     for (int row = 0; row < m_list.count(); ++row) {
         if (m_list.IsItemChecked(row)) {
             playNextChecked();
@@ -81,8 +101,7 @@ void TPlaybackController::pause()
 
 void TPlaybackController::stop()
 {
-    QueueRun = 0; // before the command: its own "stopped" must not start the next item
-    m_firstWait = false;
+    resetRun(); // before the command: its own "stopped" must not start the next item
     if (isPlaying() || isPaused())
         m_player.stop();
 }
@@ -92,7 +111,7 @@ void TPlaybackController::preSwitchCategory()
     stop();
 }
 
-void TPlaybackController::playStateChange(int newState)
+void TPlaybackController::playStateChange(IMediaPlayer::PlayState newState)
 {
     if (newState == IMediaPlayer::Stopped && m_firstWait && QueueRun == 0)
         m_endedInFirstWait = true;

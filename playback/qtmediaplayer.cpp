@@ -305,7 +305,7 @@ void TQtMediaPlayer::end(Ending ending)
     enterState(Stopped);
 }
 
-void TQtMediaPlayer::enterState(int state)
+void TQtMediaPlayer::enterState(PlayState state)
 {
     m_state = state;
     refreshStatus();

@@ -23,7 +23,7 @@ public:
 
     void setURL(const QString &path) override;
     QString URL() const override { return m_url; }
-    int playState() const override { return m_state; }
+    PlayState playState() const override { return m_state; }
     QString status() const override { return m_status; }
     void play() override;
     void pause() override;
@@ -56,7 +56,7 @@ private:
     void settle();
     void fail(quint64 generation, const QString &reason);
     void end(Ending ending);
-    void enterState(int state);
+    void enterState(PlayState state);
     void refreshStatus();
     QString composeStatus() const;
 
@@ -70,7 +70,7 @@ private:
     QString m_status;
     QString m_failure;
     Ending m_lastEnding = Ending::Stopped;
-    int m_state = Undefined;
+    PlayState m_state = Undefined;
     int m_volume = 50;
     qint64 m_position = 0;
     qint64 m_duration = 0;

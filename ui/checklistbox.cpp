@@ -126,10 +126,7 @@ TCheckListBox::TCheckListBox(TRecordingList *list, QWidget *parent)
 
 void TCheckListBox::keyPressEvent(QKeyEvent *event)
 {
-    const int key = event->key() == Qt::Key_Space                                   ? 32
-                    : (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) ? 13
-                                                                                    : event->key();
-    emit keyDown(key);
+    emit keyDown(event->key());
     // The list's own handling follows; the delegate ignores keys, so space toggles only once.
     QListView::keyPressEvent(event);
 }

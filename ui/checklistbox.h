@@ -36,7 +36,7 @@ public:
     TRecordingList *recordings() const { return m_list; }
 
 signals:
-    // A key went down in the list; the list's own processing of it follows.
+    // A key (Qt's key code) went down in the list; the list's own processing of it follows.
     void keyDown(int key);
     void dblClick();
 

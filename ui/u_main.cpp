@@ -6,6 +6,7 @@
 #include "checklistbox.h"
 #include "hotzone.h"
 #include "mainlayout.h"
+#include "playbackcontroller.h"
 #include "recordinglist.h"
 #include "u_imageviewer.h"
 
@@ -32,9 +33,10 @@ static_assert(categoryZonesMatchTheAreas());
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget *parent)
+TfrmMain::TfrmMain(TMainParts parts, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint)
+    , m_parts(std::move(parts))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Sondrel"));
@@ -180,14 +182,12 @@ void TfrmMain::btnCenterConsoleMouseUp() { showCategory(5); }
 
 void TfrmMain::btnSelectAllMouseUp()
 {
-    QueueRun = 0;
-    m_recordings->setAllChecked(true);
+    m_playback->setAllChecked(true);
 }
 
 void TfrmMain::btnDeselectAllMouseUp()
 {
-    QueueRun = 0;
-    m_recordings->setAllChecked(false);
+    m_playback->setAllChecked(false);
 }
 
 void TfrmMain::btnCloseMouseUp()
@@ -208,9 +208,9 @@ void TfrmMain::imgBackgroundMouseDown(Qt::MouseButton button)
 
 void TfrmMain::clbxSoundsKeyDown(int key)
 {
-    if (key == 32)
+    if (key == Qt::Key_Space)
         m_recordings->toggleSelected();
-    else if (key == 13)
+    else if (key == Qt::Key_Return || key == Qt::Key_Enter)
         PlaySelected();
 }
 

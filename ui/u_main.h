@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mainparts.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -14,7 +16,6 @@ class TBackgroundImage;
 class TfrmImageViewer;
 
 // ---- playback ----
-class IMediaPlayer;
 class TPlaybackController;
 // ---- online ----
 class TBackgroundWorker;
@@ -32,12 +33,13 @@ class TfrmMain : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmMain(QWidget *parent = nullptr);
+    // The window works with `parts` (its player, HTTP clients, link opener and message boxes);
+    // whatever is left empty there is a harmless stand-in.
+    explicit TfrmMain(TMainParts parts = {}, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
     // The poster viewer that the poster hot zones show.
     void setImageViewer(TfrmImageViewer *viewer) { m_viewer = viewer; }
-    TfrmImageViewer *imageViewer() const { return m_viewer; }
 
     TRecordingList *recordings() const { return m_recordings; }
     TCheckListBox *checkList() const { return clbxSounds; }
@@ -73,17 +75,16 @@ public:
     void imgBackgroundMouseDown(Qt::MouseButton button);
 
     // ---- recording list ----
-    // key is the key code (32 space, 13 enter); the list's own processing follows.
+    // key is Qt's key code (Qt::Key_Space, Qt::Key_Return ...); the list's own processing follows.
     void clbxSoundsKeyDown(int key);
     void clbxSoundsDblClick();
 
     // ---- playback (ui/u_main_playback.cpp) ----
     void PlaySelected();
-    void PlayNextChecked();
     void btnPlayMouseUp();
     void btnPauseMouseUp();
     void btnStopMouseUp();
-    void WindowsMediaPlayerPlayStateChange(int newState);
+    void WindowsMediaPlayerPlayStateChange(IMediaPlayer::PlayState newState);
     void WindowsMediaPlayerStatusChange();
     void tbVolumeChanging(int newPosition);
     // Stops playback and resets the queue before the list shows another area.
@@ -128,6 +129,9 @@ private:
     // A hot zone of the layout table on `parent` (the window itself when null), with the
     // window's hover handlers.
     THotZone *addHotZone(const mainlayout::TZone &spec, QWidget *parent = nullptr);
+
+    // What the window was given to work with; each part is taken while the window is built.
+    TMainParts m_parts;
 
     // ---- spine ----
     TBackgroundImage *imgBackground = nullptr;

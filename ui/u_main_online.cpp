@@ -9,7 +9,7 @@
 #include "mainlayout.h"
 #include "onlineservices.h"
 #include "onlinetexts.h"
-#include "onlinewidgets.h"
+#include "conditionspanel.h"
 
 #include <QDate>
 #include <QScopeGuard>
@@ -35,10 +35,7 @@ int currentYear()
 
 void TfrmMain::setupOnline()
 {
-    TOnlineParts parts = DefaultOnlineParts();
-    if (!parts.messageBox)
-        parts.messageBox = std::make_shared<TWidgetMessageBox>();
-    m_online = new TOnlineServices(std::move(parts), this);
+    m_online = new TOnlineServices(std::move(m_parts.online), this);
     const auto opener = [online = QPointer<TOnlineServices>(m_online)](const QString &target) {
         if (online)
             online->open(target);

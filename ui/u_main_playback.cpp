@@ -9,7 +9,7 @@
 #include "mainlayout.h"
 #include "mediaplayer.h"
 #include "playbackcontroller.h"
-#include "qtmediaplayer.h"
+#include "nomediaplayer.h"
 #include "recordinglist.h"
 #include "volumeslider.h"
 
@@ -59,14 +59,16 @@ QPixmap transportIcon(const QString &resource, Transport kind)
 
 void TfrmMain::setupPlayback()
 {
-    // Created before the controller, so that the window's children take the player down first
-    // and nothing it sends can reach a half-destroyed controller.
-    WindowsMediaPlayer = new TQtMediaPlayer(this);
+    // A child made before the controller, so that the window's children take the player down
+    // first and nothing it sends can reach a half-destroyed controller.
+    std::unique_ptr<IMediaPlayer> player = m_parts.makePlayer ? m_parts.makePlayer() : nullptr;
+    if (!player)
+        player = std::make_unique<TNoMediaPlayer>();
+    WindowsMediaPlayer = player.release();
+    WindowsMediaPlayer->setParent(this);
+    // The controller listens to the player itself and tells the window what the status shows.
     m_playback = new TPlaybackController(*WindowsMediaPlayer, *m_recordings, &PumpWait, this);
-    connect(WindowsMediaPlayer, &IMediaPlayer::playStateChange, this,
-            &TfrmMain::WindowsMediaPlayerPlayStateChange);
-    connect(WindowsMediaPlayer, &IMediaPlayer::statusChange, this,
-            &TfrmMain::WindowsMediaPlayerStatusChange);
+    connect(m_playback, &TPlaybackController::statusChanged, this, &TfrmMain::WindowsMediaPlayerStatusChange);
 
     struct Button {
         THotZone *&zone;
@@ -112,11 +114,6 @@ void TfrmMain::PlaySelected()
     m_playback->playSelected();
 }
 
-void TfrmMain::PlayNextChecked()
-{
-    m_playback->playNextChecked();
-}
-
 void TfrmMain::btnPlayMouseUp()
 {
     m_playback->play();
@@ -132,7 +129,7 @@ void TfrmMain::btnStopMouseUp()
     m_playback->stop();
 }
 
-void TfrmMain::WindowsMediaPlayerPlayStateChange(int newState)
+void TfrmMain::WindowsMediaPlayerPlayStateChange(IMediaPlayer::PlayState newState)
 {
     m_playback->playStateChange(newState);
 }

@@ -210,10 +210,10 @@ int main(int argc, char **argv)
         return 1;
 
     TQtMediaPlayer player;
-    int lastState = IMediaPlayer::Undefined;
+    IMediaPlayer::PlayState lastState = IMediaPlayer::Undefined;
     QElapsedTimer sinceUrl;
     qint64 toPlayingNs = -1;
-    QObject::connect(&player, &IMediaPlayer::playStateChange, &app, [&](int state) {
+    QObject::connect(&player, &IMediaPlayer::playStateChange, &app, [&](IMediaPlayer::PlayState state) {
         lastState = state;
         if (state == IMediaPlayer::Playing && toPlayingNs < 0)
             toPlayingNs = sinceUrl.nsecsElapsed();

@@ -75,22 +75,22 @@ private slots:
         QStringList started;
         QStringList checkedAtStart;
         int playing = 0;
-        connect(&player, &IMediaPlayer::playStateChange, &controller, [&](int state) {
+        // The controller follows the player itself; this only watches the starts.
+        connect(&player, &IMediaPlayer::playStateChange, &controller, [&](IMediaPlayer::PlayState state) {
             if (state == IMediaPlayer::Playing) {
                 ++playing;
                 started << list.title(list.selectedRow());
                 if (list.IsItemChecked(list.selectedRow()))
                     checkedAtStart << list.title(list.selectedRow());
             }
-            controller.playStateChange(state);
         });
 
         // Warm the back end up with one recording, so the memory baseline includes it.
         list.setRecordings(m_recordings.mid(0, 1));
         list.selectRow(0);
         controller.play();
-        QTRY_COMPARE_WITH_TIMEOUT(player.playState(), int(IMediaPlayer::Playing), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(player.playState(), int(IMediaPlayer::Stopped), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(player.playState(), (IMediaPlayer::Playing), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(player.playState(), (IMediaPlayer::Stopped), 10000);
         PumpWait(200);
         const qint64 before = residentKiB();
         started.clear();
@@ -105,7 +105,7 @@ private slots:
         // Nothing follows the last one.
         PumpWait(1500);
         QCOMPARE(started.size(), kRecordings);
-        QCOMPARE(player.playState(), int(IMediaPlayer::Stopped));
+        QCOMPARE(player.playState(), (IMediaPlayer::Stopped));
 
         QStringList expected;
         for (const TRecording &r : m_recordings)

@@ -5,6 +5,7 @@
 #include "htmllabel.h"
 #include "htmlpopup.h"
 #include "onlinefakes.h"
+#include "testparts.h"
 #include "onlinetexts.h"
 #include "u_main.h"
 
@@ -80,11 +81,12 @@ private:
     std::shared_ptr<TFakeSite> m_site;
     std::shared_ptr<TRecordingOpener> m_opener;
     std::shared_ptr<TRecordingMessageBox> m_box;
+    TOnlineParts m_parts;
     TWebAddresses m_urls;
 
     std::unique_ptr<TfrmMain> makeWindow()
     {
-        auto w = std::make_unique<TfrmMain>();
+        auto w = std::make_unique<TfrmMain>(fakeMainParts(m_parts));
         w->show();
         if (!QTest::qWaitForWindowExposed(w.get()))
             return nullptr;
@@ -115,8 +117,8 @@ private slots:
         m_site = std::make_shared<TFakeSite>();
         m_opener = std::make_shared<TRecordingOpener>();
         m_box = std::make_shared<TRecordingMessageBox>();
-        DefaultOnlineParts() = fakeParts(m_site, m_opener, m_box);
-        m_urls = DefaultOnlineParts().addresses;
+        m_parts = fakeParts(m_site, m_opener, m_box);
+        m_urls = m_parts.addresses;
         m_site->setAnswer(m_urls.AddressLookupUrl, kAddress.toLatin1());
         CloseAllowed = true;
     }

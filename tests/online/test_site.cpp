@@ -141,6 +141,7 @@ private slots:
         // Then the lookup as the program runs it: on the worker, result back on this thread.
         TOnlineParts parts;
         parts.addresses = addresses();
+        parts.makeClient = [] { return std::make_unique<TCurlHttpClient>(); };
         TOnlineServices services(parts);
         TBackgroundWorker worker;
         QSignalSpy complete(&worker, &TBackgroundWorker::workComplete);
@@ -163,6 +164,7 @@ private slots:
         auto box = std::make_shared<TRecordingMessageBox>();
         TOnlineParts parts;
         parts.addresses = addresses();
+        parts.makeClient = [] { return std::make_unique<TCurlHttpClient>(); };
         parts.opener = opener;
         parts.messageBox = box;
         TOnlineServices services(parts);

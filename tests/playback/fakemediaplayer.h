@@ -41,7 +41,7 @@ public:
         }
     }
     QString URL() const override { return m_url; }
-    int playState() const override { return m_state; }
+    PlayState playState() const override { return m_state; }
     QString status() const override { return m_status; }
     void play() override
     {
@@ -85,7 +85,7 @@ private:
     {
         return m_state == Playing || m_state == Paused || m_state == Transitioning;
     }
-    void queueState(int state)
+    void queueState(PlayState state)
     {
         m_pending << [this, state] { emit playStateChange(state); };
     }
@@ -93,6 +93,6 @@ private:
     QList<std::function<void()>> m_pending;
     QString m_url;
     QString m_status = QStringLiteral("Stopped");
-    int m_state = Undefined;
+    PlayState m_state = Undefined;
     int m_volume = 50;
 };

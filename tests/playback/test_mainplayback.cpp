@@ -6,7 +6,7 @@
 #include "hotzone.h"
 #include "htmllabel.h"
 #include "mediaplayer.h"
-#include "onlineservices.h"
+#include "qtmediaplayer.h"
 #include "recordinglist.h"
 #include "u_main.h"
 
@@ -40,9 +40,6 @@ private:
 void TestMainPlayback::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    // The window's address lookup goes to a closed loopback port and fails at once.
-    DefaultOnlineParts().addresses =
-        TWebAddresses::forHosts("127.0.0.1:1", "127.0.0.1:1", "admin@tarnvale.example");
     const QString misc = m_dir.path() + QStringLiteral("/Recordings/Misc/");
     QVERIFY(QDir().mkpath(misc));
     const QString script = QStringLiteral(SONDREL_SOURCE_DIR "/tools/recordings/make-mp3.sh");
@@ -61,7 +58,10 @@ void TestMainPlayback::initTestCase()
 
 std::unique_ptr<TfrmMain> TestMainPlayback::makeWindow()
 {
-    auto w = std::make_unique<TfrmMain>();
+    // The real player; the online parts stay off the network.
+    TMainParts parts;
+    parts.makePlayer = [] { return std::make_unique<TQtMediaPlayer>(); };
+    auto w = std::make_unique<TfrmMain>(std::move(parts));
     w->show();
     AppDir = m_dir.path() + QLatin1Char('/');
     w->btnMiscMouseUp();
@@ -132,15 +132,15 @@ void TestMainPlayback::lessonThroughTheButtons()
     QCOMPARE(player->volume(), 100);
 
     QTest::mouseClick(w->hotZone(QStringLiteral("btnPause")), Qt::LeftButton);
-    QCOMPARE(player->playState(), int(IMediaPlayer::Paused));
+    QCOMPARE(player->playState(), (IMediaPlayer::Paused));
     QTRY_VERIFY2(status->text().startsWith(QStringLiteral("<b>Status:</b> Paused &lt;b&gt;One")), qPrintable(status->text()));
     // Play with nothing checked resumes the pause.
     QTest::mouseClick(w->hotZone(QStringLiteral("btnPlay")), Qt::LeftButton);
-    QCOMPARE(player->playState(), int(IMediaPlayer::Playing));
+    QCOMPARE(player->playState(), (IMediaPlayer::Playing));
 
     // Another area stops what plays.
     w->btnAFTOverheadMouseUp();
-    QCOMPARE(player->playState(), int(IMediaPlayer::Stopped));
+    QCOMPARE(player->playState(), (IMediaPlayer::Stopped));
     QTRY_COMPARE(status->text(), QStringLiteral("<b>Status:</b> Stopped"));
 
     // Both checked: played from the top, each unchecked as it starts, nothing after the last.
@@ -151,7 +151,7 @@ void TestMainPlayback::lessonThroughTheButtons()
     QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("<b>Status:</b> Finished Two"), kPlayTimeoutMs);
     QTest::qWait(500);
     QCOMPARE(QueueRun, 2);
-    QCOMPARE(player->playState(), int(IMediaPlayer::Stopped));
+    QCOMPARE(player->playState(), (IMediaPlayer::Stopped));
     for (int row = 0; row < w->recordings()->count(); ++row)
         QVERIFY(!w->recordings()->IsItemChecked(row));
     QCOMPARE(w->recordings()->title(w->recordings()->selectedRow()), QStringLiteral("Two"));

@@ -32,6 +32,8 @@ private:
     std::unique_ptr<TFakeMediaPlayer> m_player;
     std::unique_ptr<TRecordingList> m_list;
     std::unique_ptr<TPlaybackController> m_controller;
+    // Actions to run inside the controller's next wait.
+    QStringList m_duringWait;
 };
 
 void TestPlaybackController::init()
@@ -40,13 +42,15 @@ void TestPlaybackController::init()
     QueueRun = 0;
     m_player = std::make_unique<TFakeMediaPlayer>();
     m_list = std::make_unique<TRecordingList>();
-    // The pump lets the player's held-back events run, as PumpWait runs the event loop.
+    m_duringWait.clear();
+    // The pump lets the player's held-back events run, as PumpWait runs the event loop; the
+    // user's actions scheduled for the wait happen then too.
     m_controller = std::make_unique<TPlaybackController>(*m_player, *m_list, [this](quint32 ms) {
         m_player->log << QStringLiteral("pump:%1").arg(ms);
         m_player->deliver();
+        while (!m_duringWait.isEmpty())
+            runAction(m_duringWait.takeFirst());
     });
-    connect(m_player.get(), &IMediaPlayer::playStateChange, m_controller.get(),
-            [this](int state) { m_controller->playStateChange(state); });
 }
 
 // Actions, as the window's handlers and the user would cause them:
@@ -55,11 +59,16 @@ void TestPlaybackController::init()
 //   selectAll deselectAll          the two hot zones (they reset the run, then set every check)
 //   check:N uncheck:N select:N     the user works the list
 //   vanish:N                       item N's file is deleted
+//   during:ACTION                  ACTION happens inside the controller's next wait
 // After each action the player's held-back events run, as when the event loop is idle again.
 void TestPlaybackController::runAction(const QString &action)
 {
     const QString verb = action.section(QLatin1Char(':'), 0, 0);
     const int row = action.section(QLatin1Char(':'), 1, 1).toInt();
+    if (verb == QLatin1String("during")) {
+        m_duringWait << action.section(QLatin1Char(':'), 1);
+        return;
+    }
     if (verb == QLatin1String("play"))
         m_controller->play();
     else if (verb == QLatin1String("pause"))
@@ -72,10 +81,9 @@ void TestPlaybackController::runAction(const QString &action)
         m_controller->playSelected();
     else if (verb == QLatin1String("end"))
         m_player->finish();
-    else if (verb == QLatin1String("selectAll") || verb == QLatin1String("deselectAll")) {
-        QueueRun = 0;
-        m_list->setAllChecked(verb == QLatin1String("selectAll"));
-    } else if (verb == QLatin1String("check") || verb == QLatin1String("uncheck"))
+    else if (verb == QLatin1String("selectAll") || verb == QLatin1String("deselectAll"))
+        m_controller->setAllChecked(verb == QLatin1String("selectAll"));
+    else if (verb == QLatin1String("check") || verb == QLatin1String("uncheck"))
         m_list->setChecked(row, verb == QLatin1String("check"));
     else if (verb == QLatin1String("select"))
         m_list->selectRow(row);
@@ -161,6 +169,22 @@ void TestPlaybackController::commands_data()
         << "open:corruptA pump:1000 open:B pump:1000 open:C pump:1000" << "" << "C" << 3;
     QTest::newRow("a corrupt first file with nothing after it ends the run quietly")
         << "corruptA*" << "play" << "open:corruptA pump:1000" << "" << "corruptA" << 1;
+    // The user acts within the first second of a run, while the controller waits.
+    QTest::newRow("stop in the first second after a corrupt first file ends the run")
+        << "corruptA* B* C*" << "during:stop play" << "open:corruptA pump:1000" << "B C" << "corruptA" << 0;
+    QTest::newRow("select all in the first second after a corrupt first file ends the run")
+        << "corruptA* B C" << "during:selectAll play" << "open:corruptA pump:1000" << "corruptA B C"
+        << "corruptA" << 0;
+    QTest::newRow("deselect all in the first second after a corrupt first file ends the run")
+        << "corruptA* B* C*" << "during:deselectAll play" << "open:corruptA pump:1000" << "" << "corruptA" << 0;
+    QTest::newRow("area switch in the first second after a corrupt first file ends the run")
+        << "corruptA* B* C*" << "during:switch play" << "open:corruptA pump:1000" << "B C" << "corruptA" << 0;
+    QTest::newRow("stop in the first second: the run is over, a later end starts nothing")
+        << "A* B* C*" << "during:stop play end" << "open:A pump:1000 stop" << "B C" << "A" << 0;
+    QTest::newRow("select all in the first second: the current ends and nothing follows")
+        << "A* B C" << "during:selectAll play end" << "open:A pump:1000" << "A B C" << "A" << 0;
+    QTest::newRow("play again in the first second starts a new run that goes on")
+        << "A* B* C" << "during:play play end" << "open:A pump:1000 open:B pump:1000" << "" << "B" << 1;
 }
 
 void TestPlaybackController::commands()

@@ -21,7 +21,7 @@ constexpr int kPlayTimeoutMs = 15000;
 // Everything the player reported, in order.
 struct TRecorder {
     struct Event {
-        int state;
+        IMediaPlayer::PlayState state;
         QString title;
     };
     QList<Event> events;
@@ -29,13 +29,13 @@ struct TRecorder {
 
     explicit TRecorder(TQtMediaPlayer &player, QObject *context)
     {
-        QObject::connect(&player, &IMediaPlayer::playStateChange, context, [this, &player](int state) {
+        QObject::connect(&player, &IMediaPlayer::playStateChange, context, [this, &player](IMediaPlayer::PlayState state) {
             events.append({state, QFileInfo(player.URL()).completeBaseName()});
         });
         QObject::connect(&player, &IMediaPlayer::statusChange, context,
                          [this, &player] { statuses << player.status(); });
     }
-    int count(int state) const
+    int count(IMediaPlayer::PlayState state) const
     {
         return static_cast<int>(std::count_if(events.cbegin(), events.cend(),
                                               [state](const Event &e) { return e.state == state; }));
@@ -44,7 +44,7 @@ struct TRecorder {
     {
         QStringList parts;
         for (const Event &e : events)
-            parts << QStringLiteral("%1:%2").arg(e.state).arg(e.title);
+            parts << QStringLiteral("%1:%2").arg(int(e.state)).arg(e.title);
         return parts.join(QLatin1Char(' '));
     }
 };
@@ -115,9 +115,6 @@ void TestQtMediaPlayer::queuedRunPlaysOneAfterAnother()
                         {QStringLiteral("two"), path(QStringLiteral("two"))}});
     list.setAllChecked(true);
     TPlaybackController controller(player, list, &PumpWait);
-    // As the main window does: the player's events go to the controller.
-    connect(&player, &IMediaPlayer::playStateChange, this,
-            [&controller](int state) { controller.playStateChange(state); });
 
     controller.play();
     QCOMPARE(QueueRun, 1);
@@ -131,7 +128,7 @@ void TestQtMediaPlayer::queuedRunPlaysOneAfterAnother()
     QCOMPARE(QueueRun, 2);
     QVERIFY(!list.IsItemChecked(1));
     QCOMPARE(list.selectedRow(), 1);
-    QCOMPARE(player.playState(), int(IMediaPlayer::Stopped));
+    QCOMPARE(player.playState(), (IMediaPlayer::Stopped));
     QVERIFY2(recorder.statuses.filter(QRegularExpression(QStringLiteral("^Playing one — 0:0\\d / 0:0\\d"))).size() > 0,
              qPrintable(recorder.statuses.join(QLatin1String(" | "))));
     QCOMPARE(player.status(), QStringLiteral("Finished two"));
@@ -142,7 +139,7 @@ void TestQtMediaPlayer::pauseHoldsThePosition()
     TQtMediaPlayer player;
     TRecorder recorder(player, this);
     player.setURL(path(QStringLiteral("one")));
-    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), int(IMediaPlayer::Playing), kPlayTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), (IMediaPlayer::Playing), kPlayTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 300, kPlayTimeoutMs);
 
     // The volume reaches the output of the recording that plays, at once.
@@ -156,8 +153,8 @@ void TestQtMediaPlayer::pauseHoldsThePosition()
     QCOMPARE(player.outputGain(), 1.0f);
 
     player.pause();
-    QCOMPARE(player.playState(), int(IMediaPlayer::Paused));
-    QTRY_COMPARE(recorder.events.last().state, int(IMediaPlayer::Paused));
+    QCOMPARE(player.playState(), (IMediaPlayer::Paused));
+    QTRY_COMPARE(recorder.events.last().state, (IMediaPlayer::Paused));
     const qint64 held = player.position();
     QTest::qWait(kQuietMs);
     QVERIFY2(qAbs(player.position() - held) < 50,
@@ -177,12 +174,12 @@ void TestQtMediaPlayer::replacingReportsOnlyTheNewRecording()
     TQtMediaPlayer player;
     TRecorder recorder(player, this);
     player.setURL(path(QStringLiteral("one")));
-    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), int(IMediaPlayer::Playing), kPlayTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), (IMediaPlayer::Playing), kPlayTimeoutMs);
     player.setURL(path(QStringLiteral("two")));
-    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), int(IMediaPlayer::Playing), kPlayTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), (IMediaPlayer::Playing), kPlayTimeoutMs);
     player.stop();
     player.stop(); // a second stop has nothing left to stop
-    QCOMPARE(player.playState(), int(IMediaPlayer::Stopped));
+    QCOMPARE(player.playState(), (IMediaPlayer::Stopped));
     QTest::qWait(kQuietMs);
     QCOMPARE(recorder.trace(), QStringLiteral("9:one 3:one 9:two 3:two 1:two"));
     QCOMPARE(player.status(), QStringLiteral("Stopped"));
@@ -227,12 +224,12 @@ void TestQtMediaPlayer::unplayableFile()
     QTRY_VERIFY_WITH_TIMEOUT(recorder.count(IMediaPlayer::Stopped) == 1, kPlayTimeoutMs);
     QTest::qWait(kQuietMs);
     QCOMPARE(recorder.count(IMediaPlayer::Stopped), 1);
-    QCOMPARE(recorder.events.last().state, int(IMediaPlayer::Stopped));
+    QCOMPARE(recorder.events.last().state, (IMediaPlayer::Stopped));
     QCOMPARE(player.status(), finalStatus);
 
     // The player is ready for the next recording at once.
     player.setURL(path(QStringLiteral("two")));
-    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), int(IMediaPlayer::Playing), kPlayTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), (IMediaPlayer::Playing), kPlayTimeoutMs);
     player.stop();
     QTRY_COMPARE(recorder.count(IMediaPlayer::Stopped), 2);
 }

@@ -5,6 +5,7 @@
 #include "jpegwriter.h"
 #include "posterfixtures.h"
 #include "posterview.h"
+#include "testparts.h"
 #include "u_imageviewer.h"
 #include "u_main.h"
 
@@ -467,7 +468,7 @@ void TestPosterViewer::hotZonesOpenTheirPosters()
     QFETCH(QRect, rect);
     QFETCH(int, button);
     QFETCH(QSize, poster);
-    TfrmMain main;
+    TfrmMain main(fakeMainParts());
     auto viewer = makeViewer();
     main.setImageViewer(viewer.get());
     main.move(120, 80);
@@ -489,7 +490,7 @@ void TestPosterViewer::hotZonesOpenTheirPosters()
 
 void TestPosterViewer::hotZoneWithoutViewerDoesNothing()
 {
-    TfrmMain main;
+    TfrmMain main(fakeMainParts());
     main.show();
     THotZone *hotZone = main.hotZone(QStringLiteral("btnOverheadImage"));
     QVERIFY(hotZone);

@@ -3,7 +3,7 @@
 #include "checklistbox.h"
 #include "hotzone.h"
 #include "htmllabel.h"
-#include "onlineservices.h"
+#include "testparts.h"
 #include "recordinglist.h"
 #include "u_main.h"
 
@@ -41,7 +41,7 @@ private:
     // A main window shown with its data folder pointed at the test's own recordings.
     std::unique_ptr<TfrmMain> makeWindow()
     {
-        auto w = std::make_unique<TfrmMain>();
+        auto w = std::make_unique<TfrmMain>(fakeMainParts());
         w->show();
         AppDir = m_dir.path() + QLatin1Char('/');
         w->btnMiscMouseUp();
@@ -52,9 +52,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        // The address lookup of every window goes to a closed loopback port and fails at once.
-        DefaultOnlineParts().addresses =
-            TWebAddresses::forHosts("127.0.0.1:1", "127.0.0.1:1", "admin@tarnvale.example");
         touch("Recordings/Misc/Welcome.mp3");
         touch("Recordings/Misc/How to Use.mp3");
         touch("Recordings/Aft Overhead Panel/Lesson 10.mp3");
@@ -65,7 +62,7 @@ private slots:
 
     void windowIsFixedFramelessAndTitled()
     {
-        TfrmMain w;
+        TfrmMain w(fakeMainParts());
         QCOMPARE(w.size(), QSize(840, 620));
         QCOMPARE(w.minimumSize(), QSize(840, 620));
         QCOMPARE(w.maximumSize(), QSize(840, 620));
@@ -79,7 +76,7 @@ private slots:
     void startupValuesAndFocus()
     {
         QueueRun = 7;
-        TfrmMain w;
+        TfrmMain w(fakeMainParts());
         QCOMPARE(QueueRun, 0);
         QVERIFY(AppDir.endsWith('/'));
         QCOMPARE(AppDir, QCoreApplication::applicationDirPath() + "/");
@@ -120,7 +117,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, label);
         QFETCH(QRect, rect);
-        TfrmMain w;
+        TfrmMain w(fakeMainParts());
         THotZone *zone = w.hotZone(name);
         QVERIFY2(zone, qPrintable(name));
         QCOMPARE(zone->parentWidget(), static_cast<QWidget *>(&w));
@@ -232,7 +229,7 @@ private slots:
 
     void onlyTheBackgroundStartsADrag()
     {
-        TfrmMain w;
+        TfrmMain w(fakeMainParts());
         auto *background = w.findChild<TBackgroundImage *>("imgBackground");
         QVERIFY(background);
         QSignalSpy downs(background, &TBackgroundImage::mouseDown);

@@ -4,6 +4,7 @@
 #include "htmllabel.h"
 #include "onlineservices.h"
 #include "recordinglist.h"
+#include "testparts.h"
 #include "u_imageviewer.h"
 #include "u_main.h"
 
@@ -56,7 +57,11 @@ private:
     std::unique_ptr<Program> start(const QString &appDir)
     {
         auto p = std::make_unique<Program>();
-        p->main = std::make_unique<TfrmMain>();
+        TOnlineParts online;
+        online.addresses = TWebAddresses::forHosts("127.0.0.1:1", "127.0.0.1:1", "admin@tarnvale.example");
+        online.makeClient = [] { return std::make_unique<TCurlHttpClient>(); };
+        online.messageBox = m_box;
+        p->main = std::make_unique<TfrmMain>(fakeMainParts(std::move(online)));
         p->viewer = std::make_unique<TfrmImageViewer>();
         p->viewer->setErrorReport([raw = p.get()](const QString &message) { raw->viewerErrors << message; });
         p->main->setImageViewer(p->viewer.get());
@@ -68,11 +73,8 @@ private:
 private slots:
     void initTestCase()
     {
-        // No site answers: the address lookup and the update check meet a closed port.
+        // No site answers: the address lookup and the update check meet a closed loopback port.
         m_box = std::make_shared<TRecordingBox>();
-        DefaultOnlineParts().addresses =
-            TWebAddresses::forHosts("127.0.0.1:1", "127.0.0.1:1", "admin@tarnvale.example");
-        DefaultOnlineParts().messageBox = m_box;
     }
 
     void recordingsFaultsListNothing_data()

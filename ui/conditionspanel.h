@@ -1,7 +1,5 @@
 #pragma once
 
-#include "messagebox.h"
-
 #include <QFrame>
 #include <QPixmap>
 
@@ -18,11 +16,4 @@ protected:
 
 private:
     QPixmap m_backdrop;
-};
-
-// IMessageBox through QMessageBox: no owner window, application-modal.
-class TWidgetMessageBox : public IMessageBox
-{
-public:
-    TMessageBoxAnswer show(const TMessageBoxRequest &request) override;
 };

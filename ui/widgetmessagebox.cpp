@@ -1,32 +1,6 @@
-#include "onlinewidgets.h"
-
-#include "artcache.h"
-#include "mainlayout.h"
+#include "widgetmessagebox.h"
 
 #include <QMessageBox>
-#include <QPainter>
-
-TConditionsPanel::TConditionsPanel(const QString &name, QWidget *parent)
-    : QFrame(parent)
-    , m_backdrop(artcache::Pixmap(QStringLiteral(":/art/conditions.png")))
-{
-    setObjectName(name);
-    setFrameShape(QFrame::NoFrame);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, mainlayout::kConditionsColour);
-    pal.setColor(QPalette::WindowText, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
-}
-
-void TConditionsPanel::paintEvent(QPaintEvent *)
-{
-    if (m_backdrop.isNull())
-        return;
-    QPainter p(this);
-    const QSize size = m_backdrop.deviceIndependentSize().toSize();
-    p.drawPixmap(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), m_backdrop);
-}
 
 TMessageBoxAnswer TWidgetMessageBox::show(const TMessageBoxRequest &request)
 {

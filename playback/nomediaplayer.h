@@ -1,0 +1,48 @@
+#pragma once
+
+#include "mediaplayer.h"
+
+#include <QFileInfo>
+#include <QMetaObject>
+
+// A player that plays nothing: each recording handed to it reports Stopped at once (from the
+// event loop, never from inside a call), with a status saying why.
+class TNoMediaPlayer : public IMediaPlayer
+{
+    Q_OBJECT
+public:
+    using IMediaPlayer::IMediaPlayer;
+
+    void setURL(const QString &path) override
+    {
+        m_url = path;
+        const quint64 generation = ++m_generation;
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation] {
+                if (generation != m_generation)
+                    return; // replaced: it reports nothing more
+                m_state = Stopped;
+                m_status = QStringLiteral("Cannot play %1: there is no audio player")
+                               .arg(QFileInfo(m_url).completeBaseName());
+                emit statusChange();
+                emit playStateChange(Stopped);
+            },
+            Qt::QueuedConnection);
+    }
+    QString URL() const override { return m_url; }
+    PlayState playState() const override { return m_state; }
+    QString status() const override { return m_status; }
+    void play() override {}
+    void pause() override {}
+    void stop() override {}
+    int volume() const override { return m_volume; }
+    void setVolume(int volume) override { m_volume = qBound(0, volume, 100); }
+
+private:
+    QString m_url;
+    QString m_status = QStringLiteral("Stopped");
+    PlayState m_state = Undefined;
+    int m_volume = 50;
+    quint64 m_generation = 0;
+};
