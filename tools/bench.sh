@@ -2,7 +2,7 @@
 # Builds Sondrel and runs every benchmark; each prints its figures beside their goals.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-[[ -n "${SONDREL_BENCH_UNDER_X:-}" ]] || bash "$root/tools/setup.sh" "$root/build"
+[[ -n "${SONDREL_BENCH_UNDER_X:-}" ]] || bash "$root/tools/setup.sh" bench
 
 # Windows are measured on a real X server: a virtual one when there is no display.
 if [[ -z "${DISPLAY:-}" && -z "${SONDREL_BENCH_UNDER_X:-}" ]]; then
@@ -11,7 +11,7 @@ if [[ -z "${DISPLAY:-}" && -z "${SONDREL_BENCH_UNDER_X:-}" ]]; then
 fi
 
 status=0
-for bench in "$root"/build/bench/bench_*; do
+for bench in "$root"/build-bench/bench/bench_*; do
   [[ -x "$bench" ]] || continue
   echo "== $(basename "$bench")"
   "$bench" || status=1

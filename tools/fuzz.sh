@@ -10,11 +10,7 @@ default_seconds=60
 ((jobs >= 4)) || default_seconds=25
 seconds=${SONDREL_FUZZ_SECONDS:-$default_seconds}
 
-if [[ ! -f "$build/build.ninja" ]]; then
-  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DSONDREL_FUZZ=ON -DSONDREL_SANITIZE=ON -DSONDREL_MAKE_CONTENT=OFF -DSONDREL_BUILD_BENCH=OFF ${SONDREL_CMAKE_ARGS:-}
-fi
-cmake --build "$build" -j "$jobs" --target fuzzers
+bash "$root/tools/setup.sh" fuzz
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -52,6 +52,9 @@ fi
 
 # ---- inside the virtual X server ----
 work=$BLACKBOX_WORK
+# How many times longer than usual the program may take (an instrumented build is slower).
+patience=${BLACKBOX_PATIENCE:-1}
+nap() { sleep "$(awk -v s="$1" -v p="$patience" 'BEGIN { print s * p }')"; }
 fail() { echo "FAIL: $*"; [[ -n "${pid:-}" ]] && kill "$pid" 2>/dev/null; exit 1; }
 shot() { import -window root "$artefacts/$1.png"; }
 # Mean brightness (0..1) of a rectangle of the main window in a screenshot.
@@ -64,20 +67,20 @@ differs() {
   [[ $a != "$b" ]]
 }
 above() { python3 -c "import sys; sys.exit(0 if float('$1') > float('$2') else 1)"; }
-click() { xdotool mousemove $((ox + $1)) $((oy + $2)) click 1; sleep "${3:-0.4}"; }
+click() { xdotool mousemove $((ox + $1)) $((oy + $2)) click 1; nap "${3:-0.4}"; }
 
 "$work/app/sondrel" >"$artefacts/program.log" 2>&1 &
 pid=$!
 cd /  # the program must find its data through its own folder, not the working directory
 
 win=""
-for _ in $(seq 100); do
+for _ in $(seq $((100 * patience))); do
   win=$(xdotool search --name '^Sondrel$' 2>/dev/null | head -n1 || true)
   [[ -n $win ]] && break
   sleep 0.1
 done
 [[ -n $win ]] || fail "the main window did not appear"
-sleep 1
+nap 1
 eval "$(xdotool getwindowgeometry --shell "$win")"
 ox=$X oy=$Y
 [[ $WIDTH == 840 && $HEIGHT == 620 ]] || fail "window is ${WIDTH}x${HEIGHT}, not 840x620"
@@ -95,37 +98,37 @@ above "$(mean 2-agreed 201 90 600 368)" 0.6 || fail "Agree did not uncover the p
 click 106 439              # Center Console
 click 300 99               # the first lesson
 shot 3-selected
-sleep 1.2
+nap 1.2
 shot 4-still
 differs 3-selected 4-still 204 534 590 13 && fail "the status line changes while nothing plays"
 click 463 499 1.5          # Play
 shot 5-playing
-sleep 1.5
+nap 1.5
 shot 6-playing-later
 differs 5-playing 6-playing-later 204 534 590 13 || fail "the status line does not follow a playing lesson"
 click 537 499              # Stop
 
 click 524 40 0.3           # Overhead Panel Poster
 viewer=""
-for _ in $(seq 100); do
+for _ in $(seq $((100 * patience))); do
   viewer=$(xdotool search --onlyvisible --name 'Cockpit Panel Poster Viewer' 2>/dev/null | head -n1 || true)
   [[ -n $viewer ]] && break
   sleep 0.1
 done
 [[ -n $viewer ]] || fail "the poster viewer did not open"
-sleep 2
+nap 2
 import -window "$viewer" "$artefacts/7-poster.png"
 vsd=$(convert "$artefacts/7-poster.png" -format '%[fx:standard_deviation]' info:)
 above "$vsd" 0.03 || fail "the poster viewer shows no poster"
 xdotool windowfocus "$viewer" key Escape
-sleep 0.5
+nap 0.5
 xdotool search --onlyvisible --name 'Cockpit Panel Poster Viewer' >/dev/null 2>&1 && fail "the poster viewer did not close"
 
 click 750 581 0            # Exit
-for _ in $(seq 50); do
+for _ in $(seq $((50 * patience))); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end within 5 s of Exit"
+kill -0 "$pid" 2>/dev/null && fail "the program did not end within $((5 * patience)) s of Exit"
 wait "$pid" || fail "the program ended with status $?"
 echo "black-box run passed; screenshots in $artefacts"
