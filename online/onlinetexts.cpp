@@ -80,6 +80,9 @@ QString LiteralText(const QString &text)
 {
     QString escaped = text.toHtmlEscaped();
     escaped.replace(QLatin1Char('\''), QStringLiteral("&#39;"));
+    // A NUL would end the text for a screen reader (and anything else that takes C strings)
+    // while the rest is still painted: it shows as the replacement character instead.
+    escaped.replace(QChar(u'\0'), QChar(QChar::ReplacementCharacter));
     return escaped;
 }
 

@@ -126,7 +126,23 @@ TCheckListBox::TCheckListBox(TRecordingList *list, QWidget *parent)
 
 void TCheckListBox::keyPressEvent(QKeyEvent *event)
 {
-    emit keyDown(event->key());
+    // With nothing highlighted (at start, after another area is listed) Qt keeps the first row
+    // current but unhighlighted, so the first Down would skip it and Up or Home would do
+    // nothing: the first move, or a Space, lands on the first recording instead.
+    const int key = event->key();
+    const bool firstMove = key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_Home ||
+                           key == Qt::Key_PageDown || key == Qt::Key_PageUp;
+    if (m_list->selectedRow() < 0 && m_list->count() > 0 && event->modifiers() == Qt::NoModifier &&
+        (firstMove || key == Qt::Key_Space)) {
+        m_list->selectRow(0);
+        scrollTo(m_list->index(0));
+        if (firstMove) {
+            emit keyDown(key);
+            event->accept();
+            return;
+        }
+    }
+    emit keyDown(key);
     // The list's own handling follows; the delegate ignores keys, so space toggles only once.
     QListView::keyPressEvent(event);
 }

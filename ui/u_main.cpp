@@ -115,7 +115,34 @@ void TfrmMain::FormCreate()
     }
     QueueRun = 0;
     AppDir = appstate::directoryOf(QCoreApplication::applicationFilePath());
-    clbxSounds->setFocus(Qt::OtherFocusReason);
+    // Until Agree the keyboard belongs to the conditions screen; the list has it afterwards.
+    clbxSounds->installEventFilter(this);
+    tbVolume->installEventFilter(this);
+    if (conditionsShown())
+        pnlConditions->setFocus(Qt::OtherFocusReason);
+    else
+        clbxSounds->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfrmMain::conditionsShown() const
+{
+    return pnlConditions && !pnlConditions->isHidden();
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+        // A key that reached a control behind the conditions screen (by Tab, say) does nothing.
+        if (conditionsShown())
+            return true;
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmMain::FormShow()
@@ -131,12 +158,15 @@ void TfrmMain::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    // Centred on the screen when first shown.
+    // Centred on the screen when first shown (QRect::center() rounds down by a pixel).
     if (QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
-        move(avail.center() - QPoint(width() / 2, height() / 2));
+        move(avail.topLeft() + QPoint((avail.width() - width()) / 2, (avail.height() - height()) / 2));
     }
-    clbxSounds->setFocus(Qt::OtherFocusReason);
+    if (conditionsShown())
+        pnlConditions->setFocus(Qt::OtherFocusReason);
+    else
+        clbxSounds->setFocus(Qt::OtherFocusReason);
     FormShow();
 }
 

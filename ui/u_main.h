@@ -116,6 +116,7 @@ public:
     void DeferredClose();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -126,6 +127,8 @@ private:
     void setupPosters();
     void setupOnline();
     void showCategory(int index);
+    // True while the conditions screen covers the window: nothing behind it acts on keys.
+    bool conditionsShown() const;
     // A hot zone of the layout table on `parent` (the window itself when null), with the
     // window's hover handlers.
     THotZone *addHotZone(const mainlayout::TZone &spec, QWidget *parent = nullptr);

@@ -3,6 +3,7 @@
 
 #include "appstate.h"
 #include "backgroundworker.h"
+#include "checklistbox.h"
 #include "hotzone.h"
 #include "htmllabel.h"
 #include "htmlpopup.h"
@@ -72,6 +73,8 @@ void TfrmMain::setupOnline()
     pnlConditions = new TConditionsPanel(QStringLiteral("pnlConditions"), this);
     pnlConditions->setGeometry(rect());
     pnlConditions->setFont(makeFont(kConditionsFont));
+    // It holds the keyboard while it is up, so that no key reaches the controls behind it.
+    pnlConditions->setFocusPolicy(Qt::StrongFocus);
 
     HTMLabelIntro = new THTMLabel(QStringLiteral("HTMLabelIntro"), pnlConditions);
     HTMLabelIntro->setGeometry(kIntroRect);
@@ -127,6 +130,7 @@ void TfrmMain::SetAddressText(const QString &text)
 void TfrmMain::btnAgreeMouseUp()
 {
     pnlConditions->hide();
+    clbxSounds->setFocus(Qt::OtherFocusReason);
     timHideIPLabel->start();
 }
 

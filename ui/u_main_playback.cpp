@@ -93,6 +93,7 @@ void TfrmMain::setupPlayback()
 
     auto *volume = new TVolumeSlider(QStringLiteral("tbVolume"), this);
     volume->setGeometry(kVolumeRect);
+    volume->setAccessibleName(QStringLiteral("Volume"));
     connect(volume, &TVolumeSlider::changing, this, &TfrmMain::tbVolumeChanging);
     tbVolume = volume;
     QWidget::setTabOrder(clbxSounds, tbVolume);

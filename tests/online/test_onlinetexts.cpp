@@ -103,6 +103,19 @@ private slots:
         QVERIFY(conditions.links.isEmpty());
     }
 
+    // A NUL in the site's answer: the text goes on after it, for the eye and for a screen reader.
+    void addressWithANulKeepsItsTail()
+    {
+        const QString address = QStringLiteral("203.0.113.9") + QChar(u'\0') + QStringLiteral("tail");
+        const QString shown = QStringLiteral("203.0.113.9") + QChar(QChar::ReplacementCharacter) + QStringLiteral("tail");
+        const QString version = VersionTextWithAddress(1.0, 2026, QStringLiteral("http://tarnvale.example"), address);
+        QVERIFY(!version.contains(QChar(u'\0')));
+        QVERIFY(render(version).plain.endsWith("Your IP: " + shown));
+        const QString conditions = ConditionsText(address);
+        QVERIFY(!conditions.contains(QChar(u'\0')));
+        QVERIFY(render(conditions).plain.contains("Your IP address: " + shown + "\n"));
+    }
+
     void newsTextHasOnePlaceholderLink()
     {
         const TRendered r = render(QString::fromUtf8(kNewsText));

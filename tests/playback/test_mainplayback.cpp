@@ -63,6 +63,7 @@ std::unique_ptr<TfrmMain> TestMainPlayback::makeWindow()
     parts.makePlayer = [] { return std::make_unique<TQtMediaPlayer>(); };
     auto w = std::make_unique<TfrmMain>(std::move(parts));
     w->show();
+    w->btnAgreeMouseUp();
     AppDir = m_dir.path() + QLatin1Char('/');
     w->btnMiscMouseUp();
     return w;
@@ -92,6 +93,7 @@ void TestMainPlayback::controlsSitInTheirPlaces()
     auto *volume = w->findChild<QSlider *>(QStringLiteral("tbVolume"));
     QVERIFY(volume);
     QCOMPARE(volume->geometry(), QRect(650, 490, 143, 20));
+    QCOMPARE(volume->accessibleName(), QString("Volume"));
     QCOMPARE(volume->minimum(), 0);
     QCOMPARE(volume->maximum(), 100);
     QCOMPARE(volume->value(), 50); // taken from the player on first show

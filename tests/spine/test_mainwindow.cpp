@@ -38,14 +38,42 @@ private:
         return out;
     }
 
-    // A main window shown with its data folder pointed at the test's own recordings.
-    std::unique_ptr<TfrmMain> makeWindow()
+    // A main window shown with its data folder pointed at the test's own recordings, the
+    // conditions agreed to unless `agree` is false.
+    std::unique_ptr<TfrmMain> makeWindow(bool agree = true)
     {
         auto w = std::make_unique<TfrmMain>(fakeMainParts());
         w->show();
         AppDir = m_dir.path() + QLatin1Char('/');
         w->btnMiscMouseUp();
+        if (agree)
+            w->btnAgreeMouseUp();
         return w;
+    }
+
+    static TFakeMediaPlayer *playerOf(const TfrmMain &w) { return w.findChild<TFakeMediaPlayer *>(); }
+
+    // Keys as the keyboard sends them: to the window, which hands them to its focus widget.
+    static void press(TfrmMain &w, const QString &keys)
+    {
+        for (const QString &key : keys.split(' ', Qt::SkipEmptyParts)) {
+            if (key == "Down")
+                QTest::keyClick(w.windowHandle(), Qt::Key_Down);
+            else if (key == "Up")
+                QTest::keyClick(w.windowHandle(), Qt::Key_Up);
+            else if (key == "Home")
+                QTest::keyClick(w.windowHandle(), Qt::Key_Home);
+            else if (key == "Space")
+                QTest::keyClick(w.windowHandle(), Qt::Key_Space);
+            else if (key == "Return")
+                QTest::keyClick(w.windowHandle(), Qt::Key_Return);
+            else if (key == "Tab")
+                QTest::keyClick(w.windowHandle(), Qt::Key_Tab);
+            else if (key == "Backtab")
+                QTest::keyClick(w.windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+            else
+                QFAIL(qPrintable("unknown key " + key));
+        }
     }
 
 private slots:
@@ -83,7 +111,62 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(CurrentFolder, QString("Recordings/Misc/"));
+        // The conditions screen holds the keyboard until Agree; then the list has it.
+        QCOMPARE(QApplication::focusWidget(), w.findChild<QWidget *>("pnlConditions"));
+        w.btnAgreeMouseUp();
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.checkList()));
+        // Centred on the screen, to the pixel.
+        const QRect avail = w.screen()->availableGeometry();
+        QCOMPARE(w.pos(), avail.topLeft() + QPoint((avail.width() - 840) / 2, (avail.height() - 620) / 2));
+    }
+
+    // Keys pressed before Agree reach nothing behind the conditions screen, not even by Tab.
+    void keysWaitForAgree()
+    {
+        auto w = makeWindow(false);
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        press(*w, "Down Return Space Tab Down Return Space Backtab Backtab Down Return");
+        QVERIFY(playerOf(*w)->log.isEmpty());
+        QCOMPARE(w->recordings()->selectedRow(), -1);
+        QVERIFY(!w->recordings()->IsItemChecked(0) && !w->recordings()->IsItemChecked(1));
+        w->btnAgreeMouseUp();
+        press(*w, "Down Return");
+        QCOMPARE(playerOf(*w)->log, QStringList{"open:" + w->recordings()->title(0)});
+    }
+
+    // With nothing highlighted, the first key lands on the first recording, as a user expects.
+    void firstKeyLandsOnTheFirstRecording_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("checked");
+        QTest::newRow("down") << "Down" << 0 << "";
+        QTest::newRow("down twice") << "Down Down" << 1 << "";
+        QTest::newRow("up") << "Up" << 0 << "";
+        QTest::newRow("home") << "Home" << 0 << "";
+        QTest::newRow("space") << "Space" << 0 << "0";
+        QTest::newRow("space twice") << "Space Space" << 0 << "";
+        QTest::newRow("back from the slider, then down") << "Tab Backtab Down" << 0 << "";
+        QTest::newRow("back from the slider, then space") << "Tab Backtab Space" << 0 << "0";
+    }
+    void firstKeyLandsOnTheFirstRecording()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, selected);
+        QFETCH(QString, checked);
+        auto w = makeWindow();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->checkList()));
+        QCOMPARE(w->recordings()->selectedRow(), -1);
+        press(*w, keys);
+        QCOMPARE(w->recordings()->selectedRow(), selected);
+        QStringList rows;
+        for (int i = 0; i < w->recordings()->count(); ++i)
+            if (w->recordings()->IsItemChecked(i))
+                rows << QString::number(i);
+        QCOMPARE(rows.join(' '), checked);
     }
 
     void hotZonesSitOverTheirLabels_data()
@@ -200,8 +283,6 @@ private slots:
         auto w = makeWindow();
         TCheckListBox *list = w->checkList();
         list->setFocus();
-        QTest::keyClick(list, Qt::Key_Space); // nothing selected
-        QVERIFY(!w->recordings()->IsItemChecked(0) && !w->recordings()->IsItemChecked(1));
         w->recordings()->selectRow(1);
         QTest::keyClick(list, Qt::Key_Space);
         QVERIFY(w->recordings()->IsItemChecked(1));
