@@ -130,7 +130,7 @@ void TfrmMain::SetAddressText(const QString &text)
 void TfrmMain::btnAgreeMouseUp()
 {
     pnlConditions->hide();
-    clbxSounds->setFocus(Qt::OtherFocusReason);
+    checkList()->setFocus(Qt::OtherFocusReason);
     timHideIPLabel->start();
 }
 

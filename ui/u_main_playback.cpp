@@ -57,7 +57,7 @@ QPixmap transportIcon(const QString &resource, Transport kind)
 
 } // namespace
 
-void TfrmMain::setupPlayback()
+void TfrmMain::setupPlayer()
 {
     // A child made before the controller, so that the window's children take the player down
     // first and nothing it sends can reach a half-destroyed controller.
@@ -69,7 +69,10 @@ void TfrmMain::setupPlayback()
     // The controller listens to the player itself and tells the window what the status shows.
     m_playback = new TPlaybackController(*WindowsMediaPlayer, *m_recordings, &PumpWait, this);
     connect(m_playback, &TPlaybackController::statusChanged, this, &TfrmMain::WindowsMediaPlayerStatusChange);
+}
 
+void TfrmMain::setupPlayback()
+{
     struct Button {
         THotZone *&zone;
         const TZone &spec;
@@ -96,7 +99,6 @@ void TfrmMain::setupPlayback()
     volume->setAccessibleName(QStringLiteral("Volume"));
     connect(volume, &TVolumeSlider::changing, this, &TfrmMain::tbVolumeChanging);
     tbVolume = volume;
-    QWidget::setTabOrder(clbxSounds, tbVolume);
 
     lbStatus = new THTMLabel(QStringLiteral("lbStatus"), this);
     lbStatus->setGeometry(kStatusRect);
@@ -107,7 +109,7 @@ void TfrmMain::setupPlayback()
     palette.setColor(QPalette::WindowText, kLabelColour);
     palette.setColor(QPalette::Text, kLabelColour);
     lbStatus->setPalette(palette);
-    lbStatus->setHTMLText(QStringLiteral("<b>Status:</b> Stopped"));
+    lbStatus->setHTMLText(m_playback->statusMarkup());
 }
 
 void TfrmMain::PlaySelected()
@@ -137,7 +139,9 @@ void TfrmMain::WindowsMediaPlayerPlayStateChange(IMediaPlayer::PlayState newStat
 
 void TfrmMain::WindowsMediaPlayerStatusChange()
 {
-    lbStatus->setHTMLText(m_playback->statusMarkup());
+    // Before the face is built, the status label takes the status when it is made.
+    if (lbStatus)
+        lbStatus->setHTMLText(m_playback->statusMarkup());
 }
 
 void TfrmMain::tbVolumeChanging(int newPosition)
@@ -153,5 +157,7 @@ void TfrmMain::PreSwitchCategory()
 void TfrmMain::PlaybackFirstShow()
 {
     // Qt paints every widget into a back buffer already, so the slider needs no switch for it.
-    tbVolume->setValue(m_playback->playerVolume());
+    // Before the face is built, the slider takes the volume when it is made.
+    if (tbVolume)
+        tbVolume->setValue(m_playback->playerVolume());
 }
