@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <memory>
+#include <optional>
 
 namespace poster {
 class TPoster;
@@ -57,6 +58,11 @@ public:
 
     // The four-way move pointer while panning, the default pointer otherwise.
     void setDragCursor(bool dragging);
+
+    // How far a wheel event turns the wheel (120 a notch, positive away from the user), or
+    // nothing for a sideways tilt. With Alt held X11 reports the wheel as a horizontal turn,
+    // so then the larger of the two axes is the turn.
+    static std::optional<int> wheelTurn(const QWheelEvent &event);
 
 signals:
     void mouseDown(Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint position);

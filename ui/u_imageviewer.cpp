@@ -328,10 +328,8 @@ void TfrmImageViewer::keyPressEvent(QKeyEvent *event)
 void TfrmImageViewer::windowWheel(QWheelEvent *event)
 {
     event->accept();
-    const QPoint angle = event->angleDelta();
-    if (angle.y() == 0 && angle.x() != 0)
-        return; // a sideways tilt is not a wheel turn
-    MSWheelIntelliScroll(angle.y(), event->modifiers(), imgViewer->viewportCentre().toPoint());
+    if (const auto turn = TPosterView::wheelTurn(*event))
+        MSWheelIntelliScroll(*turn, event->modifiers(), imgViewer->viewportCentre().toPoint());
 }
 
 void TfrmImageViewer::wheelEvent(QWheelEvent *event)
