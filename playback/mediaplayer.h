@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QObject>
 #include <QString>
 
@@ -28,6 +29,9 @@ public:
     // loaded. A recording that is replaced this way reports nothing more; every other recording
     // reports Stopped exactly once: when it ends, is stopped, or turns out to be unplayable.
     virtual void setURL(const QString &path) = 0;
+    // The same for a file named by its path's bytes in the file system, which need not be
+    // valid UTF-8 (URL() then reads with replacement characters).
+    virtual void setFile(const QByteArray &nativePath) { setURL(QFile::decodeName(nativePath)); }
     // The path last given to setURL (empty before the first).
     virtual QString URL() const = 0;
     // The current play state.

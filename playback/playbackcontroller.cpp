@@ -23,10 +23,10 @@ bool TPlaybackController::playSelected()
     if (row < 0)
         return false;
     // The item remembers the file it was listed from; it may have gone since.
-    const QString path = m_list.path(row);
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    const QByteArray file = m_list.file(row);
+    if (!IsRecordingFile(file))
         return false;
-    m_player.setURL(path);
+    m_player.setFile(file);
     return true;
 }
 

@@ -9,6 +9,9 @@
 #include <QUrl>
 #include <QtMultimedia/qaudio.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // At the end of a file the back end reports a stopped state and an end-of-media status, in
@@ -79,17 +82,24 @@ TQtMediaPlayer::~TQtMediaPlayer()
 
 void TQtMediaPlayer::setURL(const QString &path)
 {
-    if (path.isEmpty()) {
+    setFile(QFile::encodeName(path));
+}
+
+void TQtMediaPlayer::setFile(const QByteArray &nativePath)
+{
+    if (nativePath.isEmpty()) {
         stop();
         m_url.clear();
+        m_file.clear();
         return;
     }
     ++m_generation; // anything still queued for the replaced recording is dropped
     m_settle.stop();
     if (m_backendUsed)
         dropBackend();
-    m_url = path;
-    m_title = RecordingTitle(QFileInfo(path).fileName());
+    m_file = nativePath;
+    m_url = QFile::decodeName(nativePath);
+    m_title = RecordingTitle(QFileInfo(m_url).fileName());
     m_failure.clear();
     m_position = 0;
     m_duration = 0;
@@ -102,9 +112,26 @@ void TQtMediaPlayer::setURL(const QString &path)
     m_backendUsed = true;
     enterState(Transitioning);
     m_commanding = true;
-    m_backend->setSource(QUrl::fromLocalFile(path));
+    m_backend->setSource(sourceFor(nativePath));
     m_backend->play();
     m_commanding = false;
+}
+
+QUrl TQtMediaPlayer::sourceFor(const QByteArray &nativePath)
+{
+    m_held.close();
+    if (QFile::encodeName(m_url) == nativePath)
+        return QUrl::fromLocalFile(m_url);
+    // The back end names files by text, which cannot carry this name (it is not valid UTF-8):
+    // it gets the file through a descriptor opened by the name's own bytes instead.
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return QUrl::fromLocalFile(m_url); // gone: the back end reports it cannot be played
+    if (!m_held.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return QUrl::fromLocalFile(m_url);
+    }
+    return QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/%1").arg(fd));
 }
 
 void TQtMediaPlayer::play()
@@ -114,8 +141,8 @@ void TQtMediaPlayer::play()
         m_backend->play();
         m_commanding = false;
         enterState(Playing);
-    } else if ((m_state == Stopped || m_state == Undefined) && !m_url.isEmpty()) {
-        setURL(m_url);
+    } else if ((m_state == Stopped || m_state == Undefined) && !m_file.isEmpty()) {
+        setFile(m_file);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "mediaplayer.h"
 
+#include <QFile>
+
 #include <QMediaPlayer>
 #include <QTimer>
 
@@ -22,6 +24,7 @@ public:
     ~TQtMediaPlayer() override;
 
     void setURL(const QString &path) override;
+    void setFile(const QByteArray &nativePath) override;
     QString URL() const override { return m_url; }
     PlayState playState() const override { return m_state; }
     QString status() const override { return m_status; }
@@ -59,6 +62,8 @@ private:
     void enterState(PlayState state);
     void refreshStatus();
     QString composeStatus() const;
+    // What the back end is to open for the file at `nativePath`.
+    QUrl sourceFor(const QByteArray &nativePath);
 
     std::unique_ptr<QMediaPlayer> m_backend;
     std::unique_ptr<QAudioOutput> m_output; // belongs to m_backend's recording
@@ -66,6 +71,8 @@ private:
     QTimer m_settle;
 
     QString m_url;
+    QByteArray m_file; // the loaded file's path as the file system has it
+    QFile m_held;      // the loaded file kept open when its name cannot be given as text
     QString m_title;
     QString m_status;
     QString m_failure;

@@ -8,9 +8,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +68,7 @@ private slots:
     void replacingReportsOnlyTheNewRecording();
     void unplayableFile_data();
     void unplayableFile();
+    void nameThatIsNotUtf8Plays();
 
 private:
     QString makeMp3(const QString &name, const QString &text, const QString &padSeconds = {});
@@ -232,6 +238,45 @@ void TestQtMediaPlayer::unplayableFile()
     QTRY_COMPARE_WITH_TIMEOUT(player.playState(), (IMediaPlayer::Playing), kPlayTimeoutMs);
     player.stop();
     QTRY_COMPARE(recorder.count(IMediaPlayer::Stopped), 2);
+}
+
+// A recording whose name is not valid UTF-8 is listed, and plays from its real file.
+void TestQtMediaPlayer::nameThatIsNotUtf8Plays()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile two(path(QStringLiteral("two")));
+    QVERIFY(two.open(QIODevice::ReadOnly));
+    const QByteArray mp3 = two.readAll();
+    const QByteArray name = QFile::encodeName(folder.path()) + "/Hydraulik \xfc\xbf.mp3";
+    // QTemporaryDir does not see a name like this one, so the test takes it away itself.
+    const auto removeFixture = qScopeGuard([&name] { ::unlink(name.constData()); });
+    {
+        FILE *f = std::fopen(name.constData(), "wb");
+        QVERIFY(f);
+        QCOMPARE(std::fwrite(mp3.constData(), 1, size_t(mp3.size()), f), size_t(mp3.size()));
+        std::fclose(f);
+    }
+    TRecordingList list;
+    list.setRecordings(ListRecordings(folder.path() + QLatin1Char('/')));
+    QCOMPARE(list.count(), 1);
+    const QString title = QStringLiteral("Hydraulik ") + QString(2, QChar::ReplacementCharacter);
+    QCOMPARE(list.title(0), title);
+
+    TQtMediaPlayer player;
+    TRecorder recorder(player, this);
+    TPlaybackController controller(player, list, &PumpWait);
+    list.selectRow(0);
+    QVERIFY(controller.playSelected());
+    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), int(IMediaPlayer::Playing), kPlayTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(player.status().startsWith(QStringLiteral("Playing ") + title + QStringLiteral(" — ")),
+                             kPlayTimeoutMs);
+    player.stop();
+    QTRY_COMPARE(recorder.count(IMediaPlayer::Stopped), 1);
+    // Played again from stopped, it is still its own file.
+    player.play();
+    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), int(IMediaPlayer::Playing), kPlayTimeoutMs);
+    player.stop();
 }
 
 QTEST_GUILESS_MAIN(TestQtMediaPlayer)
