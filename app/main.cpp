@@ -1,8 +1,9 @@
 #include "appstate.h"
 #include "artcache.h"
 #include "httpclient.h"
-#include "widgetmessagebox.h"
 #include "qtmediaplayer.h"
+#include "tapplication.h"
+#include "widgetmessagebox.h"
 #include "u_imageviewer.h"
 #include "u_main.h"
 #include "urlopener.h"
@@ -12,7 +13,7 @@
 int main(int argc, char *argv[])
 {
     artcache::Preload();
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
 
     // The program's own parts: the audio player, libcurl downloads from the maker's site, the
