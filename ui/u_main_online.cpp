@@ -199,7 +199,9 @@ void TfrmMain::btnUpdatesMouseUp()
     // neither downloads nor shows a box.
     if (!isVisible())
         return;
-    m_online->CheckForUpdates();
+    // The download runs while the window goes on painting; a close during it ends the check
+    // the same way.
+    m_online->CheckForUpdates([this] { return isVisible(); });
 }
 
 void TfrmMain::btnPiracyMouseUp()
