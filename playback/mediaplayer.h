@@ -7,6 +7,10 @@
 // The media player as the playback controller sees it: one recording at a time, a play state,
 // a short status text for the student and a volume. Both events arrive on the user-interface
 // thread and are never emitted from inside one of the player's own methods.
+// Where the time begins in a status text: " — " before a clock ("0:42"). A label too narrow for
+// the whole status keeps this part in view and shortens the title before it.
+inline const QString kStatusTimeStart = QStringLiteral(" — (?=\\d+:\\d\\d)");
+
 class IMediaPlayer : public QObject
 {
     Q_OBJECT
@@ -37,6 +41,7 @@ public:
     // The current play state.
     virtual PlayState playState() const = 0;
     // What the player is doing, in words for the student ("Playing Fuel Panel — 0:42 / 3:10").
+    // The time and whatever follows it start at the last match of kStatusTimeStart.
     virtual QString status() const = 0;
 
     // Resumes a paused recording; a stopped one starts again from the beginning.

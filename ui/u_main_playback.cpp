@@ -104,6 +104,8 @@ void TfrmMain::setupPlayback()
     lbStatus->setGeometry(kStatusRect);
     lbStatus->setFixedSize(kStatusRect.size());
     lbStatus->setWordWrap(false);
+    // A status too long for the strip keeps its time in view; the title gives way.
+    lbStatus->setKeptTail(QRegularExpression(kStatusTimeStart));
     lbStatus->setFont(makeFont(kStatusFont));
     QPalette palette = lbStatus->palette();
     palette.setColor(QPalette::WindowText, kLabelColour);
