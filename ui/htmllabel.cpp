@@ -69,7 +69,7 @@ void THTMLabel::setKeptTail(const QRegularExpression &tail)
 
 void THTMLabel::ensureLaidOut() const
 {
-    const TLayoutKey key{styledHtml(), font(), contentsRect().width(), wordWrap()};
+    const TLayoutKey key{styledHtml(), font(), contentsRect().width(), wordWrap(), alignment()};
     if (m_layoutValid && key == m_laidOut)
         return;
     m_laidOut = key;
@@ -78,7 +78,7 @@ void THTMLabel::ensureLaidOut() const
     QTextOption option = m_document.defaultTextOption();
     // A word longer than the line is broken where it reaches the edge rather than cut off.
     option.setWrapMode(key.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    option.setAlignment(alignment() & Qt::AlignHorizontal_Mask);
+    option.setAlignment(key.alignment & Qt::AlignHorizontal_Mask);
     m_document.setDefaultTextOption(option);
     m_document.setHtml(key.html);
     m_document.setTextWidth(key.wrap ? key.width : -1);

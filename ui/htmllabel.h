@@ -81,6 +81,7 @@ private:
         QFont font;
         int width = -1;
         bool wrap = true;
+        Qt::Alignment alignment;
         bool operator==(const TLayoutKey &) const = default;
     };
     mutable TLayoutKey m_laidOut;
