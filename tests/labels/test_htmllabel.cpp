@@ -1,5 +1,6 @@
 // The HTML label: its links after the text changes, and text that does not fit.
 #include "htmllabel.h"
+#include "mainlayout.h"
 #include "mediaplayer.h"
 #include "onlinetexts.h"
 
@@ -9,38 +10,32 @@
 
 namespace {
 
+using namespace mainlayout;
+
 const QString kHome = QStringLiteral("http://site.test");
 const QString kAddress = QStringLiteral("203.0.113.9");
 const QString kIpv6 = QStringLiteral("2001:0db8:85a3:0000:0000:8a2e:0370:7334");
-
-QFont labelFont(int pixels, bool bold = false)
-{
-    QFont f(QStringList{QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
 
 // A label set up like one of the main window's, white on the black host.
 THTMLabel *makeLabel(const QString &kind, QWidget *host)
 {
     auto *label = new THTMLabel(kind, host);
     QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::WindowText, kLabelColour);
     label->setPalette(pal);
     if (kind == QLatin1String("version")) {
-        label->setGeometry(31, 44, 151, 56);
-        label->setFont(labelFont(11));
+        label->setGeometry(QRect(QPoint(31, 44), kCopyrightRect.size()));
+        label->setFont(makeFont(kCopyrightFont));
         label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-        label->setLinkColor(Qt::white);
+        label->setLinkColor(kLabelColour);
     } else if (kind == QLatin1String("news")) {
-        label->setGeometry(20, 10, 710, 68);
-        label->setFont(labelFont(12, true));
-        label->setLinkColor(QColor(0x9A, 0xB8, 0xFC));
+        label->setGeometry(QRect(QPoint(20, 10), kNewsRect.size()));
+        label->setFont(makeFont(kNewsFont));
+        label->setLinkColor(kNewsLinkColour);
     } else { // status
-        label->setGeometry(20, 10, 590, 13);
+        label->setGeometry(QRect(QPoint(20, 10), kStatusRect.size()));
         label->setWordWrap(false);
-        label->setFont(labelFont(11));
+        label->setFont(makeFont(kStatusFont));
         label->setKeptTail(QRegularExpression(kStatusTimeStart));
     }
     return label;
@@ -164,7 +159,7 @@ private slots:
         std::unique_ptr<QWidget> host(makeHost());
         THTMLabel *label = makeLabel(QStringLiteral("version"), host.get());
         THTMLabel *tall = makeLabel(QStringLiteral("version"), host.get());
-        tall->setGeometry(200, 0, 151, 190);
+        tall->setGeometry(200, 0, kCopyrightRect.width(), 190);
         const QString html = VersionTextWithAddress(1.0, 2026, kHome, kIpv6);
         label->setHTMLText(html);
         tall->setHTMLText(html);

@@ -268,14 +268,14 @@ void TestQtMediaPlayer::nameThatIsNotUtf8Plays()
     TPlaybackController controller(player, list, &PumpWait);
     list.selectRow(0);
     QVERIFY(controller.playSelected());
-    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), int(IMediaPlayer::Playing), kPlayTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(player.status().startsWith(QStringLiteral("Playing ") + title + QStringLiteral(" — ")),
                              kPlayTimeoutMs);
     player.stop();
     QTRY_COMPARE(recorder.count(IMediaPlayer::Stopped), 1);
     // Played again from stopped, it is still its own file.
     player.play();
-    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), int(IMediaPlayer::Playing), kPlayTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
     player.stop();
 }
 
