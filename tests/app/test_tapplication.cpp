@@ -17,7 +17,7 @@ std::shared_ptr<TRecordingMessageBox> g_box;
 class TFailingWidget : public QWidget
 {
 public:
-    QString failWith;  // "std" for a std::exception, "other" for anything else, empty: no failure
+    QString failWith; // "std" for a std::exception, "other" for anything else, empty: no failure
     int presses = 0;
 
 protected:
@@ -53,12 +53,18 @@ private slots:
         QTest::addColumn<QString>("text");
         const QString message = QStringLiteral("The poster file is damaged.");
         const QString unknown = QStringLiteral("An unexpected error occurred.");
-        QTest::newRow("mouse press, std::exception") << "press" << "std" << message;
-        QTest::newRow("key press, std::exception") << "key" << "std" << message;
-        QTest::newRow("timer in the event loop, std::exception") << "timer" << "std" << message;
-        QTest::newRow("queued call in the event loop, std::exception") << "queued" << "std" << message;
-        QTest::newRow("mouse press, something else thrown") << "press" << "other" << unknown;
-        QTest::newRow("timer in the event loop, something else thrown") << "timer" << "other" << unknown;
+        QTest::newRow("mouse press, std::exception") << "press"
+                                                     << "std" << message;
+        QTest::newRow("key press, std::exception") << "key"
+                                                   << "std" << message;
+        QTest::newRow("timer in the event loop, std::exception") << "timer"
+                                                                 << "std" << message;
+        QTest::newRow("queued call in the event loop, std::exception") << "queued"
+                                                                       << "std" << message;
+        QTest::newRow("mouse press, something else thrown") << "press"
+                                                            << "other" << unknown;
+        QTest::newRow("timer in the event loop, something else thrown") << "timer"
+                                                                        << "other" << unknown;
     }
     void failureInAHandlerIsShownAndTheProgramGoesOn()
     {
@@ -79,7 +85,8 @@ private slots:
         } else if (event == "timer") {
             QTimer::singleShot(0, &widget, [&widget] { widget.fail(); });
         } else if (event == "queued") {
-            QMetaObject::invokeMethod(&widget, [&widget] { widget.fail(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &widget, [&widget] { widget.fail(); }, Qt::QueuedConnection);
         }
         QTRY_COMPARE(g_box->shown.size(), 1);
         QCOMPARE(g_box->shown.first().title, QStringLiteral("Sondrel"));

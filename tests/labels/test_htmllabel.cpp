@@ -192,11 +192,12 @@ private slots:
         const QString title = QStringLiteral("Hydraulic System Overview and Failure Drill ").repeated(3).trimmed();
         const QString time = QStringLiteral(" — 0:42 / 3:10");
         const QString silent = QStringLiteral(" (no audio output device — playing silently)");
-        QTest::newRow("short status fits") << "Playing Fuel Panel" + time << "Status: Playing Fuel Panel" + time << false;
+        QTest::newRow("short status fits")
+            << "Playing Fuel Panel" + time << "Status: Playing Fuel Panel" + time << false;
         QTest::newRow("long title") << "Playing " + title + time << time << true;
         QTest::newRow("long title, playing silently") << "Playing " + title + time + silent << time + silent << true;
-        QTest::newRow("long title, speed after the time") << "Paused " + title + time + " · 1.3 ×"
-                                                          << time + " · 1.3 ×" << true;
+        QTest::newRow("long title, speed after the time")
+            << "Paused " + title + time + " · 1.3 ×" << time + " · 1.3 ×" << true;
         QTest::newRow("title holding a dash and a clock") << "Playing Drill — 1:00 " + title + time << time << true;
         QTest::newRow("no time: shortened at the end") << "Cannot play " + title + ": the file is damaged"
                                                        << "Status: Cannot play Hydraulic" << true;
