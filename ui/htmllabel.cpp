@@ -1,7 +1,6 @@
 #include "htmllabel.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QDesktopServices>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextBlock>
@@ -26,7 +25,6 @@ THTMLabel::THTMLabel(const QString &name, QWidget *parent)
     setContextMenuPolicy(Qt::NoContextMenu);
     m_document.setDocumentMargin(0);
     m_document.setUndoRedoEnabled(false);
-    m_opener = [](const QString &target) { QDesktopServices::openUrl(QUrl(target)); };
 }
 
 QString THTMLabel::styledHtml() const
@@ -264,7 +262,7 @@ void THTMLabel::onLinkActivated(const QString &target)
 {
     if (opensItself(target)) {
         if (m_opener)
-            m_opener(target);
+            m_opener->open(target);
     } else {
         emit anchorClick(target);
     }

@@ -5,11 +5,14 @@
 #include <QRegularExpression>
 #include <QTextDocument>
 
-#include <functional>
+#include "urlopener.h"
+
+#include <memory>
 
 // A label that renders the program's small mark-up subset (<b>, <br>, <a href>). Pressing a
-// link whose target holds "://" or "mailto:" opens it with the desktop's default handler;
-// any other target goes to the anchorClick signal.
+// link whose target holds "://" or "mailto:" hands it to the label's opener (the one the rest
+// of the program opens links with; none, and nothing opens); any other target goes to the
+// anchorClick signal.
 //
 // The label lays its text out itself and paints and hit-tests that one layout, so the link
 // found under a press is the one drawn there, whatever the text was before. Long unbroken
@@ -20,8 +23,6 @@ class THTMLabel : public QLabel
 {
     Q_OBJECT
 public:
-    using Opener = std::function<void(const QString &target)>;
-
     THTMLabel(const QString &name, QWidget *parent);
 
     void setHTMLText(const QString &html);
@@ -29,8 +30,8 @@ public:
     QString htmlText() const { return m_html; }
     // Colour of the links, also while the mouse is over them.
     void setLinkColor(const QColor &color);
-    // Replaces the default handler used for web and mail targets (tests record instead).
-    void setOpener(Opener opener) { m_opener = std::move(opener); }
+    // What opens the web and mail targets of the label's links.
+    void setOpener(std::shared_ptr<IUrlOpener> opener) { m_opener = std::move(opener); }
     // For a single-line label: the part of the text from the last match of `tail` on stays
     // whole when the text does not fit, and the text before it is shortened with "…". Without
     // a match (or when the tail alone is too wide) the text is shortened at its end.
@@ -69,7 +70,7 @@ private:
 
     QString m_hoveredLink;
     bool m_pressedOnLink = false;
-    Opener m_opener;
+    std::shared_ptr<IUrlOpener> m_opener;
     QString m_html;
     QColor m_linkColor;
     QRegularExpression m_keptTail;

@@ -1,5 +1,6 @@
 // The HTML label: its links after the text changes, and text that does not fit.
 #include "htmllabel.h"
+#include "onlinefakes.h"
 #include "mainlayout.h"
 #include "mediaplayer.h"
 #include "onlinetexts.h"
@@ -123,8 +124,9 @@ private slots:
 
         std::unique_ptr<QWidget> host(makeHost());
         THTMLabel *label = makeLabel(kind, host.get());
-        QStringList opened;
-        label->setOpener([&opened](const QString &t) { opened << t; });
+        auto opener = std::make_shared<TRecordingOpener>();
+        const QStringList &opened = opener->opened;
+        label->setOpener(opener);
         QSignalSpy anchors(label, &THTMLabel::anchorClick);
         label->setHTMLText(before);
         host->show();
