@@ -189,8 +189,10 @@ void TfrmImageViewer::ShowPanelPoster(const QString &file)
         return; // another poster was asked for meanwhile; that one wins
 
     const QString path = AppDir + file;
-    poster::TPosterLoad load = poster::LoadPoster(path);
+    // The grey picture's memory takes the new poster when the sizes match.
+    poster::TPosterLoad load = poster::LoadPoster(path, {}, imgViewer->takeMemory());
     if (!load.ok()) {
+        imgViewer->keepMemory(std::move(load.spare));
         const QString message =
             QStringLiteral("Cannot open poster %1: %2").arg(QDir::toNativeSeparators(path), load.error);
         if (m_errorReport)
@@ -199,7 +201,7 @@ void TfrmImageViewer::ShowPanelPoster(const QString &file)
             QMessageBox::critical(this, QApplication::applicationDisplayName(), message);
         return;
     }
-    imgViewer->setPoster(std::shared_ptr<const poster::TPoster>(std::move(load.poster)));
+    imgViewer->setPoster(std::move(load.poster));
     pnlTop->setText(kPanCaption);
 }
 

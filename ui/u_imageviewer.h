@@ -1,6 +1,7 @@
 #pragma once
 
-#include "posterinput.h"
+#include "pandrag.h"
+#include "posterzoom.h"
 
 #include <QWidget>
 

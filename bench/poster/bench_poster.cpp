@@ -238,7 +238,7 @@ int memoryChild(const QString &path)
     if (!load.ok())
         return 1;
     const double rgba = double(load.poster->width()) * load.poster->height() * 4;
-    view.setPoster(std::shared_ptr<const TPoster>(std::move(load.poster)));
+    view.setPoster(std::move(load.poster));
     view.grab();
     view.setScale(0.1);
     view.grab();
