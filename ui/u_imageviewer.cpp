@@ -183,14 +183,16 @@ void TfrmImageViewer::ShowPanelPoster(const QString &file)
     show();
     raise();
     activateWindow();
+    // The grey picture's memory takes the new poster when the sizes match; otherwise fresh
+    // memory is faulted in on helper threads meanwhile.
+    const QString path = AppDir + file;
+    m_preparation.start(path, imgViewer->takeMemory());
     // Lets the window and its caption appear before the long decode.
     PumpWait(200);
     if (serial != m_showSerial)
         return; // another poster was asked for meanwhile; that one wins
 
-    const QString path = AppDir + file;
-    // The grey picture's memory takes the new poster when the sizes match.
-    poster::TPosterLoad load = poster::LoadPoster(path, {}, imgViewer->takeMemory());
+    poster::TPosterLoad load = poster::LoadPoster(path, {}, m_preparation.finish());
     if (!load.ok()) {
         imgViewer->keepMemory(std::move(load.spare));
         const QString message =

@@ -5,6 +5,7 @@
 #include "jpegwriter.h"
 #include "posterfixtures.h"
 #include "posterloader.h"
+#include "posterpreparation.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -75,6 +76,7 @@ private slots:
     void dataEndingEarly_data();
     void dataEndingEarly();
     void memoryOfThePreviousPosterIsReused();
+    void memoryIsMadeReadyFromTheHeader();
     void colourModels_data();
     void colourModels();
     void stripsMatchWholeDecode_data();
@@ -290,6 +292,42 @@ void TestPosterDecode::memoryOfThePreviousPosterIsReused()
     QVERIFY2(replaced.ok(), qPrintable(replaced.error));
     QCOMPARE(replaced.poster->level(0).size(), QSize(300, 260));
     QCOMPARE(levelImage(*replaced.poster, 0), levelImage(*decode(other).poster, 0));
+}
+
+// Before the decode, the header alone decides the memory: the previous poster's when it fits,
+// fresh memory of the right size otherwise, none for a file that will be refused. The decode
+// then takes what was made ready.
+void TestPosterDecode::memoryIsMadeReadyFromTheHeader()
+{
+    TJpegWriteOptions restarts;
+    restarts.restartRows = 1;
+    const QByteArray jpeg = jpegOf(fixtures::testPicture(400, 260, 4), restarts);
+    QVERIFY(fixtures::writeFile(path("ready.jpg"), jpeg));
+    QVERIFY(fixtures::writeFile(path("other.jpg"), jpegOf(fixtures::testPicture(200, 130, 5), restarts)));
+    QVERIFY(fixtures::writeFile(path("claims.jpg"), withFrameSize(jpeg, 30000, 30000)));
+
+    std::unique_ptr<TPoster> ready = PreparePosterMemory(path("other.jpg"), nullptr);
+    QVERIFY(ready);
+    QCOMPARE(ready->level(0).size(), QSize(200, 130));
+    ready = PreparePosterMemory(path("ready.jpg"), std::move(ready));
+    QVERIFY(ready);
+    QCOMPARE(ready->level(0).size(), QSize(400, 260));
+    const uchar *memory = ready->level(0).bits();
+    for (const char *name : {"ready.jpg", "claims.jpg", "missing.jpg"}) {
+        ready = PreparePosterMemory(path(name), std::move(ready));
+        QVERIFY2(ready && ready->level(0).bits() == memory, name);
+    }
+
+    // Through the viewer's helper thread, which takes over an unfinished preparation's memory.
+    TPosterPreparation preparation;
+    preparation.start(path("ready.jpg"), std::move(ready));
+    preparation.start(path("ready.jpg"), nullptr);
+    const TPosterLoad load = LoadPoster(path("ready.jpg"), {}, preparation.finish());
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    QCOMPARE(load.poster->level(0).bits(), memory);
+    QCOMPARE(levelImage(*load.poster, 0), levelImage(*DecodePoster(reinterpret_cast<const uchar *>(jpeg.constData()),
+                                                                   jpeg.size()).poster, 0));
+    QVERIFY(!preparation.finish());
 }
 
 void TestPosterDecode::colourModels_data()

@@ -249,6 +249,64 @@ TStripOutcome decodeStrips(const TJpegLayout &layout, const uchar *data, const s
     return failed ? TStripOutcome::Failed : TStripOutcome::Decoded;
 }
 
+// What the header says of the picture, or why it cannot be shown. Everything that can refuse a
+// file is here, so it is refused before any memory is taken or let go.
+struct TPicture
+{
+    int width = 0;
+    int height = 0;
+    int bytesPerPixel = 3; // of the full picture: 4 for inks, which decode as four bytes a pixel
+    QString error;
+};
+
+TPicture readPicture(tjhandle handle, const TJpegLayout &layout, const uchar *data, qsizetype size,
+                     qint64 fileSize, const TDecodeOptions &options)
+{
+    TPicture picture;
+    int subsampling = 0, colorspace = 0;
+    if (tjDecompressHeader3(handle, data, static_cast<unsigned long>(size), &picture.width, &picture.height,
+                            &subsampling, &colorspace)
+        != 0) {
+        picture.error = QStringLiteral("its JPEG header cannot be read (%1)").arg(tjMessage(handle));
+        spoilThreadDecompressor();
+        return picture;
+    }
+    const int width = picture.width;
+    const int height = picture.height;
+    if (width <= 0 || height <= 0) {
+        picture.error = QStringLiteral("the picture has no size");
+        return picture;
+    }
+    if (colorspace == TJCS_CMYK || colorspace == TJCS_YCCK)
+        picture.bytesPerPixel = 4;
+
+    const std::size_t needed = PosterBytesFor(width, height, picture.bytesPerPixel);
+    const std::size_t limit = options.memoryLimit ? options.memoryLimit : PosterMemoryLimit();
+    if (needed > limit) {
+        picture.error = QStringLiteral("the picture is %1 x %2 pixels and would need %3 of memory to show, "
+                                       "more than this computer can spare (%4)")
+                            .arg(width)
+                            .arg(height)
+                            .arg(formatBytes(needed), formatBytes(limit));
+        return picture;
+    }
+    // A header may claim any size; the data for it has to be there too.
+    const qint64 leastBytes = layout.width == width && layout.height == height ? MinimumJpegBytes(layout) : 0;
+    if (fileSize < leastBytes)
+        picture.error = QStringLiteral("the file is too small for the picture it describes: %1 x %2 pixels need "
+                                       "at least %3 of picture data, and the whole file is %4")
+                            .arg(width)
+                            .arg(height)
+                            .arg(formatBytes(std::size_t(leastBytes)), formatBytes(std::size_t(fileSize)));
+    return picture;
+}
+
+bool fits(const TPoster *poster, const TPicture &picture)
+{
+    return poster && poster->width() == picture.width && poster->height() == picture.height
+           && poster->level(0).bytesPerPixel() == picture.bytesPerPixel;
+}
+
 } // namespace
 
 std::size_t PosterMemoryLimit()
@@ -300,44 +358,17 @@ TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions
     tjhandle handle = threadDecompressor();
     if (!handle)
         return failure(QStringLiteral("the JPEG decoder cannot be started"), std::move(reuse));
-    int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    if (tjDecompressHeader3(handle, data, static_cast<unsigned long>(size), &width, &height, &subsampling,
-                            &colorspace)
-        != 0) {
-        spoilThreadDecompressor();
-        return failure(QStringLiteral("its JPEG header cannot be read (%1)").arg(tjMessage(handle)), std::move(reuse));
-    }
-    if (width <= 0 || height <= 0)
-        return failure(QStringLiteral("the picture has no size"), std::move(reuse));
-
-    // Inks decode four bytes a pixel and are turned into colours in place.
-    const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
-    const int bytesPerPixel = cmyk ? 4 : 3;
+    const TPicture picture = readPicture(handle, layout, data, size, size, options);
+    if (!picture.error.isEmpty())
+        return failure(picture.error, std::move(reuse));
+    const int width = picture.width;
+    const int height = picture.height;
+    const int bytesPerPixel = picture.bytesPerPixel;
+    const bool cmyk = bytesPerPixel == 4;
     const int pixelFormat = cmyk ? TJPF_CMYK : TJPF_BGR;
 
-    // Everything that can refuse the file comes before any memory is taken or let go.
-    const std::size_t needed = PosterBytesFor(width, height, bytesPerPixel);
-    const std::size_t limit = options.memoryLimit ? options.memoryLimit : PosterMemoryLimit();
-    if (needed > limit)
-        return failure(QStringLiteral("the picture is %1 x %2 pixels and would need %3 of memory to show, "
-                                      "more than this computer can spare (%4)")
-                           .arg(width)
-                           .arg(height)
-                           .arg(formatBytes(needed), formatBytes(limit)),
-                       std::move(reuse));
-    // A header may claim any size; the data for it has to be there too.
-    const qint64 leastBytes = layout.width == width && layout.height == height ? MinimumJpegBytes(layout) : 0;
-    if (size < leastBytes)
-        return failure(QStringLiteral("the file is too small for the picture it describes: %1 x %2 pixels need "
-                                      "at least %3 of picture data, and the whole file is %4")
-                           .arg(width)
-                           .arg(height)
-                           .arg(formatBytes(std::size_t(leastBytes)), formatBytes(std::size_t(size))),
-                       std::move(reuse));
-
     std::unique_ptr<TPoster> poster;
-    const bool reused = reuse && reuse->width() == width && reuse->height() == height
-                        && reuse->level(0).bytesPerPixel() == bytesPerPixel;
+    const bool reused = fits(reuse.get(), picture);
     if (reused) {
         poster = std::move(reuse);
     } else {
@@ -430,6 +461,41 @@ TPosterLoad LoadPoster(const QString &path, const TDecodeOptions &options, std::
         done += got;
     }
     return DecodePoster(bytes.get(), done, options, std::move(reuse));
+}
+
+} // namespace poster
+
+namespace poster {
+
+std::unique_ptr<TPoster> PreparePosterMemory(const QString &path, std::unique_ptr<TPoster> reuse,
+                                             const TDecodeOptions &options)
+{
+    // The header segments come first; a poster's fit in far less than this.
+    constexpr qint64 kHead = 256 * 1024;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return reuse;
+    const QByteArray head = file.read(kHead);
+    const auto *data = reinterpret_cast<const uchar *>(head.constData());
+    const TJpegLayout layout = ParseJpegLayout(data, head.size());
+    tjhandle handle = threadDecompressor();
+    if (layout.width <= 0 || !handle)
+        return reuse;
+    const TPicture picture = readPicture(handle, layout, data, head.size(), file.size(), options);
+    if (!picture.error.isEmpty() || fits(reuse.get(), picture))
+        return reuse;
+    reuse.reset(); // its memory goes back before the new poster's is taken
+    std::unique_ptr<TPoster> poster =
+        TPoster::create(TPosterPlane::allocate(picture.width, picture.height, picture.bytesPerPixel));
+    if (!poster)
+        return nullptr;
+    for (int n = 0; n < poster->levelCount(); ++n) {
+        TPosterPlane &plane = poster->level(n);
+        constexpr std::size_t kChunk = std::size_t(4) << 20;
+        ParallelFor(int((plane.byteCount() + kChunk - 1) / kChunk),
+                    [&plane](int i) { plane.prefault(std::size_t(i) * kChunk, kChunk); });
+    }
+    return poster;
 }
 
 } // namespace poster

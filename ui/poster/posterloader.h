@@ -58,6 +58,14 @@ TPosterLoad LoadPoster(const QString &path, const TDecodeOptions &options = {}, 
 TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions &options = {},
                          std::unique_ptr<TPoster> reuse = {});
 
+// Gets memory ready for the poster in the file at `path`, reading only the file's header:
+// `reuse` when it fits the picture, else a fresh poster of the picture's size with its pages
+// faulted in (`reuse` let go first). Meant to run while the window waits before decoding;
+// LoadPoster then decodes into what it returns. A file that LoadPoster would refuse gets no
+// memory: `reuse` comes back as it was.
+std::unique_ptr<TPoster> PreparePosterMemory(const QString &path, std::unique_ptr<TPoster> reuse,
+                                             const TDecodeOptions &options = {});
+
 // The most memory a poster may take on this machine: a share of its physical memory.
 std::size_t PosterMemoryLimit();
 
