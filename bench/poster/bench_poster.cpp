@@ -288,6 +288,20 @@ int coldOpenChild(const QString &path, const QString &previous, bool plain)
     });
     viewer.resize(kViewport + QSize(0, 25));
     warmUp(*viewer.viewer());
+    {
+        // The window has been shown once, with a small poster, and closed again: its first
+        // showing (native window, style, fonts) is not the poster's open.
+        QTemporaryDir small;
+        const QByteArray jpeg = EncodeJpeg(QImage(64, 64, QImage::Format_RGB32), {});
+        QFile file(small.filePath(QStringLiteral("small.jpg")));
+        if (!small.isValid() || !file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size())
+            return 1;
+        file.close();
+        AppDir = small.path() + QLatin1Char('/');
+        viewer.ShowPanelPoster(QStringLiteral("small.jpg"));
+        viewer.viewer()->viewport()->repaint();
+        viewer.close();
+    }
     AppDir = QFileInfo(path).absolutePath() + QLatin1Char('/');
     if (!previous.isEmpty()) {
         viewer.ShowPanelPoster(QFileInfo(previous).fileName());
@@ -350,6 +364,11 @@ double runChild(const QStringList &arguments)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                       environment.value(QStringLiteral("DISPLAY")).isEmpty() ? QStringLiteral("offscreen")
+                                                                              : QStringLiteral("xcb"));
+    child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), arguments);
     if (!child.waitForFinished(180000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return -1;
@@ -501,11 +520,10 @@ bool compareWithImageMagick(const TPoster &poster, const QString &scratch, doubl
 
 int main(int argc, char *argv[])
 {
-    // Children draw on the X display when there is one, like the program; the main process
-    // measures without windows.
-    const bool child = argc > 1 && QByteArray(argv[1]).startsWith("--");
+    // The main process measures without windows; the children it starts draw on the X display
+    // when there is one, like the program (runChild tells them which platform to use).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", child && !qEnvironmentVariableIsEmpty("DISPLAY") ? "xcb" : "offscreen");
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args[1] == QLatin1String("--cold-open"))

@@ -20,8 +20,6 @@ namespace poster {
 
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
-
 std::size_t pageSize()
 {
     static const std::size_t size = std::size_t(sysconf(_SC_PAGESIZE));
@@ -42,28 +40,15 @@ TPosterPlane TPosterPlane::allocate(int width, int height, int bytesPerPixel)
     if (width <= 0 || height <= 0 || (bytesPerPixel != 3 && bytesPerPixel != 4))
         return plane;
     const std::size_t bytes = std::size_t(width) * std::size_t(height) * std::size_t(bytesPerPixel);
-    const bool huge = bytes >= 4 * kHugePage;
-    const std::size_t align = huge ? kHugePage : pageSize();
     // Room for reading the last 3-byte pixel as 4 bytes.
-    const std::size_t mapped = (bytes + 4 + align - 1) / align * align;
-    // Map one alignment unit more and trim, so the huge pages line up with the buffer.
-    const std::size_t request = huge ? mapped + kHugePage : mapped;
-    void *raw = mmap(nullptr, request, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const std::size_t mapped = (bytes + 4 + pageSize() - 1) / pageSize() * pageSize();
+    // Plain pages, no huge ones: a poster's memory is kept for the next poster, so it is faulted
+    // in once; fresh huge pages were measured faulting in two to four times slower than plain
+    // ones after the machine had been idle, while decoding and drawing were as fast in either.
+    void *raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)
         return plane;
-    auto *start = static_cast<uchar *>(raw);
-    if (huge) {
-        const auto address = reinterpret_cast<std::uintptr_t>(start);
-        const std::size_t head = (kHugePage - address % kHugePage) % kHugePage;
-        if (head)
-            munmap(start, head);
-        const std::size_t tail = request - head - mapped;
-        if (tail)
-            munmap(start + head + mapped, tail);
-        start += head;
-        madvise(start, mapped, MADV_HUGEPAGE);
-    }
-    plane.m_bits = std::unique_ptr<uchar, TPlaneRelease>(start, TPlaneRelease{mapped});
+    plane.m_bits = std::unique_ptr<uchar, TPlaneRelease>(static_cast<uchar *>(raw), TPlaneRelease{mapped});
     plane.m_width = width;
     plane.m_height = height;
     plane.m_bytesPerPixel = bytesPerPixel;

@@ -28,7 +28,7 @@ public:
     TPosterPlane() = default;
 
     // A plane of width x height pixels of `bytesPerPixel` (3 or 4) bytes with untouched
-    // contents, or a null plane if the memory cannot be had. Large planes ask for huge pages.
+    // contents, or a null plane if the memory cannot be had.
     // A few bytes past the last pixel stay readable, so a 3-byte pixel can be read as 4.
     static TPosterPlane allocate(int width, int height, int bytesPerPixel = 4);
 
