@@ -10,7 +10,8 @@
 //     192-megapixel poster, and the worst nearest-neighbour frame while dragging;
 //  4. the picture against ImageMagick's Lanczos at zooms 0.1 to 2.0 (PSNR, and rows where the
 //     decoder's strips and the levels' bands meet against all rows);
-//  5. peak memory of a process showing a 96-megapixel poster (then the next one), against feh's.
+//  5. peak memory of a process showing a 96-megapixel poster (then the next one) in the viewer
+//     window, against feh's.
 // Usage: bench_poster [poster folder]   (default: the build's bin/Panel Graphics)
 #include "appstate.h"
 #include "jpegwriter.h"
@@ -335,25 +336,29 @@ int referenceChild(const QString &path)
     return 0;
 }
 
-// A process showing a poster in a shown view, drawn at 1.0, 0.1 and 2.0, then the next poster
-// in its place as the viewer changes posters: prints its peak resident memory in KB.
+// A process showing a poster in the viewer window, drawn at 1.0, 0.1 and 2.0, then the next
+// poster in its place as the user changes posters: prints its peak resident memory in KB.
 int memoryChild(const QString &path, const QString &next)
 {
-    TPosterView view;
-    view.resize(kViewport);
-    view.show();
-    warmUp(view);
+    TfrmImageViewer viewer;
+    viewer.setErrorReport([](const QString &message) { note(message); });
+    warmUp(*viewer.viewer());
+    AppDir = QFileInfo(path).absolutePath() + QLatin1Char('/');
     for (const QString &poster : {path, next}) {
         if (poster.isEmpty())
             continue;
-        view.fillGrey();
-        view.viewport()->repaint();
-        if (!openInto(view, poster))
+        viewer.ShowPanelPoster(QFileInfo(poster).fileName());
+        if (!viewer.viewer()->poster())
             return 1;
-        for (const double scale : {0.1, 2.0, 1.0}) {
-            view.setScale(scale);
-            view.viewport()->repaint();
-        }
+        viewer.viewer()->viewport()->repaint();
+        for (int i = 0; i < 9; ++i)
+            viewer.btnImageZoomOutClick();
+        viewer.viewer()->viewport()->repaint();
+        for (int i = 0; i < 19; ++i)
+            viewer.btnImageZoomInClick();
+        viewer.viewer()->viewport()->repaint();
+        viewer.btnImageZoomResetClick();
+        viewer.viewer()->viewport()->repaint();
     }
     std::printf("%ld\n", statusKb(0, "VmHWM:"));
     return 0;
