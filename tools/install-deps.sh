@@ -13,6 +13,7 @@ packages=(
   espeak-ng lame mpg123 sox
   fonts-dejavu-core fonts-liberation2
   xvfb xauth xdotool imagemagick x11-utils
+  feh
   clang libclang-rt-14-dev
 )
 

@@ -37,7 +37,7 @@ TPosterView::TPosterView(QWidget *parent)
 
 TPosterView::~TPosterView() = default;
 
-void TPosterView::setPoster(std::shared_ptr<const poster::TPoster> poster)
+void TPosterView::setPoster(std::unique_ptr<poster::TPoster> poster)
 {
     m_poster = std::move(poster);
     m_grey = false;
@@ -54,11 +54,22 @@ void TPosterView::fillGrey()
 {
     if (!hasImage())
         return;
-    m_poster.reset();
     m_grey = true;
     m_frame = QImage();
     m_frameKey = {};
     viewport()->update();
+}
+
+std::unique_ptr<poster::TPoster> TPosterView::takeMemory()
+{
+    fillGrey();
+    return std::move(m_poster);
+}
+
+void TPosterView::keepMemory(std::unique_ptr<poster::TPoster> memory)
+{
+    if (m_grey || !m_poster)
+        m_poster = std::move(memory);
 }
 
 QSize TPosterView::contentSize() const

@@ -183,14 +183,18 @@ void TfrmImageViewer::ShowPanelPoster(const QString &file)
     show();
     raise();
     activateWindow();
+    // The grey picture's memory takes the new poster when the sizes match; otherwise fresh
+    // memory is faulted in on helper threads meanwhile.
+    const QString path = AppDir + file;
+    m_preparation.start(path, imgViewer->takeMemory());
     // Lets the window and its caption appear before the long decode.
     PumpWait(200);
     if (serial != m_showSerial)
         return; // another poster was asked for meanwhile; that one wins
 
-    const QString path = AppDir + file;
-    poster::TPosterLoad load = poster::LoadPoster(path);
+    poster::TPosterLoad load = poster::LoadPoster(path, {}, m_preparation.finish());
     if (!load.ok()) {
+        imgViewer->keepMemory(std::move(load.spare));
         const QString message =
             QStringLiteral("Cannot open poster %1: %2").arg(QDir::toNativeSeparators(path), load.error);
         if (m_errorReport)
@@ -199,7 +203,7 @@ void TfrmImageViewer::ShowPanelPoster(const QString &file)
             QMessageBox::critical(this, QApplication::applicationDisplayName(), message);
         return;
     }
-    imgViewer->setPoster(std::shared_ptr<const poster::TPoster>(std::move(load.poster)));
+    imgViewer->setPoster(std::move(load.poster));
     pnlTop->setText(kPanCaption);
 }
 
