@@ -146,7 +146,7 @@ void TfrmMain::FormCreate()
         pnlConditions->raise();
     }
     QueueRun = 0;
-    AppDir = appstate::directoryOf(QCoreApplication::applicationFilePath());
+    AppDir = appstate::dataDirectoryOf(QCoreApplication::applicationFilePath());
     // Until Agree the keyboard belongs to the conditions screen.
     pnlConditions->setFocus(Qt::OtherFocusReason);
     pnlConditions->installEventFilter(this);
