@@ -15,6 +15,8 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils
   feh
   clang libclang-rt-14-dev
+  dpkg-dev fakeroot file lintian desktop-file-utils appstream
+  dbus-daemon playerctl openbox
 )
 
 missing=()
