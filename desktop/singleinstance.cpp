@@ -5,7 +5,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
-#include <QThread>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace desktop {
 
@@ -21,7 +22,8 @@ void askToRaise(QDBusConnection &bus, int timeoutMs)
                                                            QStringLiteral("org.mpris.MediaPlayer2"),
                                                            QStringLiteral("Raise"));
         const int left = int(std::max<qint64>(1, deadline.remainingTime()));
-        const QDBusMessage reply = bus.call(call, QDBus::Block, left);
+        // Events go on meanwhile, so a caller that also serves the name (a test) can answer.
+        const QDBusMessage reply = bus.call(call, QDBus::BlockWithGui, left);
         if (reply.type() == QDBusMessage::ReplyMessage || deadline.hasExpired())
             return;
         const QString error = reply.errorName();
@@ -30,7 +32,9 @@ void askToRaise(QDBusConnection &bus, int timeoutMs)
                             error == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod");
         if (!notYet)
             return;
-        QThread::msleep(50);
+        QEventLoop pause;
+        QTimer::singleShot(50, &pause, &QEventLoop::quit);
+        pause.exec();
     }
 }
 
