@@ -1,12 +1,14 @@
 #include "u_imageviewer.h"
 
 #include "appstate.h"
+#include "artscales.h"
 #include "posterloader.h"
 #include "posterview.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -32,10 +34,11 @@ enum TGlyph { kGlyphReset, kGlyphIn, kGlyphOut };
 
 // The 16 x 16 glyph from the program's art with magenta keyed out; a drawn magnifier while the
 // art has none.
-QPixmap zoomGlyph(const QString &resource, int kind)
+QPixmap zoomGlyph(const QString &resource, int kind, qreal scale = 1.0)
 {
     QImage art(resource);
     if (!art.isNull()) {
+        art.setDevicePixelRatio(scale);
         art = art.convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < art.height(); ++y) {
             auto *line = reinterpret_cast<QRgb *>(art.scanLine(y));
@@ -121,7 +124,15 @@ QToolButton *TfrmImageViewer::makeZoomButton(const QString &name, const QString 
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(QIcon(zoomGlyph(glyph, kind)));
+    // The glyph at every scale it is painted at: the icon draws the one that suits the screen.
+    QIcon icon(zoomGlyph(glyph, kind));
+    const qsizetype slash = glyph.lastIndexOf(QLatin1Char('/')) + 1;
+    for (qreal scale : artscales::kScales) {
+        const QString scaled = glyph.left(slash) + artscales::fileName(glyph.mid(slash), scale);
+        if (scale != 1.0 && QFile::exists(scaled))
+            icon.addPixmap(zoomGlyph(scaled, kind, scale));
+    }
+    button->setIcon(icon);
     button->setIconSize(QSize(16, 16));
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
                                          "QToolButton:pressed { background: rgba(255, 255, 255, 40); }"));

@@ -2,6 +2,7 @@
 #include "u_main.h"
 
 #include "appstate.h"
+#include "artcache.h"
 #include "checklistbox.h"
 #include "hotzone.h"
 #include "htmllabel.h"
@@ -29,9 +30,9 @@ constexpr int kIconSize = kTransportIconSize;
 constexpr int kReflectionHeight = 12;
 
 // The art's icon; while the art has none, a plain drawn one, so the buttons are never blank.
-QPixmap transportIcon(const QString &resource, Transport kind)
+QPixmap transportIcon(const QString &resource, Transport kind, qreal devicePixelRatio)
 {
-    QPixmap art(resource);
+    QPixmap art = artcache::Pixmap(resource, devicePixelRatio);
     if (!art.isNull())
         return art;
     QPixmap icon(kIconSize, kIconSize);
@@ -87,7 +88,7 @@ void TfrmMain::setupPlayback()
     };
     for (const Button &b : buttons) {
         b.zone = addHotZone(b.spec);
-        const QPixmap icon = transportIcon(QString::fromLatin1(b.art), b.kind);
+        const QPixmap icon = transportIcon(QString::fromLatin1(b.art), b.kind, devicePixelRatioF());
         b.zone->setPicture(icon);
         auto *reflection = new TIconReflection(icon, kReflection, this);
         reflection->setGeometry(b.spec.rect.left(), b.spec.rect.bottom() + 1, kIconSize, kReflectionHeight);
