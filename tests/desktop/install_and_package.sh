@@ -3,7 +3,7 @@
 # both as a user meets them: the files in their freedesktop places, the launcher entry and the
 # metadata valid, the package clean under lintian, and the program started from another folder
 # finding its course; again after the installed tree has been moved elsewhere.
-# Usage: install_and_package.sh <build-folder> <loopback-twin-of-the-program>
+# Usage: install_and_package.sh <build-folder> <the program built with the site at a closed loopback port>
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
@@ -35,7 +35,7 @@ check_tree() { # <prefix> <label>
 
 runs_from_anywhere() { # <prefix> <label>
   local prefix=$1 label=$2
-  # The program as built, but talking to the loopback address instead of the maker's site.
+  # The program as built, but with the maker's site at a closed loopback port.
   cp "$twin" "$prefix/bin/sondrel"
   start_agreed "$prefix/bin/sondrel"
   import -window "$win" "$work/shot.png"

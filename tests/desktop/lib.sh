@@ -35,7 +35,7 @@ click_at() { xdotool mousemove $((ox + $1)) $((oy + $2)) click 1; sleep "${3:-0.
 mean_of() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -format '%[fx:mean]' info:; }
 
 # Peak signal-to-noise ratio of two pictures of one size, in dB ("inf" when equal).
-psnr() { compare -metric PSNR "$1" "$2" null: 2>&1 | awk '{print $1}'; }
+psnr() { { compare -metric PSNR "$1" "$2" null: 2>&1 || true; } | awk '{print $1}'; }
 
 # Whether a number is below a limit ("inf" is not).
 below() { python3 -c "import sys; v='$1'; sys.exit(0 if v not in ('inf','nan') and float(v) < float('$2') else 1)"; }
