@@ -11,11 +11,12 @@ in_virtual_x() {
   fi
 }
 
-# The window id of the first visible window called Sondrel, waiting up to 10 s.
+# The window id of the first visible window with the given title (Sondrel unless told),
+# waiting up to 10 s.
 wait_window() {
-  local win=""
+  local win="" title=${1:-Sondrel}
   for _ in $(seq 100); do
-    win=$(xdotool search --onlyvisible --name '^Sondrel$' 2>/dev/null | head -n1 || true)
+    win=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1 || true)
     [[ -n $win ]] && { echo "$win"; return 0; }
     sleep 0.1
   done

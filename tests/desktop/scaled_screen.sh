@@ -17,15 +17,6 @@ mkdir "$work/app" && cp "$program" "$work/app/sondrel"
 ln -s "$bin/Recordings" "$work/app/Recordings"
 ln -s "$bin/Panel Graphics" "$work/app/Panel Graphics"
 
-viewer_window() {
-  for _ in $(seq 100); do
-    v=$(xdotool search --onlyvisible --name '^Cockpit Panel Poster Viewer$' 2>/dev/null | head -n1 || true)
-    [[ -n $v ]] && { echo "$v"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
 # At each scale: the main face, the face after a category switch, and the Overhead poster.
 for s in 1 2; do
   start_agreed "$work/app/sondrel" "$s"
@@ -33,7 +24,7 @@ for s in 1 2; do
   click_at $(((31 + 75) * s)) $(((146 + 27) * s)) 1 # AFT Overhead, at its logical place
   import -window "$win" "$work/aft$s.png"
   click_at $(((469 + 55) * s)) $(((20 + 20) * s)) 0.5 # Overhead Panel Poster
-  viewer=$(viewer_window) || fail "the poster viewer did not open at ${s}x"
+  viewer=$(wait_window "Cockpit Panel Poster Viewer") || fail "the poster viewer did not open at ${s}x"
   sleep 4 # the poster loads
   # Zoomed out, the 2x screen has room for the poster's own detail that 1x must leave out.
   window_origin "$viewer"
