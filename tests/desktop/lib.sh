@@ -6,6 +6,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 # Runs the calling script again inside a virtual X server of the given size (e.g. 2000x1600).
 in_virtual_x() {
   local size=$1; shift
+  # The program draws on that X server, whatever platform the test run was given.
+  export QT_QPA_PLATFORM=xcb
   if [[ -z "${DESKTOP_TEST_INNER:-}" ]]; then
     DESKTOP_TEST_INNER=1 exec xvfb-run -a -s "-screen 0 ${size}x24" bash "$0" "$@"
   fi
