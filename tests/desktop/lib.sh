@@ -31,6 +31,9 @@ window_origin() {
   ox=$X oy=$Y
 }
 
+# A logical coordinate in device pixels at a scale (which may be fractional).
+scaled() { awk "BEGIN { print int($1 * $2 + 0.5) }"; }
+
 # A real click at (x, y) of the window's client area, in screen pixels.
 click_at() { xdotool mousemove $((ox + $1)) $((oy + $2)) click 1; sleep "${3:-0.5}"; }
 
@@ -52,7 +55,7 @@ start_agreed() {
   win=$(wait_window) || fail "the window of $program did not appear"
   sleep 1
   window_origin "$win"
-  click_at $((485 * scale)) $((461 * scale)) 1 # Agree
+  click_at "$(scaled 485 "$scale")" "$(scaled 461 "$scale")" 1 # Agree
 }
 
 stop_program() { [[ -n ${pid:-} ]] || return 0; kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true; pid=""; }

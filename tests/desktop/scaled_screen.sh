@@ -3,12 +3,12 @@
 # painted at 2x (not the 1x one enlarged), its hot zones answer at their logical places, and
 # the poster viewer draws the poster at device resolution (zoomed out: a 2x screen shows
 # poster detail the 1x one cannot).
-# Usage: scaled_screen.sh <program> <bin-folder> [artefact-folder]
+# Usage: scaled_screen.sh <program> <bin-folder> <art-folder> [artefact-folder]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
 in_virtual_x 2400x1800 "$@"
-program=$1 bin=$2 artefacts=${3:-}
+program=$1 bin=$2 art=$3 artefacts=${4:-}
 work=$(mktemp -d)
 trap 'stop_program; rm -rf "$work"' EXIT
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
@@ -33,11 +33,28 @@ for s in 1 2; do
   import -window "$viewer" "$work/poster$s.png"
   stop_program
 done
+# At 1.5x only the face is looked at.
+start_agreed "$work/app/sondrel" 1.5
+import -window "$win" "$work/face1.5.png"
+stop_program
 [[ -n $artefacts ]] && mkdir -p "$artefacts" && cp "$work"/*.png "$artefacts/"
 
 [[ $(identify -format '%wx%h' "$work/face2.png") == 1680x1240 ]] ||
   fail "the 2x window is $(identify -format '%wx%h' "$work/face2.png"), not 1680x1240"
 [[ $(identify -format '%wx%h' "$work/face1.png") == 840x620 ]] || fail "the 1x window is not 840x620"
+
+# Each scale shows the picture painted for it: the title block, which no widget covers, is
+# that picture's own pixels.
+for s in 1 1.5 2; do
+  name=background@${s}x.png; [[ $s == 1 ]] && name=background.png
+  geometry=$(python3 -c "s=$s; print(f'{round(440*s)}x{round(64*s)}+{round(20*s)}+{round(8*s)}')")
+  convert "$work/face$s.png" -crop "$geometry" +repage "$work/shown.png"
+  convert "$art/$name" -crop "$geometry" +repage "$work/painted.png"
+  p=$(psnr "$work/shown.png" "$work/painted.png")
+  echo "at ${s}x the title block against $name: PSNR $p dB"
+  [[ $p == inf ]] || ! below "$p" 45 || fail "at ${s}x the window does not show $name (PSNR $p dB)"
+done
+[[ $(identify -format '%wx%h' "$work/face1.5.png") == 1260x930 ]] || fail "the 1.5x window is not 1260x930"
 
 # The category zone answered where it is at 2x: the list shows other titles.
 crop() { convert "$1" -crop "$4x$5+$2+$3" +repage "$6"; }
