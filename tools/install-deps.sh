@@ -16,7 +16,7 @@ packages=(
   feh
   clang libclang-rt-14-dev
   dpkg-dev fakeroot file lintian desktop-file-utils appstream
-  dbus-daemon playerctl openbox
+  dbus-daemon dbus-bin playerctl openbox
 )
 
 missing=()
