@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # One copy at a time: on a private session bus a second start raises the first copy's window
-# (here restored from the taskbar) and ends with status 0; with no session bus both run.
+# (here restored from the taskbar) and ends with status 0, and the desktop's Quit closes it;
+# with no session bus both run.
 # Usage: single_instance.sh <program>
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -45,7 +46,14 @@ for _ in $(seq 50); do [[ $(map_state "$first") == IsViewable ]] && break; sleep
 [[ $(xdotool getactivewindow) == "$first" ]] || fail "the raised window did not get the focus"
 [[ $(xdotool search --onlyvisible --name '^Sondrel$' | wc -l) == 1 ]] || fail "a second window appeared"
 echo "second start: status 0 after ${elapsed} ms, first window raised"
-stop_program
+# The desktop's controls see the program; their Quit is a close request, and the program ends.
+[[ $(playerctl -l) == sondrel ]] || fail "playerctl does not list the program"
+dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.sondrel /org/mpris/MediaPlayer2 \
+  org.mpris.MediaPlayer2.Quit >/dev/null || fail "Quit was not answered"
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+! kill -0 "$pid" 2>/dev/null || fail "the program did not end on Quit"
+wait "$pid" 2>/dev/null || true
+pid=""
 kill "$busPid"; busPid=""
 
 # ---- with no session bus ----
