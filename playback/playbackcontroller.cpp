@@ -4,7 +4,11 @@
 #include "mediaplayer.h"
 #include "recordinglist.h"
 
-#include <QFileInfo>
+#include <QFile>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 
 TPlaybackController::TPlaybackController(IMediaPlayer &player, TRecordingList &list, Pump pump,
                                          QObject *parent)
@@ -22,9 +26,15 @@ bool TPlaybackController::playSelected()
     const int row = m_list.selectedRow();
     if (row < 0)
         return false;
-    // The item remembers the file it was listed from; it may have gone since.
+    // The item remembers the file it was listed from; it may have gone since. A file that is
+    // there but cannot be reached (a folder without search permission) goes to the player,
+    // which says why it cannot be played.
     const QString path = m_list.path(row);
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.isEmpty())
+        return false;
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0 ? !S_ISREG(info.st_mode)
+                                                                : (errno == ENOENT || errno == ENOTDIR))
         return false;
     m_player.setURL(path);
     return true;

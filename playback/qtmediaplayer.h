@@ -32,9 +32,12 @@ public:
     void setVolume(int volume) override;
 
     // Position in the loaded recording, in milliseconds (0 when nothing is loaded).
-    qint64 position() const;
+    qint64 position() const override;
     // Length of the loaded recording in milliseconds, 0 while it is not yet known.
-    qint64 duration() const { return m_duration; }
+    qint64 duration() const override { return m_duration; }
+    void setPosition(qint64) override {}
+    double rate() const override { return 1.0; }
+    void setRate(double) override {}
     // True when the system offers no audio output; recordings then play silently.
     bool isSilent() const { return m_silent; }
     // The linear gain the audio output is set to; the volume scale is heard as even steps.
