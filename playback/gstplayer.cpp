@@ -581,6 +581,14 @@ void TGstPlayer::setRate(double rate)
     refreshStatus();
 }
 
+QString TGstPlayer::outputElement()
+{
+    if (!startGStreamer().isEmpty())
+        return {};
+    const char *output = audioOutputFactory();
+    return QString::fromLatin1(*output ? output : "fakesink");
+}
+
 bool TGstPlayer::isSilent() const
 {
     return m_pipeline && !*audioOutputFactory();

@@ -42,6 +42,9 @@ public:
 
     // True when the system offers no audio output; recordings then play silently.
     bool isSilent() const;
+    // The GStreamer element recordings are played into ("pulsesink", "alsasink", or "fakesink"
+    // when there is no audio output); found once per process.
+    static QString outputElement();
     // The linear gain the volume element is set to; the volume scale is heard as even steps.
     double outputGain() const;
     // Whether bus messages come through a watch on the GLib main context (rather than posted
