@@ -6,7 +6,7 @@
 //
 //   bench_playback_stress [--starts N] [--processes P] [--load-limit S]   (N starts per pass)
 #include "stressloop.h"
-#include "playerfactory.h"
+#include "gstplayer.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -18,7 +18,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (!args.isEmpty() && args.first() == QLatin1String(stress::kChildFlag))
-        return stress::RunChild(args.mid(1), &benchplayer::Make);
+        return stress::RunChild(args.mid(1), [] { return std::make_unique<TGstPlayer>(); });
 
     int starts = 30000;
     int processes = 12;
@@ -39,8 +39,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(failure));
         return 1;
     }
-    std::fprintf(stderr, "player: %s; %d starts per pass in %d processes\n", benchplayer::kName, starts,
-                 processes);
+    std::fprintf(stderr, "%d starts per pass in %d processes\n", starts, processes);
 
     stress::TRunResult total;
     bool clean = true;

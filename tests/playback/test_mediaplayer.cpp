@@ -209,13 +209,13 @@ void TestMediaPlayer::pauseHoldsThePosition()
 
     // The volume reaches the output of the recording that plays, at once.
     QCOMPARE(player.volume(), 50);
-    const float middle = player.outputGain();
-    QVERIFY2(middle > 0.05f && middle < 0.5f, qPrintable(QString::number(middle)));
+    const double middle = player.outputGain();
+    QVERIFY2(middle > 0.05 && middle < 0.5, qPrintable(QString::number(middle)));
     player.setVolume(0);
-    QCOMPARE(player.outputGain(), 0.0f);
+    QCOMPARE(player.outputGain(), 0.0);
     player.setVolume(150);
     QCOMPARE(player.volume(), 100);
-    QCOMPARE(player.outputGain(), 1.0f);
+    QCOMPARE(player.outputGain(), 1.0);
 
     player.pause();
     QCOMPARE(player.playState(), IMediaPlayer::Paused);
