@@ -28,8 +28,10 @@ namespace {
 // The first pipeline is built a moment after start: the window paints first, and the first
 // Play does not wait for the plug-ins to load.
 constexpr int kWarmUpDelayMs = 200;
-// How often the position shown in the status is brought up to date while playing.
-constexpr int kTickMs = 250;
+// The status shows whole seconds: it is brought up to date just after each second of the
+// recording has begun, and at least this often.
+constexpr int kTickMaxMs = 1100;
+constexpr int kTickLateMs = 15;
 // A recording that has not prerolled by then is taken for unplayable.
 constexpr int kOpenLimitMs = 10000;
 
@@ -194,7 +196,8 @@ struct TMessageRef {
 TGstPlayer::TGstPlayer(QObject *parent)
     : IMediaPlayer(parent)
 {
-    m_ticker.setInterval(kTickMs);
+    m_ticker.setSingleShot(true);
+    m_ticker.setTimerType(Qt::PreciseTimer);
     connect(&m_ticker, &QTimer::timeout, this, &TGstPlayer::tick);
     m_openGuard.setSingleShot(true);
     connect(&m_openGuard, &QTimer::timeout, this, [this] {
@@ -408,7 +411,7 @@ void TGstPlayer::handleMessage(GstMessage *message)
             if (newState == GST_STATE_PLAYING && m_state == Transitioning && !m_wantPaused) {
                 queryDuration();
                 enterState(Playing);
-                m_ticker.start();
+                tick();
             }
         }
         break;
@@ -488,7 +491,7 @@ void TGstPlayer::play()
         if (m_phase == Phase::Running)
             gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
         enterState(Playing);
-        m_ticker.start();
+        tick();
     } else if ((m_state == Stopped || m_state == Undefined) && !m_url.isEmpty()) {
         setURL(m_url);
     }
@@ -610,6 +613,10 @@ void TGstPlayer::tick()
     if (m_duration <= 0)
         queryDuration();
     refreshStatus();
+    // Wake again when the next second of the recording begins, in wall time at this speed.
+    const qint64 toNextSecond = 1000 - m_position % 1000;
+    const int wait = static_cast<int>(qBound<qint64>(20, std::llround(toNextSecond / m_rate) + kTickLateMs, qint64(kTickMaxMs)));
+    m_ticker.start(wait);
 }
 
 void TGstPlayer::fail(const QString &reason)
