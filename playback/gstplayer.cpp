@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <memory>
 
 #include <fcntl.h>
@@ -133,12 +134,12 @@ QString reasonFor(const QString &path, const GError *error)
     return QStringLiteral("the file is damaged or is not an MP3 recording");
 }
 
-// The audio output the players of this process play into, found once: the sound server, or
-// the sound card directly where there is one; empty when there is neither, and then the
-// process says so once on its error output.
-const char *audioOutputFactory()
+// The audio output the players of this process play into: the sound server, or the sound card
+// directly where there is one; empty when there is neither, and then the process says so once
+// on its error output.
+const char *findAudioOutput()
 {
-    static const char *const found = [] {
+    {
         const auto opens = [](const char *factory) {
             GstElement *sink = gst_element_factory_make(factory, nullptr);
             if (!sink)
@@ -157,8 +158,7 @@ const char *audioOutputFactory()
             return "alsasink";
         std::fprintf(stderr, "No audio output was found; recordings play silently.\n");
         return "";
-    }();
-    return found;
+    }
 }
 
 // Debian 12's mpg123 decoder asks its base class for an empty buffer when the first frame of
@@ -171,20 +171,53 @@ void logFilter(const gchar *domain, GLogLevelFlags level, const gchar *message, 
     g_log_default_handler(domain, level, message, nullptr);
 }
 
-// Starts GStreamer once per process; an empty text when it could be started.
+struct TGstStart {
+    QString failure;            // why GStreamer could not be started, empty when it was
+    const char *output = "";    // the audio output element, empty for none
+};
+
+// Starts GStreamer and looks for an audio output, once per process, on a thread of its own:
+// loading the plug-in registry and asking the sound server take tens of milliseconds that the
+// user-interface thread does not wait for. No pipeline exists yet; the one element it opens and
+// closes again is a stand-alone probe of its own.
+std::shared_future<TGstStart> &gstStarting()
+{
+    static std::shared_future<TGstStart> started = std::async(std::launch::async, [] {
+        TGstStart start;
+        g_log_set_handler("GStreamer-Audio", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL), &logFilter, nullptr);
+        GError *error = nullptr;
+        if (!gst_init_check(nullptr, nullptr, &error)) {
+            start.failure = QStringLiteral("the sound system could not be started (%1)")
+                                .arg(error ? QString::fromUtf8(error->message) : QStringLiteral("no reason given"));
+            g_clear_error(&error);
+            return start;
+        }
+        start.output = findAudioOutput();
+        return start;
+    }).share();
+    return started;
+}
+
+// Begins the start without waiting for it.
+void beginGstStart()
+{
+    gstStarting();
+}
+
+// The start, once it is done.
+const TGstStart &gstStart()
+{
+    return gstStarting().get();
+}
+
 QString startGStreamer()
 {
-    static const QString failure = [] {
-        GError *error = nullptr;
-        g_log_set_handler("GStreamer-Audio", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL), &logFilter, nullptr);
-        if (gst_init_check(nullptr, nullptr, &error))
-            return QString();
-        const QString text = QStringLiteral("the sound system could not be started (%1)")
-                                 .arg(error ? QString::fromUtf8(error->message) : QStringLiteral("no reason given"));
-        g_clear_error(&error);
-        return text;
-    }();
-    return failure;
+    return gstStart().failure;
+}
+
+const char *audioOutputFactory()
+{
+    return gstStart().output;
 }
 
 struct TMessageRef {
@@ -204,6 +237,7 @@ TGstPlayer::TGstPlayer(QObject *parent)
         if (m_active && m_phase != Phase::Running)
             fail(reasonFor(m_url, nullptr));
     });
+    beginGstStart();
     m_status = composeStatus();
     QTimer::singleShot(kWarmUpDelayMs, this, [this] { ensurePipeline(); });
 }

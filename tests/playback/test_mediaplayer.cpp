@@ -204,8 +204,9 @@ void TestMediaPlayer::pauseHoldsThePosition()
     player.setURL(path(QStringLiteral("one")));
     QTRY_COMPARE_WITH_TIMEOUT(player.playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 300, kPlayTimeoutMs);
-    // Under Qt's GLib event loop the bus is watched from the user-interface thread directly.
-    QVERIFY(player.usesBusWatch());
+    // Under Qt's GLib event loop the bus is watched from the user-interface thread directly;
+    // under another event loop (QT_NO_GLIB) its messages come as posted calls.
+    QCOMPARE(player.usesBusWatch(), !qEnvironmentVariableIsSet("QT_NO_GLIB"));
 
     // The volume reaches the output of the recording that plays, at once.
     QCOMPARE(player.volume(), 50);

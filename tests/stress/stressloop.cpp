@@ -24,6 +24,7 @@ namespace stress {
 namespace {
 
 constexpr int kGoodRecordings = 3;
+constexpr int kFirstStartMs = 500;
 
 QStringList goodFiles(const QString &dir)
 {
@@ -68,11 +69,13 @@ public:
         connect(&m_command, &QTimer::timeout, this, &TChild::command);
     }
 
+    // The heartbeat runs from the player's construction on; the first start comes a moment
+    // later, as a student presses Play some time after the program has started.
     void begin()
     {
         heartbeatNs.store(monotonicNs());
         m_tick.start(5);
-        startNext();
+        m_next.start(kFirstStartMs);
     }
 
     double worstGapMs() const { return m_worstGapNs / 1e6; }
