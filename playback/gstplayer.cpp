@@ -139,26 +139,24 @@ QString reasonFor(const QString &path, const GError *error)
 // on its error output.
 const char *findAudioOutput()
 {
-    {
-        const auto opens = [](const char *factory) {
-            GstElement *sink = gst_element_factory_make(factory, nullptr);
-            if (!sink)
-                return false;
-            gst_object_ref_sink(sink);
-            const bool ok = gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
-            gst_element_set_state(sink, GST_STATE_NULL);
-            gst_object_unref(sink);
-            return ok;
-        };
-        if (opens("pulsesink"))
-            return "pulsesink";
-        // Without sound devices the sound card library only complains on the error output.
-        if (!QDir(QStringLiteral("/dev/snd")).isEmpty(QDir::System | QDir::AllEntries | QDir::NoDotAndDotDot) &&
-            opens("alsasink"))
-            return "alsasink";
-        std::fprintf(stderr, "No audio output was found; recordings play silently.\n");
-        return "";
-    }
+    const auto opens = [](const char *factory) {
+        GstElement *sink = gst_element_factory_make(factory, nullptr);
+        if (!sink)
+            return false;
+        gst_object_ref_sink(sink);
+        const bool ok = gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
+        gst_element_set_state(sink, GST_STATE_NULL);
+        gst_object_unref(sink);
+        return ok;
+    };
+    if (opens("pulsesink"))
+        return "pulsesink";
+    // Without sound devices the sound card library only complains on the error output.
+    if (!QDir(QStringLiteral("/dev/snd")).isEmpty(QDir::System | QDir::AllEntries | QDir::NoDotAndDotDot) &&
+        opens("alsasink"))
+        return "alsasink";
+    std::fprintf(stderr, "No audio output was found; recordings play silently.\n");
+    return "";
 }
 
 // Debian 12's mpg123 decoder asks its base class for an empty buffer when the first frame of
