@@ -5,7 +5,7 @@
 #include "singleinstance.h"
 #include "windowcontrols.h"
 #include "widgetmessagebox.h"
-#include "qtmediaplayer.h"
+#include "gstplayer.h"
 #include "tapplication.h"
 #include "u_imageviewer.h"
 #include "u_main.h"
@@ -26,7 +26,7 @@ int main(int argc, char *argv[])
     // The program's own parts: the audio player, libcurl downloads from the maker's site, the
     // desktop's opener for links and message boxes on screen.
     TMainParts parts;
-    parts.makePlayer = [] { return std::make_unique<TQtMediaPlayer>(); };
+    parts.makePlayer = [] { return std::make_unique<TGstPlayer>(); };
     parts.online.addresses = TWebAddresses::builtIn();
     parts.online.makeClient = [] { return std::make_unique<TCurlHttpClient>(); };
     parts.online.opener = std::make_shared<TDesktopUrlOpener>();

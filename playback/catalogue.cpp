@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #include <dirent.h>
@@ -70,8 +71,14 @@ QByteArray TRecording::nativePath() const
 
 bool IsRecordingFile(const QByteArray &nativePath)
 {
+    if (nativePath.isEmpty())
+        return false;
     struct stat info {};
-    return !nativePath.isEmpty() && ::stat(nativePath.constData(), &info) == 0 && S_ISREG(info.st_mode);
+    if (::stat(nativePath.constData(), &info) == 0)
+        return S_ISREG(info.st_mode);
+    // There, but out of reach (no permission on its folder): the player tells why it cannot
+    // play it. Only a file that is not there at all is passed over in silence.
+    return errno != ENOENT && errno != ENOTDIR;
 }
 
 QList<TRecording> ListRecordings(const QString &dir)

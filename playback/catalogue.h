@@ -53,5 +53,7 @@ int NaturalCompare(const QString &a, const QString &b);
 // unreadable folder gives an empty list.
 QList<TRecording> ListRecordings(const QString &dir);
 
-// True when `nativePath` (file-system bytes) names a regular file, following links.
+// True when `nativePath` (file-system bytes) names a regular file, following links, or a file
+// that is there but out of reach (no permission on its folder): the player then says why it
+// cannot play it. False for a file that is not there at all.
 bool IsRecordingFile(const QByteArray &nativePath);

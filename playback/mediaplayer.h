@@ -5,8 +5,9 @@
 #include <QString>
 
 // The media player as the playback controller sees it: one recording at a time, a play state,
-// a short status text for the student and a volume. Both events arrive on the user-interface
-// thread and are never emitted from inside one of the player's own methods.
+// a short status text for the student, a volume, a position and a speed. Its events arrive on
+// the user-interface thread and are never emitted from inside one of the player's own methods.
+
 // Where the time begins in a status text: " — " before a clock ("0:42"). A label too narrow for
 // the whole status keeps this part in view and shortens the title before it.
 inline const QString kStatusTimeStart = QStringLiteral(" — (?=\\d+:\\d\\d)");
@@ -56,9 +57,28 @@ public:
     // Takes effect at once, also for the recording that is playing; values are clamped to 0..100.
     virtual void setVolume(int volume) = 0;
 
+    // Position in the current recording in milliseconds; 0 when nothing is loaded.
+    virtual qint64 position() const = 0;
+    // Length of the current recording in milliseconds; 0 while it is not known.
+    virtual qint64 duration() const = 0;
+    // Moves a playing or paused recording to `ms` (clamped at 0), keeping it playing or paused,
+    // and reports seeked. At or after the end the recording ends: it reports Stopped as at its
+    // own end. Nothing when nothing is playing or paused.
+    virtual void setPosition(qint64 ms) = 0;
+    // Playback speed; 1.0 until it is set.
+    virtual double rate() const = 0;
+    // Sets the speed, clamped to 0.5..2.0 and rounded to steps of 0.1, with the voice's pitch
+    // kept; it takes effect at once and holds for the recordings that follow. Reports
+    // rateChange when the speed changes.
+    virtual void setRate(double rate) = 0;
+
 signals:
     // The play state has changed to `newState`.
     void playStateChange(IMediaPlayer::PlayState newState);
     // status() has a new text.
     void statusChange();
+    // setPosition moved the recording to `ms`.
+    void seeked(qint64 ms);
+    // setRate changed the speed to `rate`.
+    void rateChange(double rate);
 };

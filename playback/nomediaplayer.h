@@ -38,11 +38,24 @@ public:
     void stop() override {}
     int volume() const override { return m_volume; }
     void setVolume(int volume) override { m_volume = qBound(0, volume, 100); }
+    qint64 position() const override { return 0; }
+    qint64 duration() const override { return 0; }
+    void setPosition(qint64) override {}
+    double rate() const override { return m_rate; }
+    void setRate(double rate) override
+    {
+        const double stepped = qBound(0.5, qRound(rate * 10.0) / 10.0, 2.0);
+        if (stepped == m_rate)
+            return;
+        m_rate = stepped;
+        QMetaObject::invokeMethod(this, [this, stepped] { emit rateChange(stepped); }, Qt::QueuedConnection);
+    }
 
 private:
     QString m_url;
     QString m_status = QStringLiteral("Stopped");
     PlayState m_state = Undefined;
     int m_volume = 50;
+    double m_rate = 1.0;
     quint64 m_generation = 0;
 };

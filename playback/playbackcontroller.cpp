@@ -4,8 +4,6 @@
 #include "mediaplayer.h"
 #include "recordinglist.h"
 
-#include <QFileInfo>
-
 TPlaybackController::TPlaybackController(IMediaPlayer &player, TRecordingList &list, Pump pump,
                                          QObject *parent)
     : QObject(parent)
@@ -22,7 +20,9 @@ bool TPlaybackController::playSelected()
     const int row = m_list.selectedRow();
     if (row < 0)
         return false;
-    // The item remembers the file it was listed from; it may have gone since.
+    // The item remembers the file it was listed from; it may have gone since. A file that is
+    // there but cannot be reached (a folder without search permission) goes to the player,
+    // which says why it cannot be played.
     const QByteArray file = m_list.file(row);
     if (!IsRecordingFile(file))
         return false;

@@ -8,14 +8,10 @@ bash "$root/tools/setup.sh" default
 
 jobs=$(nproc 2>/dev/null || echo 2)
 status=0
-# Tests of the real Qt Multimedia player: one that fails runs once more before the suite counts
-# it, since Qt 6.4's GStreamer back end can, rarely, deadlock inside QMediaPlayer::setSource.
-# Every other test counts at its first run.
+# Every test counts at its first run: a test that fails, fails.
 suite() {
   local preset=$1 timeout=$2
-  (cd "$root" && ctest --preset "$preset" -j "$jobs" --timeout "$timeout" -LE real-player) || status=1
-  (cd "$root" && ctest --preset "$preset" -j "$jobs" --timeout "$timeout" -L real-player \
-    --repeat until-pass:2) || status=1
+  (cd "$root" && ctest --preset "$preset" -j "$jobs" --timeout "$timeout") || status=1
 }
 suite default 300
 

@@ -1,11 +1,8 @@
-// Playing a 60-second spoken lesson through the program's player: the processor time it costs
-// beside the time Debian's mpg123 needs to decode the same file, how long Play takes to become
-// audible, how long the event loop is ever held up, and the peak memory.
-#include "qtmediaplayer.h"
-
-#include <QAudioOutput>
-#include <QMediaPlayer>
-#include <QUrl>
+// Playing a 60-second spoken lesson through the program's player, each in a fresh process paced
+// in real time into the same kind of output: the processor time it costs beside gst-launch-1.0
+// playing it with playbin and with a lean hand-built pipeline; then how long Play takes to become
+// audible, how long the event loop is ever held up, and the peak memory while playing.
+#include "gstplayer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,9 +11,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
@@ -29,7 +28,8 @@ extern char **environ;
 namespace {
 
 constexpr int kLessonSeconds = 60;
-constexpr int kStarts = 5;
+constexpr int kStarts = 15;
+constexpr int kRounds = 3;
 
 const char *const kLessonText =
     "Lesson on the hydraulic system. The aircraft has three independent hydraulic systems, "
@@ -48,25 +48,6 @@ double cpuSeconds(const rusage &usage)
 {
     return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
            usage.ru_stime.tv_usec / 1e6;
-}
-
-double processCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return cpuSeconds(usage);
-}
-
-long peakMemoryKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
 }
 
 bool makeLesson(const QString &dir, QString *mp3)
@@ -97,12 +78,16 @@ bool makeLesson(const QString &dir, QString *mp3)
     return true;
 }
 
-// CPU seconds of one mpg123 run decoding the file without playing it, from the child's own
-// resource usage; -1 when it fails.
-double mpg123CpuSeconds(const QString &file, const QList<QByteArray> &options)
+// Resource use of one child process run to its end: CPU seconds and peak memory in KiB; the CPU
+// is -1 when it fails.
+struct TChildUse {
+    double cpu = -1;
+    long peakKb = 0;
+};
+
+// Starts a child process with its error output discarded; 0 when it cannot be started.
+pid_t startChild(QList<QByteArray> words)
 {
-    QList<QByteArray> words{"mpg123", "-q"};
-    words << options << QFile::encodeName(file);
     std::vector<char *> argv;
     for (QByteArray &word : words)
         argv.push_back(word.data());
@@ -111,15 +96,36 @@ double mpg123CpuSeconds(const QString &file, const QList<QByteArray> &options)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "mpg123", &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
+    return spawned == 0 ? pid : 0;
+}
+
+TChildUse waitChild(pid_t pid)
+{
+    TChildUse use;
+    if (pid == 0)
+        return use;
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return cpuSeconds(usage);
+        return use;
+    use.cpu = cpuSeconds(usage);
+    use.peakKb = usage.ru_maxrss;
+    return use;
+}
+
+// The lesson played to its end in a fresh process of this benchmark, through the program's player.
+int playLessonChild(const QString &file)
+{
+    TGstPlayer player;
+    QObject::connect(&player, &IMediaPlayer::playStateChange, qApp, [&player](IMediaPlayer::PlayState state) {
+        if (state == IMediaPlayer::Stopped)
+            QCoreApplication::exit(player.status().startsWith(QLatin1String("Finished")) ? 0 : 1);
+    });
+    player.setURL(file);
+    QTimer::singleShot((kLessonSeconds + 30) * 1000, qApp, [] { QCoreApplication::exit(2); });
+    return QCoreApplication::exec();
 }
 
 // Runs the event loop until `done` holds or the time is up; false on time-out. It looks at
@@ -139,33 +145,6 @@ bool waitFor(const IMediaPlayer &player, Predicate done, int timeoutMs)
         loop.exec();
     }
     return true;
-}
-
-// CPU seconds of the lesson played by a bare QMediaPlayer, the back end without the program's
-// player around it; -1 when it does not end.
-double bareBackendCpuSeconds(const QString &file)
-{
-    QMediaPlayer backend;
-    QAudioOutput output;
-    backend.setAudioOutput(&output);
-    QEventLoop settle;
-    QTimer::singleShot(500, &settle, &QEventLoop::quit);
-    settle.exec();
-
-    const double before = processCpuSeconds();
-    QEventLoop loop;
-    bool ended = false;
-    QObject::connect(&backend, &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus s) {
-        if (s == QMediaPlayer::EndOfMedia) {
-            ended = true;
-            loop.quit();
-        }
-    });
-    QTimer::singleShot((kLessonSeconds + 30) * 1000, &loop, &QEventLoop::quit);
-    backend.setSource(QUrl::fromLocalFile(file));
-    backend.play();
-    loop.exec();
-    return ended ? processCpuSeconds() - before : -1;
 }
 
 // The longest gap between the ticks of a 5 ms timer: how long the event loop was held up.
@@ -204,12 +183,52 @@ double median(std::vector<double> values)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--play") == 0)
+        return playLessonChild(QString::fromLocal8Bit(argv[2]));
+
     QTemporaryDir dir;
     QString lesson;
     if (!dir.isValid() || !makeLesson(dir.path(), &lesson))
         return 1;
 
-    TQtMediaPlayer player;
+    // Every side plays into the output the program's player uses, paced by the clock.
+    const QString output = TGstPlayer::outputElement();
+    const QByteArray sink = output == QLatin1String("fakesink") ? QByteArray("fakesink sync=true") : output.toLatin1();
+    const QByteArray file = QFile::encodeName(lesson);
+    const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
+    QList<QByteArray> playbin{"gst-launch-1.0", "-q", "playbin", "uri=" + QUrl::fromLocalFile(lesson).toEncoded(),
+                              "audio-sink=" + sink};
+    QList<QByteArray> lean{"gst-launch-1.0", "-q", "filesrc", "location=" + file, "!", "mpegaudioparse", "!",
+                           "mpg123audiodec", "!", "audioconvert", "!", "audioresample", "!", "volume", "!"};
+    lean << sink.split(' ');
+    std::fprintf(stderr, "output: %s; %d rounds of the three side by side, best of each\n", sink.constData(), kRounds);
+
+    double ours = -1, viaPlaybin = -1, viaLean = -1, wallSeconds = 0;
+    long ourPeakKb = 0;
+    const auto best = [](double current, double run) { return current < 0 ? run : std::min(current, run); };
+    for (int round = 0; round < kRounds; ++round) {
+        // The three play at the same time, each in a process of its own.
+        QElapsedTimer wall;
+        wall.start();
+        const pid_t ourPid = startChild({self, "--play", file});
+        const pid_t playbinPid = startChild(playbin);
+        const pid_t leanPid = startChild(lean);
+        const TChildUse use = waitChild(ourPid);
+        wallSeconds = std::max(wallSeconds, wall.elapsed() / 1000.0);
+        const TChildUse p = waitChild(playbinPid);
+        const TChildUse l = waitChild(leanPid);
+        if (use.cpu < 0 || p.cpu < 0 || l.cpu < 0) {
+            std::fprintf(stderr, "a side did not play the lesson to its end (ours %.3f, playbin %.3f, lean %.3f)\n",
+                         use.cpu, p.cpu, l.cpu);
+            return 1;
+        }
+        ours = best(ours, use.cpu);
+        viaPlaybin = best(viaPlaybin, p.cpu);
+        viaLean = best(viaLean, l.cpu);
+        ourPeakKb = std::max(ourPeakKb, use.peakKb);
+    }
+
+    TGstPlayer player;
     IMediaPlayer::PlayState lastState = IMediaPlayer::Undefined;
     QElapsedTimer sinceUrl;
     qint64 toPlayingNs = -1;
@@ -221,7 +240,7 @@ int main(int argc, char **argv)
     // As in the program, the user presses Play some time after start.
     waitFor(player, [] { return false; }, 500);
 
-    // The first Play of the run: the decoder is loaded on the way.
+    // The first Play of the run.
     sinceUrl.start();
     player.setURL(lesson);
     if (!waitFor(player, [&] { return toPlayingNs >= 0; }, 10000)) {
@@ -231,51 +250,6 @@ int main(int argc, char **argv)
     const double firstToPlayingMs = toPlayingNs / 1e6;
     player.stop();
     waitFor(player, [&] { return lastState == IMediaPlayer::Stopped; }, 5000);
-
-    // The whole lesson, end to end.
-    const double cpuBefore = processCpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    lastState = IMediaPlayer::Undefined;
-    player.setURL(lesson);
-    if (!waitFor(player, [&] { return lastState == IMediaPlayer::Stopped; }, (kLessonSeconds + 30) * 1000)) {
-        std::fprintf(stderr, "the lesson did not end\n");
-        return 1;
-    }
-    const double ourCpu = processCpuSeconds() - cpuBefore;
-    const double wallSeconds = wall.elapsed() / 1000.0;
-    if (player.status() != QStringLiteral("Finished Hydraulics")) {
-        std::fprintf(stderr, "unexpected status at the end: %s\n", qPrintable(player.status()));
-        return 1;
-    }
-
-    // The back end alone, warmed up just the same.
-    const double bareCpu = bareBackendCpuSeconds(lesson);
-    if (bareCpu < 0) {
-        std::fprintf(stderr, "the bare back end did not finish the lesson\n");
-        return 1;
-    }
-
-    // "-o null" where mpg123 has the null output; Debian ships "dummy" instead, and "-t"
-    // (decode only) is there in every build.
-    const QList<QList<QByteArray>> referenceOptions = {{"-o", "null"}, {"-o", "dummy"}, {"-t"}};
-    QList<QByteArray> usedOptions;
-    for (const QList<QByteArray> &options : referenceOptions) {
-        if (mpg123CpuSeconds(lesson, options) >= 0) {
-            usedOptions = options;
-            break;
-        }
-    }
-    if (usedOptions.isEmpty()) {
-        std::fprintf(stderr, "mpg123 could not decode the lesson\n");
-        return 1;
-    }
-    double referenceCpu = -1;
-    for (int i = 0; i < 3; ++i) {
-        const double run = mpg123CpuSeconds(lesson, usedOptions);
-        referenceCpu = referenceCpu < 0 ? run : std::min(referenceCpu, run);
-    }
-    std::fprintf(stderr, "reference: mpg123 -q %s <lesson>, best of 3\n", usedOptions.join(' ').constData());
 
     // Repeated starts, then a damaged file, with the event loop watched throughout.
     TStallWatch stalls;
@@ -290,6 +264,10 @@ int main(int argc, char **argv)
         }
         startMs.push_back(toPlayingNs / 1e6);
         waitFor(player, [] { return false; }, 300);
+        if (i % 3 == 0) {
+            player.setPosition(player.position() + 10000);
+            waitFor(player, [] { return false; }, 100);
+        }
         player.stop();
         waitFor(player, [&] { return lastState == IMediaPlayer::Stopped; }, 5000);
     }
@@ -318,23 +296,19 @@ int main(int argc, char **argv)
     player.stop();
     waitFor(player, [] { return false; }, 200);
 
-    const double ratio = referenceCpu > 0 ? ourCpu / referenceCpu : 0;
-    std::printf("figure playback.lesson_wall %.1f s (goal <= %.1f)\n", wallSeconds, kLessonSeconds + 1.0);
-    // Real-time playback through the back end's resampler and clocked sink costs far more than
-    // mpg123 decoding flat out; the goal is a small share of one core for the lesson's length.
-    std::printf("figure playback.lesson_cpu %.3f s (goal <= %.1f)\n", ourCpu, kLessonSeconds * 0.05);
-    std::printf("figure playback.mpg123_cpu %.3f s (reference)\n", referenceCpu);
-    std::printf("figure playback.cpu_ratio %.1f x (goal <= 60)\n", ratio);
-    std::printf("figure playback.bare_backend_cpu %.3f s (reference)\n", bareCpu);
-    std::printf("figure playback.cpu_ratio_to_bare_backend %.2f x (goal <= 1.2)\n",
-                bareCpu > 0 ? ourCpu / bareCpu : 0);
+    std::printf("figure playback.lesson_wall %.1f s (goal <= %.1f)\n", wallSeconds, kLessonSeconds + 1.5);
+    std::printf("figure playback.lesson_cpu %.3f s (goal <= %.3f)\n", ours, viaLean * 1.1);
+    std::printf("figure playback.gst_launch_playbin_cpu %.3f s (reference)\n", viaPlaybin);
+    std::printf("figure playback.gst_launch_lean_cpu %.3f s (reference)\n", viaLean);
+    std::printf("figure playback.cpu_ratio_to_lean %.2f x (goal <= 1.1)\n", ours / viaLean);
+    std::printf("figure playback.cpu_ratio_to_playbin %.2f x (goal < 1)\n", ours / viaPlaybin);
     std::printf("figure playback.first_play_to_playing %.1f ms (goal <= 300)\n", firstToPlayingMs);
-    std::printf("figure playback.play_to_playing_median %.1f ms (goal <= 150)\n", median(startMs));
-    std::printf("figure playback.play_to_playing_worst %.1f ms (goal <= 300)\n",
+    std::printf("figure playback.play_to_playing_median %.1f ms (goal <= 20)\n", median(startMs));
+    std::printf("figure playback.play_to_playing_worst %.1f ms (goal <= 100)\n",
                 *std::max_element(startMs.begin(), startMs.end()));
     std::printf("figure playback.damaged_to_stopped %.1f ms (goal <= 500)\n", failMs);
-    std::printf("figure playback.play_to_playing_after_damaged %.1f ms (goal <= 300)\n", afterFailureMs);
+    std::printf("figure playback.play_to_playing_after_damaged %.1f ms (goal <= 100)\n", afterFailureMs);
     std::printf("figure playback.event_loop_stall_worst %.1f ms (goal <= 50)\n", stalls.worstMs());
-    std::printf("figure playback.peak_memory %.1f MB (goal <= 150)\n", peakMemoryKb() / 1024.0);
+    std::printf("figure playback.peak_memory %.1f MB (goal <= 80)\n", ourPeakKb / 1024.0);
     return 0;
 }

@@ -2,7 +2,7 @@
 // beside the same for a bare 840 x 620 window. Each sample is a fresh process.
 #include "appstate.h"
 #include "artcache.h"
-#include "qtmediaplayer.h"
+#include "gstplayer.h"
 #include "u_imageviewer.h"
 #include "u_main.h"
 
@@ -64,7 +64,7 @@ int runChild(int argc, char **argv, bool full)
         // The program's own player; the online parts stay off the network (the lookup fails at
         // once, as with no connection), so the figure holds no download.
         TMainParts parts;
-        parts.makePlayer = [] { return std::make_unique<TQtMediaPlayer>(); };
+        parts.makePlayer = [] { return std::make_unique<TGstPlayer>(); };
         auto *main = new TfrmMain(std::move(parts));
         window.reset(main);
         viewer = std::make_unique<TfrmImageViewer>();

@@ -4,7 +4,7 @@
 #include "catalogue.h"
 #include "mediaplayer.h"
 #include "playbackcontroller.h"
-#include "qtmediaplayer.h"
+#include "gstplayer.h"
 #include "recordinglist.h"
 
 #include <QFile>
@@ -70,7 +70,7 @@ private slots:
     void fiftyCheckedRecordingsPlayInOrder()
     {
         TRecordingList list;
-        TQtMediaPlayer player;
+        TGstPlayer player;
         TPlaybackController controller(player, list, &PumpWait);
         QStringList started;
         QStringList checkedAtStart;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <cmath>
 #include <functional>
 
 // A scripted stand-in for the media player. It logs every command and holds its events back
@@ -64,7 +65,30 @@ public:
     int volume() const override { return m_volume; }
     void setVolume(int volume) override { m_volume = qBound(0, volume, 100); }
 
+    qint64 position() const override { return m_position; }
+    qint64 duration() const override { return m_duration; }
+    void setPosition(qint64 ms) override
+    {
+        log << QStringLiteral("seek:%1").arg(ms);
+        if (m_state != Playing && m_state != Paused)
+            return;
+        m_position = qMax<qint64>(0, ms);
+        const qint64 to = m_position;
+        m_pending << [this, to] { emit seeked(to); };
+    }
+    double rate() const override { return m_rate; }
+    void setRate(double rate) override
+    {
+        log << QStringLiteral("rate:%1").arg(rate);
+        const double stepped = qBound(0.5, std::round(rate * 10.0) / 10.0, 2.0);
+        if (stepped == m_rate)
+            return;
+        m_rate = stepped;
+        m_pending << [this, stepped] { emit rateChange(stepped); };
+    }
+
     void setStatus(const QString &status) { m_status = status; }
+    void setDuration(qint64 ms) { m_duration = ms; }
 
     // The recording that plays comes to its end, reported from the event loop.
     void finish()
@@ -95,4 +119,7 @@ private:
     QString m_status = QStringLiteral("Stopped");
     PlayState m_state = Undefined;
     int m_volume = 50;
+    qint64 m_position = 0;
+    qint64 m_duration = 0;
+    double m_rate = 1.0;
 };

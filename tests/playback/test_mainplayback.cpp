@@ -6,7 +6,7 @@
 #include "hotzone.h"
 #include "htmllabel.h"
 #include "mediaplayer.h"
-#include "qtmediaplayer.h"
+#include "gstplayer.h"
 #include "recordinglist.h"
 #include "u_main.h"
 
@@ -60,7 +60,7 @@ std::unique_ptr<TfrmMain> TestMainPlayback::makeWindow()
 {
     // The real player; the online parts stay off the network.
     TMainParts parts;
-    parts.makePlayer = [] { return std::make_unique<TQtMediaPlayer>(); };
+    parts.makePlayer = [] { return std::make_unique<TGstPlayer>(); };
     auto w = std::make_unique<TfrmMain>(std::move(parts));
     w->show();
     w->btnAgreeMouseUp();

@@ -1,0 +1,580 @@
+// The real player on GStreamer with short MP3s made for the test: a queued run through the
+// controller, pause, replacing and stopping, files that cannot be played and why, seeking and
+// playback speed.
+#include "appstate.h"
+#include "gstplayer.h"
+#include "playbackcontroller.h"
+#include "recordinglist.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <cstdio>
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// Long enough for any report that is still on its way to have come.
+constexpr int kQuietMs = 800;
+constexpr int kPlayTimeoutMs = 15000;
+
+// Everything the player reported, in order.
+struct TRecorder {
+    struct Event {
+        IMediaPlayer::PlayState state;
+        QString title;
+    };
+    QList<Event> events;
+    QStringList statuses;
+
+    explicit TRecorder(TGstPlayer &player, QObject *context)
+    {
+        QObject::connect(&player, &IMediaPlayer::playStateChange, context, [this, &player](IMediaPlayer::PlayState state) {
+            events.append({state, QFileInfo(player.URL()).completeBaseName()});
+        });
+        QObject::connect(&player, &IMediaPlayer::statusChange, context,
+                         [this, &player] { statuses << player.status(); });
+        QObject::connect(&player, &IMediaPlayer::seeked, context, [this](qint64 ms) { seeks << ms; });
+        QObject::connect(&player, &IMediaPlayer::rateChange, context, [this](double rate) { rates << rate; });
+    }
+    QList<qint64> seeks;
+    QList<double> rates;
+    int count(IMediaPlayer::PlayState state) const
+    {
+        return static_cast<int>(std::count_if(events.cbegin(), events.cend(),
+                                              [state](const Event &e) { return e.state == state; }));
+    }
+    QString trace() const
+    {
+        QStringList parts;
+        for (const Event &e : events)
+            parts << QStringLiteral("%1:%2").arg(int(e.state)).arg(e.title);
+        return parts.join(QLatin1Char(' '));
+    }
+};
+
+// Root reads every file whatever its mode; without these capabilities it meets permissions as
+// a student does. Threads started afterwards (the player's) inherit the reduced set.
+void dropFileCapabilities()
+{
+    if (geteuid() != 0)
+        return;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return;
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+        data[cap / 32].effective &= ~(1u << (cap % 32));
+    }
+    syscall(SYS_capset, &header, data);
+}
+
+} // namespace
+
+class TestMediaPlayer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void queuedRunPlaysOneAfterAnother();
+    void pauseHoldsThePosition();
+    void replacingReportsOnlyTheNewRecording();
+    void unplayableFile_data();
+    void unplayableFile();
+    void unreachableRecordingInARun();
+    void seekMovesTheRecording();
+    void runGoesOnAfterASeekPastTheEnd();
+    void speedSteps_data();
+    void speedSteps();
+    void speedChangesTheWallTime_data();
+    void speedChangesTheWallTime();
+    void speedChangeKeepsThePlace();
+    void nameThatIsNotUtf8Plays();
+
+private:
+    QString makeMp3(const QString &name, const QString &text, const QString &padSeconds = {});
+    QString makeTone(const QString &name, int seconds);
+    QString path(const QString &name) const { return m_dir.filePath(name + QStringLiteral(".mp3")); }
+
+    QTemporaryDir m_dir;
+};
+
+QString TestMediaPlayer::makeMp3(const QString &name, const QString &text, const QString &padSeconds)
+{
+    const QString out = path(name);
+    const QString script = QStringLiteral(SONDREL_SOURCE_DIR "/tools/recordings/make-mp3.sh");
+    QProcess process;
+    if (QFileInfo(script).isFile()) {
+        QStringList args{script, text, out};
+        if (!padSeconds.isEmpty())
+            args << padSeconds;
+        process.start(QStringLiteral("bash"), args);
+    } else {
+        process.start(QStringLiteral("sh"),
+                      {QStringLiteral("-c"), QStringLiteral("espeak-ng --stdout \"$1\" | lame --quiet - \"$2\""),
+                       QStringLiteral("sh"), text, out});
+    }
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QStringLiteral("could not make %1: %2").arg(name, QString::fromLocal8Bit(process.readAllStandardError()));
+    return {};
+}
+
+QString TestMediaPlayer::makeTone(const QString &name, int seconds)
+{
+    // A plain tone of an exact length, so that times can be reckoned from it.
+    const QString wav = m_dir.filePath(name + QStringLiteral(".wav"));
+    QProcess sox;
+    sox.start(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"),
+                                      QStringLiteral("-c"), QStringLiteral("1"), wav, QStringLiteral("synth"),
+                                      QString::number(seconds), QStringLiteral("sine"), QStringLiteral("440"),
+                                      QStringLiteral("vol"), QStringLiteral("0.3")});
+    if (!sox.waitForFinished(60000) || sox.exitCode() != 0)
+        return QStringLiteral("sox failed: ") + QString::fromLocal8Bit(sox.readAllStandardError());
+    QProcess lame;
+    lame.start(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-m"), QStringLiteral("m"),
+                                        QStringLiteral("-b"), QStringLiteral("64"), wav, path(name)});
+    if (!lame.waitForFinished(60000) || lame.exitCode() != 0)
+        return QStringLiteral("lame failed: ") + QString::fromLocal8Bit(lame.readAllStandardError());
+    QFile::remove(wav);
+    return {};
+}
+
+void TestMediaPlayer::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    dropFileCapabilities();
+    // "one" outlasts the controller's one-second wait after a queued start.
+    QString failure = makeMp3(QStringLiteral("one"), QStringLiteral("Lesson one. The fuel panel."), QStringLiteral("1"));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    failure = makeMp3(QStringLiteral("two"), QStringLiteral("Lesson two. Hydraulics."));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    failure = makeTone(QStringLiteral("long"), 25);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    failure = makeTone(QStringLiteral("four"), 4);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+void TestMediaPlayer::init()
+{
+    QueueRun = 0;
+}
+
+void TestMediaPlayer::queuedRunPlaysOneAfterAnother()
+{
+    TGstPlayer player;
+    TRecorder recorder(player, this);
+    TRecordingList list;
+    list.setRecordings({{QStringLiteral("one"), path(QStringLiteral("one"))},
+                        {QStringLiteral("two"), path(QStringLiteral("two"))}});
+    list.setAllChecked(true);
+    TPlaybackController controller(player, list, &PumpWait);
+
+    controller.play();
+    QCOMPARE(QueueRun, 1);
+    QVERIFY(!list.IsItemChecked(0));
+    QVERIFY(list.IsItemChecked(1));
+
+    // The second is started from the first one's "stopped", as the back end finishes the first.
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.count(IMediaPlayer::Stopped) == 2, kPlayTimeoutMs);
+    QTest::qWait(kQuietMs);
+    QCOMPARE(recorder.trace(), QStringLiteral("9:one 3:one 1:one 9:two 3:two 1:two"));
+    QCOMPARE(QueueRun, 2);
+    QVERIFY(!list.IsItemChecked(1));
+    QCOMPARE(list.selectedRow(), 1);
+    QCOMPARE(player.playState(), IMediaPlayer::Stopped);
+    QVERIFY2(recorder.statuses.filter(QRegularExpression(QStringLiteral("^Playing one — 0:0\\d / 0:0\\d"))).size() > 0,
+             qPrintable(recorder.statuses.join(QLatin1String(" | "))));
+    QCOMPARE(player.status(), QStringLiteral("Finished two"));
+}
+
+void TestMediaPlayer::pauseHoldsThePosition()
+{
+    TGstPlayer player;
+    TRecorder recorder(player, this);
+    player.setURL(path(QStringLiteral("one")));
+    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 300, kPlayTimeoutMs);
+    // Under Qt's GLib event loop the bus is watched from the user-interface thread directly;
+    // under another event loop (QT_NO_GLIB) its messages come as posted calls.
+    QCOMPARE(player.usesBusWatch(), !qEnvironmentVariableIsSet("QT_NO_GLIB"));
+
+    // The volume reaches the output of the recording that plays, at once.
+    QCOMPARE(player.volume(), 50);
+    const double middle = player.outputGain();
+    QVERIFY2(middle > 0.05 && middle < 0.5, qPrintable(QString::number(middle)));
+    player.setVolume(0);
+    QCOMPARE(player.outputGain(), 0.0);
+    player.setVolume(150);
+    QCOMPARE(player.volume(), 100);
+    QCOMPARE(player.outputGain(), 1.0);
+
+    player.pause();
+    QCOMPARE(player.playState(), IMediaPlayer::Paused);
+    QTRY_COMPARE(recorder.events.last().state, IMediaPlayer::Paused);
+    const qint64 held = player.position();
+    QTest::qWait(kQuietMs);
+    QVERIFY2(qAbs(player.position() - held) < 50,
+             qPrintable(QStringLiteral("moved from %1 to %2 while paused").arg(held).arg(player.position())));
+    QVERIFY2(player.status().startsWith(QStringLiteral("Paused one — 0:00 / 0:0")), qPrintable(player.status()));
+
+    player.play();
+    QTRY_VERIFY_WITH_TIMEOUT(player.position() > held + 200, kPlayTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.count(IMediaPlayer::Stopped) == 1, kPlayTimeoutMs);
+    QTest::qWait(kQuietMs);
+    QCOMPARE(recorder.trace(), QStringLiteral("9:one 3:one 2:one 3:one 1:one"));
+    QCOMPARE(player.status(), QStringLiteral("Finished one"));
+}
+
+void TestMediaPlayer::replacingReportsOnlyTheNewRecording()
+{
+    TGstPlayer player;
+    TRecorder recorder(player, this);
+    player.setURL(path(QStringLiteral("one")));
+    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
+    player.setURL(path(QStringLiteral("two")));
+    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
+    player.stop();
+    player.stop(); // a second stop has nothing left to stop
+    QCOMPARE(player.playState(), IMediaPlayer::Stopped);
+    QTest::qWait(kQuietMs);
+    QCOMPARE(recorder.trace(), QStringLiteral("9:one 3:one 9:two 3:two 1:two"));
+    QCOMPARE(player.status(), QStringLiteral("Stopped"));
+}
+
+void TestMediaPlayer::unplayableFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("fileMode");   // -1: as written
+    QTest::addColumn<int>("folderMode"); // -1: in the test folder itself; else a folder of this mode
+    QTest::addColumn<QString>("finalStatus");
+
+    QByteArray noise(20000, '\0');
+    QRandomGenerator generator(7);
+    for (char &c : noise)
+        c = static_cast<char>(generator.bounded(256));
+    const QString damaged = QStringLiteral("the file is damaged or is not an MP3 recording");
+    QTest::newRow("random bytes") << noise << -1 << -1 << QStringLiteral("Cannot play random bytes: ") + damaged;
+    QTest::newRow("empty") << QByteArray() << -1 << -1 << QStringLiteral("Cannot play empty: the file is empty");
+    QTest::newRow("text") << QByteArray("This is not a recording.\n").repeated(200) << -1 << -1
+                          << QStringLiteral("Cannot play text: ") + damaged;
+
+    QFile one(path(QStringLiteral("one")));
+    QVERIFY(one.open(QIODevice::ReadOnly));
+    const QByteArray mp3 = one.readAll();
+    // What is there of a cut-off recording plays, and it ends like any other.
+    QTest::newRow("truncated") << mp3.left(mp3.size() / 3) << -1 << -1 << QStringLiteral("Finished truncated");
+
+    // A picture saved under a recording's name.
+    const QString picture = m_dir.filePath(QStringLiteral("picture.png"));
+    QProcess convert;
+    convert.start(QStringLiteral("convert"), {QStringLiteral("-size"), QStringLiteral("64x64"),
+                                              QStringLiteral("xc:steelblue"), picture});
+    QVERIFY(convert.waitForFinished(60000) && convert.exitCode() == 0);
+    QFile png(picture);
+    QVERIFY(png.open(QIODevice::ReadOnly));
+    QTest::newRow("picture") << png.readAll() << -1 << -1
+                             << QStringLiteral("Cannot play picture: the file is a PNG picture, not an MP3 recording");
+
+    // A good recording that may not be read, or whose folder may not be searched.
+    QTest::newRow("unreadable") << mp3 << 0 << -1
+                                << QStringLiteral("Cannot play unreadable: the file cannot be read (no permission)");
+    QTest::newRow("unreachable") << mp3 << -1 << 0644
+                                 << QStringLiteral("Cannot play unreachable: its folder cannot be opened (no permission)");
+}
+
+void TestMediaPlayer::unplayableFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, fileMode);
+    QFETCH(int, folderMode);
+    QFETCH(QString, finalStatus);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    const QString folder = folderMode < 0 ? m_dir.path() : m_dir.filePath(tag + QStringLiteral("-folder"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = QDir(folder).filePath(tag + QStringLiteral(".mp3"));
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+    const QByteArray nativeFile = QFile::encodeName(file);
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    if (fileMode >= 0)
+        QCOMPARE(::chmod(nativeFile.constData(), static_cast<mode_t>(fileMode)), 0);
+    if (folderMode >= 0)
+        QCOMPARE(::chmod(nativeFolder.constData(), static_cast<mode_t>(folderMode)), 0);
+    const auto restore = qScopeGuard([&] {
+        ::chmod(nativeFolder.constData(), 0755);
+        ::chmod(nativeFile.constData(), 0644);
+    });
+
+    TGstPlayer player;
+    TRecorder recorder(player, this);
+    player.setURL(file);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.count(IMediaPlayer::Stopped) == 1, kPlayTimeoutMs);
+    QTest::qWait(kQuietMs);
+    QCOMPARE(recorder.count(IMediaPlayer::Stopped), 1);
+    QCOMPARE(recorder.events.last().state, IMediaPlayer::Stopped);
+    QCOMPARE(player.status(), finalStatus);
+
+    // The player is ready for the next recording at once.
+    player.setURL(path(QStringLiteral("two")));
+    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
+    player.stop();
+    QTRY_COMPARE(recorder.count(IMediaPlayer::Stopped), 2);
+}
+
+void TestMediaPlayer::unreachableRecordingInARun()
+{
+    // Listed from a folder that may be read but not searched: the run says why the first
+    // cannot be played and goes on with the next, where a vanished file would halt it.
+    const QString locked = m_dir.filePath(QStringLiteral("locked"));
+    QVERIFY(QDir().mkpath(locked));
+    const QString inside = locked + QStringLiteral("/Locked lesson.mp3");
+    QVERIFY(QFile::copy(path(QStringLiteral("two")), inside));
+    const QByteArray native = QFile::encodeName(locked);
+    QCOMPARE(::chmod(native.constData(), 0644), 0);
+    const auto restore = qScopeGuard([&] { ::chmod(native.constData(), 0755); });
+
+    TGstPlayer player;
+    TRecorder recorder(player, this);
+    TRecordingList list;
+    list.setRecordings({{QStringLiteral("Locked lesson"), inside}, {QStringLiteral("two"), path(QStringLiteral("two"))}});
+    list.setAllChecked(true);
+    TPlaybackController controller(player, list, &PumpWait);
+
+    controller.play();
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.count(IMediaPlayer::Stopped) == 2, kPlayTimeoutMs);
+    QTest::qWait(kQuietMs);
+    QCOMPARE(recorder.trace(), QStringLiteral("9:Locked lesson 1:Locked lesson 9:two 3:two 1:two"));
+    QVERIFY2(recorder.statuses.contains(
+                 QStringLiteral("Cannot play Locked lesson: its folder cannot be opened (no permission)")),
+             qPrintable(recorder.statuses.join(QLatin1String(" | "))));
+    QCOMPARE(player.status(), QStringLiteral("Finished two"));
+}
+
+void TestMediaPlayer::seekMovesTheRecording()
+{
+    TGstPlayer player;
+    TRecorder recorder(player, this);
+    const auto near = [](qint64 actual, qint64 expected) { return actual >= expected && actual < expected + 1500; };
+
+    // Nothing loaded: nothing to move.
+    player.setPosition(5000);
+    QCOMPARE(player.position(), 0);
+    QCOMPARE(player.duration(), 0);
+
+    player.setURL(path(QStringLiteral("long")));
+    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(player.duration() - 25000) < 300, kPlayTimeoutMs);
+
+    // Forward by ten seconds, playing on from there.
+    const qint64 from = player.position();
+    player.setPosition(from + 10000);
+    QTRY_COMPARE(recorder.seeks.size(), 1);
+    QCOMPARE(recorder.seeks.first(), from + 10000);
+    QTRY_VERIFY2(near(player.position(), from + 10000), qPrintable(QString::number(player.position())));
+    QCOMPARE(player.playState(), IMediaPlayer::Playing);
+    QTRY_VERIFY2(player.status().startsWith(QStringLiteral("Playing long — 0:1")), qPrintable(player.status()));
+
+    // Back by more than has been played: the start.
+    player.setPosition(player.position() - 20000);
+    QTRY_COMPARE(recorder.seeks.size(), 2);
+    QCOMPARE(recorder.seeks.last(), 0);
+    QTRY_VERIFY2(near(player.position(), 0), qPrintable(QString::number(player.position())));
+
+    // A paused recording stays paused where it was moved to.
+    player.pause();
+    player.setPosition(12000);
+    QTRY_COMPARE(recorder.seeks.size(), 3);
+    QTest::qWait(kQuietMs);
+    QCOMPARE(player.playState(), IMediaPlayer::Paused);
+    QVERIFY2(qAbs(player.position() - 12000) < 100, qPrintable(QString::number(player.position())));
+    QVERIFY2(player.status().startsWith(QStringLiteral("Paused long — 0:12 / 0:25")), qPrintable(player.status()));
+    player.play();
+    QTRY_VERIFY_WITH_TIMEOUT(player.position() > 12300, kPlayTimeoutMs);
+
+    // At or past the end the recording ends, as at its own end.
+    player.setPosition(player.duration() + 10000);
+    QTRY_COMPARE(recorder.count(IMediaPlayer::Stopped), 1);
+    QTest::qWait(kQuietMs);
+    QCOMPARE(recorder.count(IMediaPlayer::Stopped), 1);
+    QCOMPARE(player.status(), QStringLiteral("Finished long"));
+    QCOMPARE(recorder.trace(), QStringLiteral("9:long 3:long 2:long 3:long 1:long"));
+
+    // Stopped: nothing moves.
+    player.setPosition(3000);
+    QTest::qWait(100);
+    QCOMPARE(recorder.seeks.size(), 3);
+    QCOMPARE(player.playState(), IMediaPlayer::Stopped);
+}
+
+void TestMediaPlayer::runGoesOnAfterASeekPastTheEnd()
+{
+    TGstPlayer player;
+    TRecorder recorder(player, this);
+    TRecordingList list;
+    list.setRecordings({{QStringLiteral("long"), path(QStringLiteral("long"))},
+                        {QStringLiteral("two"), path(QStringLiteral("two"))}});
+    list.setAllChecked(true);
+    TPlaybackController controller(player, list, &PumpWait);
+
+    controller.play();
+    QCOMPARE(QueueRun, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
+    player.setPosition(player.duration() > 0 ? player.duration() : 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.count(IMediaPlayer::Stopped) == 2, kPlayTimeoutMs);
+    QTest::qWait(kQuietMs);
+    QCOMPARE(recorder.trace(), QStringLiteral("9:long 3:long 1:long 9:two 3:two 1:two"));
+    QCOMPARE(list.selectedRow(), 1);
+    QCOMPARE(player.status(), QStringLiteral("Finished two"));
+}
+
+void TestMediaPlayer::speedSteps_data()
+{
+    QTest::addColumn<double>("asked");
+    QTest::addColumn<double>("set");
+    QTest::newRow("slowest") << 0.5 << 0.5;
+    QTest::newRow("below the slowest") << 0.1 << 0.5;
+    QTest::newRow("rounded down") << 1.24 << 1.2;
+    QTest::newRow("rounded up") << 1.26 << 1.3;
+    QTest::newRow("fastest") << 2.0 << 2.0;
+    QTest::newRow("beyond the fastest") << 3.5 << 2.0;
+    QTest::newRow("unchanged") << 1.0 << 1.0;
+}
+
+void TestMediaPlayer::speedSteps()
+{
+    QFETCH(double, asked);
+    QFETCH(double, set);
+    TGstPlayer player;
+    TRecorder recorder(player, this);
+    QCOMPARE(player.rate(), 1.0);
+    player.setRate(asked);
+    QCOMPARE(player.rate(), set);
+    QTest::qWait(50);
+    QCOMPARE(recorder.rates, set == 1.0 ? QList<double>{} : QList<double>{set});
+
+    // The speed holds for the recordings that follow, and the status shows it.
+    player.setURL(path(QStringLiteral("long")));
+    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
+    QTRY_VERIFY(player.status().contains(QStringLiteral(" / 0:25")));
+    QCOMPARE(player.rate(), set);
+    const QString mark = QStringLiteral(" · %1 ×").arg(set, 0, 'f', 1);
+    QVERIFY2(player.status().startsWith(QStringLiteral("Playing long — 0:0")), qPrintable(player.status()));
+    QVERIFY2(player.status().contains(mark) == (set != 1.0), qPrintable(player.status()));
+    player.stop();
+    QCOMPARE(player.status(), QStringLiteral("Stopped"));
+}
+
+void TestMediaPlayer::speedChangesTheWallTime_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::newRow("0.5 x") << 0.5;
+    QTest::newRow("1.0 x") << 1.0;
+    QTest::newRow("1.5 x") << 1.5;
+    QTest::newRow("2.0 x") << 2.0;
+}
+
+void TestMediaPlayer::speedChangesTheWallTime()
+{
+    QFETCH(double, rate);
+    TGstPlayer player;
+    TRecorder recorder(player, this);
+    player.setRate(rate);
+    QElapsedTimer clock;
+    qint64 playingAt = -1;
+    qint64 stoppedAt = -1;
+    connect(&player, &IMediaPlayer::playStateChange, this, [&](IMediaPlayer::PlayState state) {
+        if (state == IMediaPlayer::Playing && playingAt < 0)
+            playingAt = clock.elapsed();
+        if (state == IMediaPlayer::Stopped)
+            stoppedAt = clock.elapsed();
+    });
+    clock.start();
+    player.setURL(path(QStringLiteral("four")));
+    QTRY_VERIFY_WITH_TIMEOUT(stoppedAt >= 0, kPlayTimeoutMs);
+    QCOMPARE(player.status(), QStringLiteral("Finished four"));
+    QVERIFY(playingAt >= 0);
+    // The four seconds of the lesson take 4 / rate seconds to hear, give or take a little.
+    const double expected = 4000.0 / rate;
+    const double took = static_cast<double>(stoppedAt - playingAt);
+    QVERIFY2(took > expected * 0.85 && took < expected * 1.15 + 300,
+             qPrintable(QStringLiteral("took %1 ms, expected %2 ms").arg(took).arg(expected)));
+}
+
+void TestMediaPlayer::speedChangeKeepsThePlace()
+{
+    TGstPlayer player;
+    TRecorder recorder(player, this);
+    player.setURL(path(QStringLiteral("long")));
+    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 1000, kPlayTimeoutMs);
+
+    // Faster, slower, and back to 1.0 ×: each time the recording goes on from where it was.
+    for (const double rate : {1.5, 0.8, 1.0}) {
+        const qint64 before = player.position();
+        player.setRate(rate);
+        QCOMPARE(player.playState(), IMediaPlayer::Playing);
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() > before + 300, kPlayTimeoutMs);
+        QVERIFY2(player.position() < before + 3000, qPrintable(QString::number(player.position() - before)));
+    }
+    QCOMPARE(recorder.rates, (QList<double>{1.5, 0.8, 1.0}));
+    QCOMPARE(recorder.trace(), QStringLiteral("9:long 3:long"));
+    QVERIFY2(!player.status().contains(QStringLiteral("×")), qPrintable(player.status()));
+    player.stop();
+}
+
+void TestMediaPlayer::nameThatIsNotUtf8Plays()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile two(path(QStringLiteral("two")));
+    QVERIFY(two.open(QIODevice::ReadOnly));
+    const QByteArray mp3 = two.readAll();
+    const QByteArray name = QFile::encodeName(folder.path()) + "/Hydraulik \xfc\xbf.mp3";
+    // QTemporaryDir does not see a name like this one, so the test takes it away itself.
+    const auto removeFixture = qScopeGuard([&name] { ::unlink(name.constData()); });
+    {
+        FILE *f = std::fopen(name.constData(), "wb");
+        QVERIFY(f);
+        QCOMPARE(std::fwrite(mp3.constData(), 1, size_t(mp3.size()), f), size_t(mp3.size()));
+        std::fclose(f);
+    }
+    TRecordingList list;
+    list.setRecordings(ListRecordings(folder.path() + QLatin1Char('/')));
+    QCOMPARE(list.count(), 1);
+    const QString title = QStringLiteral("Hydraulik ") + QString(2, QChar::ReplacementCharacter);
+    QCOMPARE(list.title(0), title);
+
+    TGstPlayer player;
+    TRecorder recorder(player, this);
+    TPlaybackController controller(player, list, &PumpWait);
+    list.selectRow(0);
+    QVERIFY(controller.playSelected());
+    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(player.status().startsWith(QStringLiteral("Playing ") + title + QStringLiteral(" — ")),
+                             kPlayTimeoutMs);
+    player.stop();
+    QTRY_COMPARE(recorder.count(IMediaPlayer::Stopped), 1);
+    // Played again from stopped, it is still its own file.
+    player.play();
+    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
+    player.stop();
+}
+
+QTEST_GUILESS_MAIN(TestMediaPlayer)
+#include "test_mediaplayer.moc"
