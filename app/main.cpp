@@ -1,9 +1,9 @@
 #include "appstate.h"
 #include "artcache.h"
 #include "httpclient.h"
+#include "mainmediacontrols.h"
 #include "mprisservice.h"
 #include "singleinstance.h"
-#include "windowcontrols.h"
 #include "widgetmessagebox.h"
 #include "gstplayer.h"
 #include "tapplication.h"
@@ -39,7 +39,7 @@ int main(int argc, char *argv[])
     QObject::connect(&frmMain, &TfrmMain::closed, &app, &QApplication::quit);
     frmMain.show();
     // The desktop's media controls and the media keys reach the window over the session bus.
-    desktop::TWindowControls controls(&frmMain);
+    TMainMediaControls controls(frmMain);
     desktop::TMprisService mpris(controls, bus);
     mpris.start();
 

@@ -174,9 +174,13 @@ void TMprisPlayerAdaptor::Seek(qlonglong offset)
         return;
     const IMediaControls::TTrack track = m_controls.currentTrack();
     const qint64 target = m_controls.position() + offset / kMicrosPerMilli;
-    // Past the end counts as Next; before the start as the start.
+    // Past the end counts as Next (with nothing to follow, the recording just ends there);
+    // before the start as the start.
     if (track.lengthMs > 0 && target > track.lengthMs) {
-        Next();
+        if (m_controls.canGoNext())
+            Next();
+        else
+            m_controls.setPosition(track.lengthMs);
         return;
     }
     m_controls.setPosition(std::max<qint64>(0, target));

@@ -119,6 +119,36 @@ void TPlaybackController::playStateChange(IMediaPlayer::PlayState newState)
         playNextChecked();
 }
 
+void TPlaybackController::seekBy(qint64 deltaMs)
+{
+    if (!isPlaying() && !isPaused())
+        return;
+    m_player.setPosition(qMax<qint64>(0, m_player.position() + deltaMs));
+}
+
+void TPlaybackController::stepRate(int steps)
+{
+    // Whole steps from the current speed, so that repeated presses never drift.
+    const int tenths = qRound(m_player.rate() * 10.0) + qRound(steps * kRateStep * 10.0);
+    m_player.setRate(tenths / 10.0);
+}
+
+void TPlaybackController::resetRate()
+{
+    m_player.setRate(1.0);
+}
+
+bool TPlaybackController::hasNextChecked() const
+{
+    if (QueueRun <= 0)
+        return false;
+    for (int row = 0; row < m_list.count(); ++row) {
+        if (m_list.IsItemChecked(row))
+            return true;
+    }
+    return false;
+}
+
 QString TPlaybackController::statusMarkup() const
 {
     return QStringLiteral("<b>Status:</b> ") + m_player.status().toHtmlEscaped();

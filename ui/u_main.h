@@ -42,6 +42,8 @@ public:
     void setImageViewer(TfrmImageViewer *viewer) { m_viewer = viewer; }
 
     TRecordingList *recordings() const { return m_recordings; }
+    IMediaPlayer *mediaPlayer() const { return WindowsMediaPlayer; }
+    TPlaybackController *playback() const { return m_playback; }
     TCheckListBox *checkList() const;
     // The hot zone with the given object name, or nullptr.
     THotZone *hotZone(const QString &name) const;
@@ -52,6 +54,8 @@ public:
 signals:
     // The window has really closed (not merely hidden); the program ends.
     void closed();
+    // The volume was set, on the slider or from outside.
+    void volumeChanged(int volume);
 
 public:
     // ---- window events ----
@@ -87,6 +91,15 @@ public:
     void WindowsMediaPlayerPlayStateChange(IMediaPlayer::PlayState newState);
     void WindowsMediaPlayerStatusChange();
     void tbVolumeChanging(int newPosition);
+    // Sets the player's volume from outside the slider (0..100); the slider follows.
+    void setVolume(int volume);
+    // The study keys, anywhere in the window: Ctrl+Left / Ctrl+Right move 10 s back or on,
+    // "[" and "]" slow down or speed up a step, "\" plays at normal speed again.
+    void SeekBackKeyDown();
+    void SeekForwardKeyDown();
+    void SlowerKeyDown();
+    void FasterKeyDown();
+    void NormalSpeedKeyDown();
     // Stops playback and resets the queue before the list shows another area.
     void PreSwitchCategory();
     // Volume slider takes the player's volume; part of FormShow.

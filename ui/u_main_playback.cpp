@@ -14,7 +14,9 @@
 #include "recordinglist.h"
 #include "volumeslider.h"
 
+#include <QKeySequence>
 #include <QPainter>
+#include <QShortcut>
 #include <QPolygonF>
 
 namespace {
@@ -70,6 +72,61 @@ void TfrmMain::setupPlayer()
     // The controller listens to the player itself and tells the window what the status shows.
     m_playback = new TPlaybackController(*WindowsMediaPlayer, *m_recordings, &PumpWait, this);
     connect(m_playback, &TPlaybackController::statusChanged, this, &TfrmMain::WindowsMediaPlayerStatusChange);
+
+    const struct {
+        QKeySequence keys;
+        void (TfrmMain::*handler)();
+    } studyKeys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Left), &TfrmMain::SeekBackKeyDown},
+        {QKeySequence(Qt::CTRL | Qt::Key_Right), &TfrmMain::SeekForwardKeyDown},
+        {QKeySequence(QStringLiteral("[")), &TfrmMain::SlowerKeyDown},
+        {QKeySequence(QStringLiteral("]")), &TfrmMain::FasterKeyDown},
+        {QKeySequence(QStringLiteral("\\")), &TfrmMain::NormalSpeedKeyDown},
+    };
+    for (const auto &key : studyKeys) {
+        auto *shortcut = new QShortcut(key.keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, key.handler);
+    }
+}
+
+void TfrmMain::SeekBackKeyDown()
+{
+    if (!conditionsShown())
+        m_playback->seekBy(-TPlaybackController::kSeekStepMs);
+}
+
+void TfrmMain::SeekForwardKeyDown()
+{
+    if (!conditionsShown())
+        m_playback->seekBy(TPlaybackController::kSeekStepMs);
+}
+
+void TfrmMain::SlowerKeyDown()
+{
+    if (!conditionsShown())
+        m_playback->stepRate(-1);
+}
+
+void TfrmMain::FasterKeyDown()
+{
+    if (!conditionsShown())
+        m_playback->stepRate(1);
+}
+
+void TfrmMain::NormalSpeedKeyDown()
+{
+    if (!conditionsShown())
+        m_playback->resetRate();
+}
+
+void TfrmMain::setVolume(int volume)
+{
+    volume = qBound(0, volume, 100);
+    m_playback->setVolume(volume);
+    if (tbVolume)
+        tbVolume->setValue(volume);
+    emit volumeChanged(volume);
 }
 
 void TfrmMain::setupPlayback()
@@ -150,6 +207,7 @@ void TfrmMain::WindowsMediaPlayerStatusChange()
 void TfrmMain::tbVolumeChanging(int newPosition)
 {
     m_playback->setVolume(newPosition);
+    emit volumeChanged(newPosition);
 }
 
 void TfrmMain::PreSwitchCategory()

@@ -60,6 +60,8 @@ void TestPlaybackController::init()
 //   check:N uncheck:N select:N     the user works the list
 //   vanish:N                       item N's file is deleted
 //   during:ACTION                  ACTION happens inside the controller's next wait
+//   forward back                   the seek keys (10 s on or back)
+//   faster slower normal           the speed keys
 // After each action the player's held-back events run, as when the event loop is idle again.
 void TestPlaybackController::runAction(const QString &action)
 {
@@ -81,6 +83,13 @@ void TestPlaybackController::runAction(const QString &action)
         m_controller->playSelected();
     else if (verb == QLatin1String("end"))
         m_player->finish();
+    else if (verb == QLatin1String("forward") || verb == QLatin1String("back"))
+        m_controller->seekBy(verb == QLatin1String("forward") ? TPlaybackController::kSeekStepMs
+                                                              : -TPlaybackController::kSeekStepMs);
+    else if (verb == QLatin1String("faster") || verb == QLatin1String("slower"))
+        m_controller->stepRate(verb == QLatin1String("faster") ? 1 : -1);
+    else if (verb == QLatin1String("normal"))
+        m_controller->resetRate();
     else if (verb == QLatin1String("selectAll") || verb == QLatin1String("deselectAll"))
         m_controller->setAllChecked(verb == QLatin1String("selectAll"));
     else if (verb == QLatin1String("check") || verb == QLatin1String("uncheck"))
@@ -169,6 +178,21 @@ void TestPlaybackController::commands_data()
         << "open:corruptA pump:1000 open:B pump:1000 open:C pump:1000" << "" << "C" << 3;
     QTest::newRow("a corrupt first file with nothing after it ends the run quietly")
         << "corruptA*" << "play" << "open:corruptA pump:1000" << "" << "corruptA" << 1;
+    // The study keys.
+    QTest::newRow("ten seconds on and back while playing")
+        << "A B" << "select:0 enter forward forward back" << "open:A seek:10000 seek:20000 seek:10000" << ""
+        << "A" << 0;
+    QTest::newRow("back from near the start holds at the start")
+        << "A B" << "select:0 enter back" << "open:A seek:0" << "" << "A" << 0;
+    QTest::newRow("seeking while paused keeps the pause")
+        << "A B" << "select:0 enter pause forward" << "open:A pause seek:10000" << "" << "A" << 0;
+    QTest::newRow("seek keys do nothing while stopped")
+        << "A B" << "select:0 forward back" << "" << "" << "A" << 0;
+    QTest::newRow("speed keys step by a tenth and back to normal")
+        << "A" << "faster faster slower normal" << "rate:1.1 rate:1.2 rate:1.1 rate:1" << "" << "" << 0;
+    QTest::newRow("below the slowest the player holds it, and the next step up is from there")
+        << "A" << "slower slower slower slower slower slower faster"
+        << "rate:0.9 rate:0.8 rate:0.7 rate:0.6 rate:0.5 rate:0.4 rate:0.6" << "" << "" << 0;
     // The user acts within the first second of a run, while the controller waits.
     QTest::newRow("stop in the first second after a corrupt first file ends the run")
         << "corruptA* B* C*" << "during:stop play" << "open:corruptA pump:1000" << "B C" << "corruptA" << 0;

@@ -72,6 +72,16 @@ private:
                 QTest::keyClick(w.windowHandle(), Qt::Key_Tab);
             else if (key == "Backtab")
                 QTest::keyClick(w.windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+            else if (key == "Ctrl+Right")
+                QTest::keyClick(w.windowHandle(), Qt::Key_Right, Qt::ControlModifier);
+            else if (key == "Ctrl+Left")
+                QTest::keyClick(w.windowHandle(), Qt::Key_Left, Qt::ControlModifier);
+            else if (key == "]")
+                QTest::keyClick(w.windowHandle(), Qt::Key_BracketRight);
+            else if (key == "[")
+                QTest::keyClick(w.windowHandle(), Qt::Key_BracketLeft);
+            else if (key == "\\")
+                QTest::keyClick(w.windowHandle(), Qt::Key_Backslash);
             else
                 QFAIL(qPrintable("unknown key " + key));
         }
@@ -134,6 +144,33 @@ private slots:
         w->btnAgreeMouseUp();
         press(*w, "Down Return");
         QCOMPARE(playerOf(*w)->log, QStringList{"open:" + w->recordings()->title(0)});
+    }
+
+    // The study keys act wherever the focus is in the window, once the conditions are agreed to.
+    void studyKeysActAnywhere_data()
+    {
+        QTest::addColumn<bool>("agree");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("log");
+        const QString acted = "open:%1 seek:10000 seek:0 rate:1.1 rate:1 rate:0.9";
+        QTest::newRow("in the list") << true << "list" << acted;
+        QTest::newRow("on the slider") << true << "slider" << acted;
+        QTest::newRow("before Agree") << false << "panel" << "open:%1";
+    }
+    void studyKeysActAnywhere()
+    {
+        QFETCH(bool, agree);
+        QFETCH(QString, focus);
+        QFETCH(QString, log);
+        auto w = makeWindow(agree);
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->recordings()->selectRow(0);
+        w->PlaySelected();
+        if (focus == "slider")
+            w->findChild<QWidget *>("tbVolume")->setFocus();
+        press(*w, "Ctrl+Right Ctrl+Left ] \\ [");
+        QCOMPARE(playerOf(*w)->log.join(' '), log.arg(w->recordings()->title(0)));
     }
 
     // With nothing highlighted, the first key lands on the first recording, as a user expects.
