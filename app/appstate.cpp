@@ -1,10 +1,16 @@
 #include "appstate.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
+
+// The install rules say where the data goes; a tree built without them keeps it beside the program.
+#ifndef SONDREL_DATA_FROM_BIN
+#define SONDREL_DATA_FROM_BIN "../share/sondrel"
+#endif
 
 QString AppDir;
 QString CurrentFolder;
@@ -46,6 +52,23 @@ QString directoryOf(const QString &executablePath)
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     return dir;
+}
+
+QString installedDataPath()
+{
+    return QStringLiteral(SONDREL_DATA_FROM_BIN);
+}
+
+QString dataDirectoryOf(const QString &executablePath)
+{
+    const QString beside = directoryOf(executablePath);
+    if (QFileInfo(beside + QStringLiteral("Recordings")).isDir() ||
+        QFileInfo(beside + QStringLiteral("Panel Graphics")).isDir())
+        return beside;
+    const QString installed = QDir::cleanPath(beside + installedDataPath());
+    if (QFileInfo(installed).isDir())
+        return installed.endsWith(QLatin1Char('/')) ? installed : installed + QLatin1Char('/');
+    return beside;
 }
 
 } // namespace appstate

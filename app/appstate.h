@@ -32,4 +32,11 @@ void setTickSource(TickSource source);
 quint32 ticks();
 // Directory part of an executable's path, with the trailing "/".
 QString directoryOf(const QString &executablePath);
+// Where an installed tree keeps the program's data, relative to the executable's directory
+// (e.g. "../share/sondrel").
+QString installedDataPath();
+// The data directory for an executable, with the trailing "/": its own directory when the data
+// (Recordings/ or Panel Graphics/) lies beside it, as in a build or a portable copy; otherwise
+// the installed data directory when that exists; otherwise its own directory again.
+QString dataDirectoryOf(const QString &executablePath);
 } // namespace appstate

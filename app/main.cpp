@@ -1,8 +1,12 @@
 #include "appstate.h"
 #include "artcache.h"
 #include "httpclient.h"
+#include "mprisservice.h"
+#include "singleinstance.h"
+#include "windowcontrols.h"
 #include "widgetmessagebox.h"
 #include "gstplayer.h"
+#include "tapplication.h"
 #include "u_imageviewer.h"
 #include "u_main.h"
 #include "urlopener.h"
@@ -12,8 +16,12 @@
 int main(int argc, char *argv[])
 {
     artcache::Preload();
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+    // One copy at a time on a desktop session: a second start raises the first one's window.
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (desktop::ClaimOrRaise(bus) == desktop::TClaim::AlreadyRunning)
+        return 0;
 
     // The program's own parts: the audio player, libcurl downloads from the maker's site, the
     // desktop's opener for links and message boxes on screen.
@@ -30,6 +38,10 @@ int main(int argc, char *argv[])
     frmMain.setImageViewer(&frmImageViewer);
     QObject::connect(&frmMain, &TfrmMain::closed, &app, &QApplication::quit);
     frmMain.show();
+    // The desktop's media controls and the media keys reach the window over the session bus.
+    desktop::TWindowControls controls(&frmMain);
+    desktop::TMprisService mpris(controls, bus);
+    mpris.start();
 
     return app.exec();
 }

@@ -41,6 +41,13 @@ struct TSlistDeleter
 };
 using TSlist = std::unique_ptr<curl_slist, TSlistDeleter>;
 
+// Ends the transfer once the client is cancelled; curl asks at least once a second, also
+// while nothing arrives.
+int checkCancelled(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic<bool> *>(user)->load() ? 1 : 0;
+}
+
 } // namespace
 
 TCurlHttpClient::TCurlHttpClient(THttpSettings settings)
@@ -59,7 +66,7 @@ TCurlHttpClient::~TCurlHttpClient()
 std::optional<QByteArray> TCurlHttpClient::get(const QString &url)
 {
     CURL *curl = static_cast<CURL *>(m_handle);
-    if (!curl)
+    if (!curl || m_cancelled)
         return std::nullopt;
     // Options are set afresh for every request; the handle keeps only its connection cache.
     curl_easy_reset(curl);
@@ -90,6 +97,9 @@ std::optional<QByteArray> TCurlHttpClient::get(const QString &url)
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_settings.maxBodyBytes));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &writeBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &checkCancelled);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &m_cancelled);
 
     const CURLcode result = curl_easy_perform(curl);
     long status = 0;

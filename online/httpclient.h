@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <optional>
 
 // One HTTP client instance: a blocking GET of a small text resource. An instance is used by
@@ -15,6 +16,9 @@ public:
     // download failed in any way: no connection, a status outside 200-299, a broken or
     // oversized transfer, a time-out.
     virtual std::optional<QByteArray> get(const QString &url) = 0;
+    // May be called from any thread: a download in progress ends soon as failed, and so do
+    // all later ones (the program is going away).
+    virtual void cancel() {}
 };
 
 // Limits of a download. Past a time-out or the size limit the download has failed.
@@ -41,6 +45,7 @@ public:
     TCurlHttpClient &operator=(const TCurlHttpClient &) = delete;
 
     std::optional<QByteArray> get(const QString &url) override;
+    void cancel() override { m_cancelled = true; }
 
     const THttpSettings &settings() const { return m_settings; }
     void setSettings(const THttpSettings &settings) { m_settings = settings; }
@@ -48,6 +53,7 @@ public:
 private:
     THttpSettings m_settings;
     void *m_handle = nullptr; // CURL*, kept for the client's lifetime so connections can be reused
+    std::atomic<bool> m_cancelled{false};
 };
 
 // A client with no network: every download fails at once, without looking up a name.

@@ -29,16 +29,28 @@ QString TOnlineServices::FetchVersionText()
     return FetchText(*IdHTTPVersion, m_parts.addresses.VersionTrackerUrl, QString::fromLatin1(kVersionFallback));
 }
 
+std::optional<QString> TOnlineServices::FetchVersionTextWhileProcessingEvents()
+{
+    const std::shared_ptr<IHttpClient> client = IdHTTPVersion;
+    return RunWhileProcessingEvents(
+        [client, url = m_parts.addresses.VersionTrackerUrl] {
+            return FetchText(*client, url, QString::fromLatin1(kVersionFallback));
+        },
+        [client] { client->cancel(); });
+}
+
 void TOnlineServices::open(const QString &target) const
 {
     m_parts.opener->open(target);
 }
 
-TUpdateVerdict TOnlineServices::CheckForUpdates()
+TUpdateVerdict TOnlineServices::CheckForUpdates(const std::function<bool()> &stillWanted)
 {
-    const QString text = FetchVersionText();
+    const std::optional<QString> text = FetchVersionTextWhileProcessingEvents();
+    if (!text || (stillWanted && !stillWanted()))
+        return TUpdateVerdict::GivenUp;
     // The site publishes with a full stop; the user's own separator is accepted as well.
-    const TUpdateVerdict verdict = JudgeVersionText(text, CurrentVersion, QLocale());
+    const TUpdateVerdict verdict = JudgeVersionText(*text, CurrentVersion, QLocale());
     if (!m_parts.messageBox)
         return verdict;
     switch (verdict) {
@@ -51,6 +63,8 @@ TUpdateVerdict TOnlineServices::CheckForUpdates()
         break;
     case TUpdateVerdict::UpToDate:
         m_parts.messageBox->show(UpToDateBox());
+        break;
+    case TUpdateVerdict::GivenUp:
         break;
     }
     return verdict;

@@ -1,5 +1,10 @@
 #include "updatecheck.h"
 
+#include <QEventLoop>
+#include <QThread>
+
+#include <memory>
+
 QString TrimControlAndSpace(const QString &text)
 {
     qsizetype begin = 0;
@@ -52,6 +57,26 @@ TUpdateVerdict JudgeVersionText(const QString &text, double currentVersion, cons
     if (!latest)
         return TUpdateVerdict::Failure;
     return *latest > currentVersion ? TUpdateVerdict::UpdateAvailable : TUpdateVerdict::UpToDate;
+}
+
+std::optional<QString> RunWhileProcessingEvents(const std::function<QString()> &work,
+                                                const std::function<void()> &cancel)
+{
+    QString result;
+    QEventLoop loop;
+    const std::unique_ptr<QThread> thread(QThread::create([&result, &work] { result = work(); }));
+    // Queued to this thread, so the quit cannot come before the loop runs.
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    thread->start();
+    loop.exec();
+    // The loop also ends when the application quits; the work is then cut short.
+    const bool cutShort = !thread->isFinished();
+    if (cutShort && cancel)
+        cancel();
+    thread->wait();
+    if (cutShort)
+        return std::nullopt;
+    return result;
 }
 
 TMessageBoxRequest UpdateFailureBox()

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // What the update check concludes from the published version text.
@@ -12,6 +13,7 @@ enum class TUpdateVerdict {
     Failure,         // the answer is not a version number
     UpdateAvailable, // a newer version is published
     UpToDate,
+    GivenUp,         // the program went on without the answer (it is closing): no box
 };
 
 // `text` without the characters of code 32 or below at either end.
@@ -24,6 +26,13 @@ std::optional<double> ParseVersionNumber(const QString &text, const QLocale &loc
 
 // The verdict on the downloaded `text` for a program of version `currentVersion`.
 TUpdateVerdict JudgeVersionText(const QString &text, double currentVersion, const QLocale &locale);
+
+// Runs `work` on a thread of its own while the calling thread goes on processing its events,
+// so the windows keep painting and answering, and returns what `work` returned. When the
+// application quits during the wait, `cancel` is called (from the calling thread), the work is
+// waited for and nothing is returned.
+std::optional<QString> RunWhileProcessingEvents(const std::function<QString()> &work,
+                                                const std::function<void()> &cancel);
 
 // The three boxes of the update check.
 TMessageBoxRequest UpdateFailureBox();

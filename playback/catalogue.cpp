@@ -1,9 +1,13 @@
 #include "catalogue.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 
 #include <algorithm>
+#include <memory>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 const QString kExtension = QStringLiteral(".mp3");
@@ -59,20 +63,38 @@ bool IsRecordingFileName(const QString &fileName)
     return fileName.endsWith(kExtension, Qt::CaseInsensitive);
 }
 
+QByteArray TRecording::nativePath() const
+{
+    return file.isEmpty() ? QFile::encodeName(path) : file;
+}
+
+bool IsRecordingFile(const QByteArray &nativePath)
+{
+    struct stat info {};
+    return !nativePath.isEmpty() && ::stat(nativePath.constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 QList<TRecording> ListRecordings(const QString &dir)
 {
     QList<TRecording> result;
-    const QDir folder(dir);
-    if (!folder.exists())
+    // The folder is read by its bytes: Qt's own listing leaves out names that are not valid
+    // UTF-8, and any recording placed in the folder is to be listed.
+    const QByteArray folder = QFile::encodeName(QDir(dir).absolutePath()) + '/';
+    const std::unique_ptr<DIR, int (*)(DIR *)> listing(::opendir(folder.constData()), &::closedir);
+    if (!listing)
         return result;
 
-    const QFileInfoList entries =
-        folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &entry : entries) {
-        // A link to a directory passes the Files filter only when it points at a file.
-        if (!entry.isFile() || !IsRecordingFileName(entry.fileName()))
+    while (const dirent *entry = ::readdir(listing.get())) {
+        const QByteArray name(entry->d_name);
+        const QString text = QString::fromUtf8(name); // invalid sequences read as U+FFFD
+        if (!IsRecordingFileName(text))
             continue;
-        result.append({RecordingTitle(entry.fileName()), entry.absoluteFilePath()});
+        const QByteArray full = folder + name;
+        // Links count by what they point at: a link to a folder is not a recording.
+        if (!IsRecordingFile(full))
+            continue;
+        const bool textCarriesName = QFile::encodeName(text) == name;
+        result.append({RecordingTitle(text), QFile::decodeName(full), textCarriesName ? QByteArray() : full});
     }
 
     // Numbered lessons must read in course order ("Lesson 2" before "Lesson 10").
@@ -81,7 +103,7 @@ QList<TRecording> ListRecordings(const QString &dir)
             return c < 0;
         if (const int c = a.title.compare(b.title))
             return c < 0;
-        return a.path < b.path;
+        return a.nativePath() < b.nativePath();
     });
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -25,7 +26,14 @@ inline constexpr TCategory kCategories[6] = {
 // One listed recording: the title shown and the file it was listed from.
 struct TRecording {
     QString title;
+    // The file's full path as text. A name that is not valid UTF-8 reads with replacement
+    // characters here, so such a file is reached through `file` instead.
     QString path;
+    // The full path in the file system's own bytes, kept only where the text cannot carry
+    // them (a name that is not valid UTF-8); empty otherwise.
+    QByteArray file = {};
+    // The path's bytes, as the file system is asked for the file.
+    QByteArray nativePath() const;
     bool operator==(const TRecording &) const = default;
 };
 
@@ -40,6 +48,10 @@ bool IsRecordingFileName(const QString &fileName);
 int NaturalCompare(const QString &a, const QString &b);
 
 // Lists the recordings of a folder: every regular file ending in ".mp3" (any case, hidden ones
-// included, directories never), in natural, case-insensitive title order. A missing or
+// included, directories never), in natural, case-insensitive title order. A name that is not
+// valid UTF-8 is listed under a leniently decoded title and keeps its own bytes. A missing or
 // unreadable folder gives an empty list.
 QList<TRecording> ListRecordings(const QString &dir);
+
+// True when `nativePath` (file-system bytes) names a regular file, following links.
+bool IsRecordingFile(const QByteArray &nativePath);

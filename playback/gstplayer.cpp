@@ -94,9 +94,8 @@ QString systemWords(int error)
 
 // The true reason a recording could not be played, found by looking at the file itself, and
 // at what the pipeline said where the file looks fine.
-QString reasonFor(const QString &path, const GError *error)
+QString reasonFor(const QByteArray &native, const GError *error)
 {
-    const QByteArray native = QFile::encodeName(path);
     struct stat info {};
     if (::stat(native.constData(), &info) != 0) {
         const int e = errno;
@@ -233,7 +232,7 @@ TGstPlayer::TGstPlayer(QObject *parent)
     m_openGuard.setSingleShot(true);
     connect(&m_openGuard, &QTimer::timeout, this, [this] {
         if (m_active && m_phase != Phase::Running)
-            fail(reasonFor(m_url, nullptr));
+            fail(reasonFor(m_file, nullptr));
     });
     beginGstStart();
     m_status = composeStatus();
@@ -394,7 +393,8 @@ void TGstPlayer::open(qint64 startMs)
 {
     toReady();
     linkChain(m_rate != 1.0);
-    g_object_set(m_source, "location", QFile::encodeName(m_url).constData(), nullptr);
+    // The file system's own bytes: a name need not be valid UTF-8.
+    g_object_set(m_source, "location", m_file.constData(), nullptr);
     m_phase = Phase::Prerolling;
     // Another speed than 1.0 × is set by a seek, which needs a prerolled pipeline.
     m_pendingSeek = startMs > 0 ? startMs : (m_rate != 1.0 ? 0 : -1);
@@ -409,7 +409,7 @@ void TGstPlayer::open(qint64 startMs)
         GError *error = nullptr;
         if (message)
             gst_message_parse_error(message, &error, nullptr);
-        const QString reason = reasonFor(m_url, error);
+        const QString reason = reasonFor(m_file, error);
         g_clear_error(&error);
         if (message)
             gst_message_unref(message);
@@ -425,7 +425,7 @@ void TGstPlayer::handleMessage(GstMessage *message)
     case GST_MESSAGE_ERROR: {
         GError *error = nullptr;
         gst_message_parse_error(message, &error, nullptr);
-        const QString reason = reasonFor(m_url, error);
+        const QString reason = reasonFor(m_file, error);
         g_clear_error(&error);
         fail(reason);
         break;
@@ -492,15 +492,22 @@ void TGstPlayer::queryDuration()
 
 void TGstPlayer::setURL(const QString &path)
 {
-    if (path.isEmpty()) {
+    setFile(QFile::encodeName(path));
+}
+
+void TGstPlayer::setFile(const QByteArray &nativePath)
+{
+    if (nativePath.isEmpty()) {
         stop();
         m_url.clear();
+        m_file.clear();
         return;
     }
     ++m_generation; // anything still queued for the replaced recording is dropped
     m_ticker.stop();
-    m_url = path;
-    m_title = RecordingTitle(QFileInfo(path).fileName());
+    m_file = nativePath;
+    m_url = QFile::decodeName(nativePath);
+    m_title = RecordingTitle(QFileInfo(m_url).fileName());
     m_failure.clear();
     m_position = 0;
     m_duration = 0;
@@ -524,8 +531,8 @@ void TGstPlayer::play()
             gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
         enterState(Playing);
         tick();
-    } else if ((m_state == Stopped || m_state == Undefined) && !m_url.isEmpty()) {
-        setURL(m_url);
+    } else if ((m_state == Stopped || m_state == Undefined) && !m_file.isEmpty()) {
+        setFile(m_file);
     }
 }
 

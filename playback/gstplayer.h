@@ -26,6 +26,7 @@ public:
     ~TGstPlayer() override;
 
     void setURL(const QString &path) override;
+    void setFile(const QByteArray &nativePath) override;
     QString URL() const override { return m_url; }
     PlayState playState() const override { return m_state; }
     QString status() const override { return m_status; }
@@ -95,6 +96,7 @@ private:
     QTimer m_ticker;
     QTimer m_openGuard;
     QString m_url;
+    QByteArray m_file; // the loaded file's path as the file system has it
     QString m_title;
     QString m_status;
     QString m_failure;

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QFile>
 #include <QObject>
 #include <QString>
 
 // The media player as the playback controller sees it: one recording at a time, a play state,
 // a short status text for the student, a volume, a position and a speed. Its events arrive on
 // the user-interface thread and are never emitted from inside one of the player's own methods.
+// Where the time begins in a status text: " — " before a clock ("0:42"). A label too narrow for
+// the whole status keeps this part in view and shortens the title before it.
+inline const QString kStatusTimeStart = QStringLiteral(" — (?=\\d+:\\d\\d)");
+
 class IMediaPlayer : public QObject
 {
     Q_OBJECT
@@ -28,11 +33,15 @@ public:
     // loaded. A recording that is replaced this way reports nothing more; every other recording
     // reports Stopped exactly once: when it ends, is stopped, or turns out to be unplayable.
     virtual void setURL(const QString &path) = 0;
+    // The same for a file named by its path's bytes in the file system, which need not be
+    // valid UTF-8 (URL() then reads with replacement characters).
+    virtual void setFile(const QByteArray &nativePath) { setURL(QFile::decodeName(nativePath)); }
     // The path last given to setURL (empty before the first).
     virtual QString URL() const = 0;
     // The current play state.
     virtual PlayState playState() const = 0;
     // What the player is doing, in words for the student ("Playing Fuel Panel — 0:42 / 3:10").
+    // The time and whatever follows it start at the last match of kStatusTimeStart.
     virtual QString status() const = 0;
 
     // Resumes a paused recording; a stopped one starts again from the beginning.

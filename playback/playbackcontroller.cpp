@@ -29,14 +29,13 @@ bool TPlaybackController::playSelected()
     // The item remembers the file it was listed from; it may have gone since. A file that is
     // there but cannot be reached (a folder without search permission) goes to the player,
     // which says why it cannot be played.
-    const QString path = m_list.path(row);
-    if (path.isEmpty())
+    const QByteArray file = m_list.file(row);
+    if (file.isEmpty())
         return false;
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) == 0 ? !S_ISREG(info.st_mode)
-                                                                : (errno == ENOENT || errno == ENOTDIR))
+    if (::stat(file.constData(), &info) == 0 ? !S_ISREG(info.st_mode) : (errno == ENOENT || errno == ENOTDIR))
         return false;
-    m_player.setURL(path);
+    m_player.setFile(file);
     return true;
 }
 

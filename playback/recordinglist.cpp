@@ -76,6 +76,11 @@ QString TRecordingList::path(int row) const
     return row >= 0 && row < count() ? m_items.at(row).recording.path : QString();
 }
 
+QByteArray TRecordingList::file(int row) const
+{
+    return row >= 0 && row < count() ? m_items.at(row).recording.nativePath() : QByteArray();
+}
+
 bool TRecordingList::IsItemChecked(int row) const
 {
     return checkState(row) == Qt::Checked;

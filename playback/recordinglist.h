@@ -29,6 +29,8 @@ public:
     int count() const { return static_cast<int>(m_items.size()); }
     QString title(int row) const;
     QString path(int row) const;
+    // The file the item was listed from, in the file system's bytes (see TRecording).
+    QByteArray file(int row) const;
 
     // True exactly when the item's state is "checked".
     bool IsItemChecked(int row) const;

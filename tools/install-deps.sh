@@ -13,7 +13,10 @@ packages=(
   espeak-ng lame mpg123 sox
   fonts-dejavu-core fonts-liberation2
   xvfb xauth xdotool imagemagick x11-utils
+  feh
   clang libclang-rt-14-dev
+  dpkg-dev fakeroot file lintian desktop-file-utils appstream
+  dbus-daemon dbus-bin playerctl openbox
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "artcache.h"
 
+#include "artscales.h"
 #include "rawpicture.h"
 
 #include <QFile>
@@ -22,7 +23,9 @@ void Preload()
     std::thread([] { FcInit(); }).detach();
 }
 
-QPixmap Pixmap(const QString &resourcePath)
+namespace {
+
+QPixmap load(const QString &resourcePath)
 {
     // The raw twin of a picture, where there is one, loads without decoding.
     QString rawPath = resourcePath;
@@ -37,6 +40,26 @@ QPixmap Pixmap(const QString &resourcePath)
         }
     }
     return QPixmap(resourcePath);
+}
+
+} // namespace
+
+QPixmap Pixmap(const QString &resourcePath, qreal devicePixelRatio)
+{
+    const qreal scale = artscales::scaleFor(devicePixelRatio);
+    if (scale != 1.0) {
+        const qsizetype slash = resourcePath.lastIndexOf(QLatin1Char('/')) + 1;
+        const QString scaledPath =
+            resourcePath.left(slash) + artscales::fileName(resourcePath.mid(slash), scale);
+        if (QFile::exists(scaledPath)) {
+            QPixmap picture = load(scaledPath);
+            if (!picture.isNull()) {
+                picture.setDevicePixelRatio(scale);
+                return picture;
+            }
+        }
+    }
+    return load(resourcePath);
 }
 
 } // namespace artcache

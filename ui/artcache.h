@@ -11,7 +11,9 @@ namespace artcache {
 void Preload();
 
 // The picture at a resource path, as a pixmap: from its raw twin when it has one, decoded
-// otherwise. A missing picture gives a null pixmap.
-QPixmap Pixmap(const QString &resourcePath);
+// otherwise. A missing picture gives a null pixmap. For a screen's device pixel ratio the
+// picture painted at the nearest scale is taken (artscales.h; the 1x one where that scale is
+// missing), carrying its ratio, so it covers the same logical size at finer detail.
+QPixmap Pixmap(const QString &resourcePath, qreal devicePixelRatio = 1.0);
 
 } // namespace artcache

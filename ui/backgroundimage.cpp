@@ -15,9 +15,12 @@ TBackgroundImage::TBackgroundImage(const QString &name, const QString &picturePa
 
 void TBackgroundImage::paintEvent(QPaintEvent *event)
 {
-    if (!m_loaded) {
+    // Loaded for the screen the window is on; again when it moves to one of another ratio.
+    const qreal ratio = devicePixelRatioF();
+    if (!m_loaded || ratio != m_loadedRatio) {
         m_loaded = true;
-        m_picture = artcache::Pixmap(m_picturePath);
+        m_loadedRatio = ratio;
+        m_picture = artcache::Pixmap(m_picturePath, ratio);
     }
     QPainter p(this);
     if (m_picture.isNull()) {
@@ -25,7 +28,8 @@ void TBackgroundImage::paintEvent(QPaintEvent *event)
         return;
     }
     const QRect r = event->rect();
-    p.drawPixmap(r, m_picture, r);
+    const qreal scale = m_picture.devicePixelRatio(); // the source rectangle is in the picture's pixels
+    p.drawPixmap(QRectF(r), m_picture, QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale));
 }
 
 void TBackgroundImage::mousePressEvent(QMouseEvent *event)

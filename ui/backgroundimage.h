@@ -23,4 +23,5 @@ private:
     QString m_picturePath;
     QPixmap m_picture;
     bool m_loaded = false;
+    qreal m_loadedRatio = 1.0;
 };

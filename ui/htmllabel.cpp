@@ -1,8 +1,14 @@
 #include "htmllabel.h"
 
-#include <QDesktopServices>
+#include <QAbstractTextDocumentLayout>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QUrl>
+
+#include <algorithm>
+#include <memory>
 
 THTMLabel::THTMLabel(const QString &name, QWidget *parent)
     : QLabel(parent)
@@ -12,26 +18,33 @@ THTMLabel::THTMLabel(const QString &name, QWidget *parent)
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setAttribute(Qt::WA_TranslucentBackground);
-    setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    // The label finds its links itself, in the layout it paints.
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    setMouseTracking(true);
     setOpenExternalLinks(false);
     setContextMenuPolicy(Qt::NoContextMenu);
-    // Links act when the mouse is pressed on them, so the label follows which link is under
-    // the mouse rather than waiting for QLabel's activation on release.
-    connect(this, &QLabel::linkHovered, this, [this](const QString &link) { m_hoveredLink = link; });
-    m_opener = [](const QString &target) { QDesktopServices::openUrl(QUrl(target)); };
+    m_document.setDocumentMargin(0);
+    m_document.setUndoRedoEnabled(false);
+}
+
+QString THTMLabel::styledHtml() const
+{
+    if (!m_linkColor.isValid())
+        return m_html;
+    // Rich text takes its link colour from the application palette when it is parsed, so the
+    // label's own colour travels with the text as a style sheet.
+    return QStringLiteral("<style>a { color: %1; }</style>").arg(m_linkColor.name()) + m_html;
 }
 
 void THTMLabel::setHTMLText(const QString &html)
 {
     m_html = html;
-    m_hoveredLink.clear(); // the label reports the link under the mouse again when it moves
-    if (!m_linkColor.isValid()) {
-        setText(html);
-        return;
-    }
-    // Rich text takes its link colour from the application palette when it is parsed, so the
-    // label's own colour travels with the text as a style sheet.
-    setText(QStringLiteral("<style>a { color: %1; }</style>").arg(m_linkColor.name()) + html);
+    setText(styledHtml()); // what text() and the accessibility tools read
+    m_layoutValid = false;
+    update();
+    // The pointer may now rest on another link, or on none.
+    if (underMouse())
+        setHovered(anchorAt(mapFromGlobal(QCursor::pos())));
 }
 
 void THTMLabel::setLinkColor(const QColor &color)
@@ -45,12 +58,185 @@ void THTMLabel::setLinkColor(const QColor &color)
         setHTMLText(m_html);
 }
 
+void THTMLabel::setKeptTail(const QRegularExpression &tail)
+{
+    m_keptTail = tail;
+    m_layoutValid = false;
+    update();
+}
+
+void THTMLabel::ensureLaidOut() const
+{
+    const TLayoutKey key{styledHtml(), font(), contentsRect().width(), wordWrap(), alignment()};
+    if (m_layoutValid && key == m_laidOut)
+        return;
+    m_laidOut = key;
+    m_layoutValid = true;
+    m_document.setDefaultFont(key.font);
+    QTextOption option = m_document.defaultTextOption();
+    // A word longer than the line is broken where it reaches the edge rather than cut off.
+    option.setWrapMode(key.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setAlignment(key.alignment & Qt::AlignHorizontal_Mask);
+    m_document.setDefaultTextOption(option);
+    m_document.setHtml(key.html);
+    m_document.setTextWidth(key.wrap ? key.width : -1);
+    if (!key.wrap)
+        shorten();
+}
+
+namespace {
+
+// `document` with the characters from `from` to `to` replaced by an ellipsis in the format of
+// the first of them.
+std::unique_ptr<QTextDocument> withEllipsis(const QTextDocument &document, int from, int to)
+{
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    QTextCursor cursor(copy.get());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    QTextCursor look(copy.get());
+    look.setPosition(std::min(from + 1, copy->characterCount() - 1));
+    cursor.insertText(QStringLiteral("…"), look.charFormat());
+    return copy;
+}
+
+} // namespace
+
+void THTMLabel::shorten() const
+{
+    const qreal room = contentsRect().width();
+    if (m_document.idealWidth() <= room)
+        return;
+    const QString plain = m_document.toPlainText();
+    const int end = static_cast<int>(plain.size());
+    int kept = end;
+    if (m_keptTail.isValid() && !m_keptTail.pattern().isEmpty()) {
+        QRegularExpressionMatchIterator it = m_keptTail.globalMatch(plain);
+        while (it.hasNext())
+            kept = static_cast<int>(it.next().capturedStart());
+    }
+    // The longest head that fits with the ellipsis and the kept tail; without any, the tail
+    // is not kept either and the text is shortened at its end.
+    for (const int keepFrom : {kept, end}) {
+        int fits = -1;
+        int low = 0, high = keepFrom;
+        while (low <= high) {
+            const int cut = (low + high) / 2;
+            if (withEllipsis(m_document, cut, keepFrom)->idealWidth() <= room) {
+                fits = cut;
+                low = cut + 1;
+            } else {
+                high = cut - 1;
+            }
+        }
+        if (fits < 0)
+            continue;
+        int cut = fits;
+        if (cut > 0 && cut < end && plain.at(cut).isLowSurrogate())
+            --cut; // never half a character
+        while (cut > 0 && plain.at(cut - 1).isSpace())
+            --cut; // "Fuel…", not "Fuel …"
+        const std::unique_ptr<QTextDocument> shortened = withEllipsis(m_document, cut, keepFrom);
+        m_document.setHtml(shortened->toHtml());
+        m_document.setTextWidth(-1);
+        return;
+    }
+}
+
+QPointF THTMLabel::textOrigin() const
+{
+    ensureLaidOut();
+    const QRect cr = contentsRect();
+    const qreal height = m_document.size().height();
+    qreal y = cr.top();
+    // A bottom-aligned text keeps its last line in view, also when it is taller than the label.
+    if (alignment() & Qt::AlignBottom)
+        y = cr.top() + cr.height() - height;
+    else if (alignment() & Qt::AlignVCenter)
+        y = cr.top() + (cr.height() - height) / 2;
+    return QPointF(cr.left(), y);
+}
+
+QRectF THTMLabel::textRect() const
+{
+    const QPointF origin = textOrigin();
+    return QRectF(origin, QSizeF(m_document.idealWidth(), m_document.size().height()));
+}
+
+QString THTMLabel::shownText() const
+{
+    ensureLaidOut();
+    return m_document.toPlainText();
+}
+
+QString THTMLabel::anchorAt(const QPoint &pos) const
+{
+    if (!contentsRect().contains(pos))
+        return {};
+    const QPointF inDocument = QPointF(pos) - textOrigin();
+    return m_document.documentLayout()->anchorAt(inDocument);
+}
+
+void THTMLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRect cr = contentsRect();
+    painter.setClipRect(cr);
+    const QPointF origin = textOrigin();
+    painter.translate(origin);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    context.palette.setColor(QPalette::Text, palette().color(foregroundRole()));
+    context.clip = QRectF(cr).translated(-origin);
+    m_document.documentLayout()->draw(&painter, context);
+}
+
+void THTMLabel::setHovered(const QString &link)
+{
+    if (link == m_hoveredLink)
+        return;
+    m_hoveredLink = link;
+    if (link.isEmpty())
+        unsetCursor();
+    else
+        setCursor(Qt::PointingHandCursor);
+    emit linkHovered(link);
+}
+
+void THTMLabel::mouseMoveEvent(QMouseEvent *event)
+{
+    setHovered(anchorAt(event->position().toPoint()));
+    QLabel::mouseMoveEvent(event);
+}
+
+void THTMLabel::leaveEvent(QEvent *event)
+{
+    setHovered(QString());
+    QLabel::leaveEvent(event);
+}
+
+void THTMLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ContentsRectChange)
+        m_layoutValid = false;
+    QLabel::changeEvent(event);
+}
+
+void THTMLabel::resizeEvent(QResizeEvent *event)
+{
+    m_layoutValid = false;
+    QLabel::resizeEvent(event);
+}
+
 void THTMLabel::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && !m_hoveredLink.isEmpty()) {
+    // The link is looked up where the press is, in the layout on screen now: hover reports may
+    // be stale after the text has changed under a resting pointer.
+    const QString link = event->button() == Qt::LeftButton ? anchorAt(event->position().toPoint()) : QString();
+    if (!link.isEmpty()) {
         m_pressedOnLink = true;
         event->accept();
-        onLinkActivated(m_hoveredLink);
+        onLinkActivated(link);
         return;
     }
     QLabel::mousePressEvent(event);
@@ -76,7 +262,7 @@ void THTMLabel::onLinkActivated(const QString &target)
 {
     if (opensItself(target)) {
         if (m_opener)
-            m_opener(target);
+            m_opener->open(target);
     } else {
         emit anchorClick(target);
     }

@@ -2,18 +2,27 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QTextDocument>
 
-#include <functional>
+#include "urlopener.h"
+
+#include <memory>
 
 // A label that renders the program's small mark-up subset (<b>, <br>, <a href>). Pressing a
-// link whose target holds "://" or "mailto:" opens it with the desktop's default handler;
-// any other target goes to the anchorClick signal.
+// link whose target holds "://" or "mailto:" hands it to the label's opener (the one the rest
+// of the program opens links with; none, and nothing opens); any other target goes to the
+// anchorClick signal.
+//
+// The label lays its text out itself and paints and hit-tests that one layout, so the link
+// found under a press is the one drawn there, whatever the text was before. Long unbroken
+// words are broken where they do not fit; a bottom-aligned text taller than the label keeps
+// its last lines in view. A single-line label (no word wrap) shortens a text that does not fit
+// with "…" (see setKeptTail).
 class THTMLabel : public QLabel
 {
     Q_OBJECT
 public:
-    using Opener = std::function<void(const QString &target)>;
-
     THTMLabel(const QString &name, QWidget *parent);
 
     void setHTMLText(const QString &html);
@@ -21,8 +30,19 @@ public:
     QString htmlText() const { return m_html; }
     // Colour of the links, also while the mouse is over them.
     void setLinkColor(const QColor &color);
-    // Replaces the default handler used for web and mail targets (tests record instead).
-    void setOpener(Opener opener) { m_opener = std::move(opener); }
+    // What opens the web and mail targets of the label's links.
+    void setOpener(std::shared_ptr<IUrlOpener> opener) { m_opener = std::move(opener); }
+    // For a single-line label: the part of the text from the last match of `tail` on stays
+    // whole when the text does not fit, and the text before it is shortened with "…". Without
+    // a match (or when the tail alone is too wide) the text is shortened at its end.
+    void setKeptTail(const QRegularExpression &tail);
+
+    // The target of the link drawn at `pos` (label coordinates), or an empty string.
+    QString anchorAt(const QPoint &pos) const;
+    // The text as shown, after any shortening.
+    QString shownText() const;
+    // Where the laid-out text sits in the label; it may reach past the label's edges.
+    QRectF textRect() const;
 
     // True when a target is opened by the label itself rather than handed to anchorClick.
     static bool opensItself(const QString &target);
@@ -31,14 +51,40 @@ signals:
     void anchorClick(const QString &target);
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void onLinkActivated(const QString &target);
+    QString styledHtml() const;
+    // Lays the text out again when what shapes it has changed.
+    void ensureLaidOut() const;
+    void shorten() const;
+    QPointF textOrigin() const;
+    void setHovered(const QString &link);
+
     QString m_hoveredLink;
     bool m_pressedOnLink = false;
-    Opener m_opener;
+    std::shared_ptr<IUrlOpener> m_opener;
     QString m_html;
     QColor m_linkColor;
+    QRegularExpression m_keptTail;
+
+    mutable QTextDocument m_document;
+    struct TLayoutKey
+    {
+        QString html;
+        QFont font;
+        int width = -1;
+        bool wrap = true;
+        Qt::Alignment alignment;
+        bool operator==(const TLayoutKey &) const = default;
+    };
+    mutable TLayoutKey m_laidOut;
+    mutable bool m_layoutValid = false;
 };

@@ -37,7 +37,7 @@ TPosterView::TPosterView(QWidget *parent)
 
 TPosterView::~TPosterView() = default;
 
-void TPosterView::setPoster(std::shared_ptr<const poster::TPoster> poster)
+void TPosterView::setPoster(std::unique_ptr<poster::TPoster> poster)
 {
     m_poster = std::move(poster);
     m_grey = false;
@@ -54,11 +54,22 @@ void TPosterView::fillGrey()
 {
     if (!hasImage())
         return;
-    m_poster.reset();
     m_grey = true;
     m_frame = QImage();
     m_frameKey = {};
     viewport()->update();
+}
+
+std::unique_ptr<poster::TPoster> TPosterView::takeMemory()
+{
+    fillGrey();
+    return std::move(m_poster);
+}
+
+void TPosterView::keepMemory(std::unique_ptr<poster::TPoster> memory)
+{
+    if (m_grey || !m_poster)
+        m_poster = std::move(memory);
 }
 
 QSize TPosterView::contentSize() const
@@ -224,13 +235,21 @@ void TPosterView::mouseDoubleClickEvent(QMouseEvent *event)
         emit dblClick(event->position().toPoint());
 }
 
+std::optional<int> TPosterView::wheelTurn(const QWheelEvent &event)
+{
+    const QPoint angle = event.angleDelta();
+    if (event.modifiers() & Qt::AltModifier)
+        return std::abs(angle.x()) > std::abs(angle.y()) ? angle.x() : angle.y();
+    if (angle.y() == 0 && angle.x() != 0)
+        return std::nullopt; // a sideways tilt is not a wheel turn
+    return angle.y();
+}
+
 void TPosterView::wheelEvent(QWheelEvent *event)
 {
     event->accept();
-    const QPoint angle = event->angleDelta();
-    if (angle.y() == 0 && angle.x() != 0)
-        return; // a sideways tilt is not a wheel turn
-    emit wheelTurned(angle.y(), event->modifiers(), event->position().toPoint());
+    if (const auto turn = wheelTurn(*event))
+        emit wheelTurned(*turn, event->modifiers(), event->position().toPoint());
 }
 
 bool TPosterView::eventFilter(QObject *watched, QEvent *event)
@@ -238,9 +257,8 @@ bool TPosterView::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Wheel
         && (watched == horizontalScrollBar() || watched == verticalScrollBar())) {
         auto *wheel = static_cast<QWheelEvent *>(event);
-        const QPoint angle = wheel->angleDelta();
-        if (angle.y() != 0 || angle.x() == 0)
-            emit wheelTurned(angle.y(), wheel->modifiers(), viewportCentre().toPoint());
+        if (const auto turn = wheelTurn(*wheel))
+            emit wheelTurned(*turn, wheel->modifiers(), viewportCentre().toPoint());
         return true;
     }
     return QAbstractScrollArea::eventFilter(watched, event);

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <memory>
+#include <optional>
 
 namespace poster {
 class TPoster;
@@ -23,11 +24,16 @@ public:
     ~TPosterView() override;
 
     // Shows `poster` (nullptr: nothing) from its top-left corner at the current scale.
-    void setPoster(std::shared_ptr<const poster::TPoster> poster);
-    std::shared_ptr<const poster::TPoster> poster() const { return m_poster; }
-    // Keeps the picture's place and size but shows it all grey (#AAAAAA), and lets go of the
-    // poster so its memory is free for the next one.
+    void setPoster(std::unique_ptr<poster::TPoster> poster);
+    // The poster shown; nullptr while grey or empty.
+    const poster::TPoster *poster() const { return m_grey ? nullptr : m_poster.get(); }
+    // Keeps the picture's place and size but shows it all grey (#AAAAAA). The poster's memory
+    // stays, for the next poster to be decoded into (takeMemory).
     void fillGrey();
+    // Hands over the poster's memory for reuse; the view shows grey where the picture was.
+    std::unique_ptr<poster::TPoster> takeMemory();
+    // Holds `memory` (a poster no longer to be shown) while the view is grey, for the next load.
+    void keepMemory(std::unique_ptr<poster::TPoster> memory);
     // True while the view holds a picture, grey or not.
     bool hasImage() const { return !m_imageSize.isEmpty(); }
     bool isGrey() const { return m_grey; }
@@ -58,6 +64,11 @@ public:
     // The four-way move pointer while panning, the default pointer otherwise.
     void setDragCursor(bool dragging);
 
+    // How far a wheel event turns the wheel (120 a notch, positive away from the user), or
+    // nothing for a sideways tilt. With Alt held X11 reports the wheel as a horizontal turn,
+    // so then the larger of the two axes is the turn.
+    static std::optional<int> wheelTurn(const QWheelEvent &event);
+
 signals:
     void mouseDown(Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint position);
     void mouseMove(QPoint position);
@@ -82,7 +93,7 @@ private:
     void updateScrollBars();
     void scrollTo(double x, double y);
 
-    std::shared_ptr<const poster::TPoster> m_poster;
+    std::unique_ptr<poster::TPoster> m_poster;
     QSize m_imageSize;
     bool m_grey = false;
     double m_scale = 1.0;

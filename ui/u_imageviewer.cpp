@@ -1,12 +1,14 @@
 #include "u_imageviewer.h"
 
 #include "appstate.h"
+#include "artscales.h"
 #include "posterloader.h"
 #include "posterview.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -32,10 +34,11 @@ enum TGlyph { kGlyphReset, kGlyphIn, kGlyphOut };
 
 // The 16 x 16 glyph from the program's art with magenta keyed out; a drawn magnifier while the
 // art has none.
-QPixmap zoomGlyph(const QString &resource, int kind)
+QPixmap zoomGlyph(const QString &resource, int kind, qreal scale = 1.0)
 {
     QImage art(resource);
     if (!art.isNull()) {
+        art.setDevicePixelRatio(scale);
         art = art.convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < art.height(); ++y) {
             auto *line = reinterpret_cast<QRgb *>(art.scanLine(y));
@@ -121,7 +124,15 @@ QToolButton *TfrmImageViewer::makeZoomButton(const QString &name, const QString 
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(QIcon(zoomGlyph(glyph, kind)));
+    // The glyph at every scale it is painted at: the icon draws the one that suits the screen.
+    QIcon icon(zoomGlyph(glyph, kind));
+    const qsizetype slash = glyph.lastIndexOf(QLatin1Char('/')) + 1;
+    for (qreal scale : artscales::kScales) {
+        const QString scaled = glyph.left(slash) + artscales::fileName(glyph.mid(slash), scale);
+        if (scale != 1.0 && QFile::exists(scaled))
+            icon.addPixmap(zoomGlyph(scaled, kind, scale));
+    }
+    button->setIcon(icon);
     button->setIconSize(QSize(16, 16));
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
                                          "QToolButton:pressed { background: rgba(255, 255, 255, 40); }"));
@@ -183,14 +194,18 @@ void TfrmImageViewer::ShowPanelPoster(const QString &file)
     show();
     raise();
     activateWindow();
+    // The grey picture's memory takes the new poster when the sizes match; otherwise fresh
+    // memory is faulted in on helper threads meanwhile.
+    const QString path = AppDir + file;
+    m_preparation.start(path, imgViewer->takeMemory());
     // Lets the window and its caption appear before the long decode.
     PumpWait(200);
     if (serial != m_showSerial)
         return; // another poster was asked for meanwhile; that one wins
 
-    const QString path = AppDir + file;
-    poster::TPosterLoad load = poster::LoadPoster(path);
+    poster::TPosterLoad load = poster::LoadPoster(path, {}, m_preparation.finish());
     if (!load.ok()) {
+        imgViewer->keepMemory(std::move(load.spare));
         const QString message =
             QStringLiteral("Cannot open poster %1: %2").arg(QDir::toNativeSeparators(path), load.error);
         if (m_errorReport)
@@ -199,7 +214,7 @@ void TfrmImageViewer::ShowPanelPoster(const QString &file)
             QMessageBox::critical(this, QApplication::applicationDisplayName(), message);
         return;
     }
-    imgViewer->setPoster(std::shared_ptr<const poster::TPoster>(std::move(load.poster)));
+    imgViewer->setPoster(std::move(load.poster));
     pnlTop->setText(kPanCaption);
 }
 
@@ -328,10 +343,8 @@ void TfrmImageViewer::keyPressEvent(QKeyEvent *event)
 void TfrmImageViewer::windowWheel(QWheelEvent *event)
 {
     event->accept();
-    const QPoint angle = event->angleDelta();
-    if (angle.y() == 0 && angle.x() != 0)
-        return; // a sideways tilt is not a wheel turn
-    MSWheelIntelliScroll(angle.y(), event->modifiers(), imgViewer->viewportCentre().toPoint());
+    if (const auto turn = TPosterView::wheelTurn(*event))
+        MSWheelIntelliScroll(*turn, event->modifiers(), imgViewer->viewportCentre().toPoint());
 }
 
 void TfrmImageViewer::wheelEvent(QWheelEvent *event)

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "posterinput.h"
+#include "pandrag.h"
+#include "posterpreparation.h"
+#include "posterzoom.h"
 
 #include <QWidget>
 
@@ -69,6 +71,8 @@ private:
     // Tells a ShowPanelPoster that waits whether a newer one has started meanwhile.
     quint64 m_showSerial = 0;
     TErrorReport m_errorReport;
+    // The next poster's memory, made ready during the pause before its decode.
+    poster::TPosterPreparation m_preparation;
 
     QLabel *pnlTop = nullptr;
     QToolButton *btnImageZoomReset = nullptr;

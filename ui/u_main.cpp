@@ -48,22 +48,47 @@ TfrmMain::TfrmMain(TMainParts parts, QWidget *parent)
     setAutoFillBackground(true);
     setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
 
-    setupSpine();
-    setupPlayback();
-    setupPosters();
+    // What the first frame shows (the conditions screen over the background) is built now, with
+    // the recording list's data, the player and the controller; the controls the conditions
+    // screen hides are built just after the first frame (or as soon as anything needs them).
+    imgBackground = new TBackgroundImage(QStringLiteral("imgBackground"), QStringLiteral(":/art/background.png"), this);
+    imgBackground->setGeometry(QRect(QPoint(0, 0), kClientSize));
+    connect(imgBackground, &TBackgroundImage::mouseDown, this, &TfrmMain::imgBackgroundMouseDown);
+    m_recordings = new TRecordingList(this);
+    setupPlayer();
     setupOnline();
     FormCreate();
 }
 
 TfrmMain::~TfrmMain() = default;
 
+void TfrmMain::ensureFace()
+{
+    if (m_faceBuilt)
+        return;
+    m_faceBuilt = true;
+    const QList<QWidget *> before = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    setupSpine();
+    setupPlayback();
+    setupPosters();
+    // Until Agree the keyboard belongs to the conditions screen; the list has it afterwards.
+    clbxSounds->installEventFilter(this);
+    tbVolume->installEventFilter(this);
+    QWidget::setTabOrder(clbxSounds, tbVolume);
+    if (m_shownOnce)
+        PlaybackFirstShow();
+    // Children made after the window was shown need showing, and they go under the conditions
+    // screen, which stays on top until Agree.
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!before.contains(child) && !child->isWindow() && isVisible())
+            child->show();
+    }
+    if (pnlConditions)
+        pnlConditions->raise();
+}
+
 void TfrmMain::setupSpine()
 {
-    imgBackground = new TBackgroundImage(QStringLiteral("imgBackground"), QStringLiteral(":/art/background.png"), this);
-    imgBackground->setGeometry(QRect(QPoint(0, 0), kClientSize));
-    connect(imgBackground, &TBackgroundImage::mouseDown, this, &TfrmMain::imgBackgroundMouseDown);
-
-    m_recordings = new TRecordingList(this);
     clbxSounds = new TCheckListBox(m_recordings, this);
     clbxSounds->setGeometry(kListRect);
     connect(clbxSounds, &TCheckListBox::keyDown, this, &TfrmMain::clbxSoundsKeyDown);
@@ -103,7 +128,14 @@ THotZone *TfrmMain::addHotZone(const mainlayout::TZone &spec, QWidget *parent)
 
 THotZone *TfrmMain::hotZone(const QString &name) const
 {
+    const_cast<TfrmMain *>(this)->ensureFace();
     return findChild<THotZone *>(name);
+}
+
+TCheckListBox *TfrmMain::checkList() const
+{
+    const_cast<TfrmMain *>(this)->ensureFace();
+    return clbxSounds;
 }
 
 void TfrmMain::FormCreate()
@@ -114,14 +146,10 @@ void TfrmMain::FormCreate()
         pnlConditions->raise();
     }
     QueueRun = 0;
-    AppDir = appstate::directoryOf(QCoreApplication::applicationFilePath());
-    // Until Agree the keyboard belongs to the conditions screen; the list has it afterwards.
-    clbxSounds->installEventFilter(this);
-    tbVolume->installEventFilter(this);
-    if (conditionsShown())
-        pnlConditions->setFocus(Qt::OtherFocusReason);
-    else
-        clbxSounds->setFocus(Qt::OtherFocusReason);
+    AppDir = appstate::dataDirectoryOf(QCoreApplication::applicationFilePath());
+    // Until Agree the keyboard belongs to the conditions screen.
+    pnlConditions->setFocus(Qt::OtherFocusReason);
+    pnlConditions->installEventFilter(this);
 }
 
 bool TfrmMain::conditionsShown() const
@@ -132,6 +160,13 @@ bool TfrmMain::conditionsShown() const
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Paint:
+        // The first frame is the conditions screen: the face is built right after it is painted.
+        if (watched == pnlConditions && !m_faceBuilt && !m_facePosted) {
+            m_facePosted = true;
+            QMetaObject::invokeMethod(this, &TfrmMain::ensureFace, Qt::QueuedConnection);
+        }
+        break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
@@ -166,7 +201,7 @@ void TfrmMain::showEvent(QShowEvent *event)
     if (conditionsShown())
         pnlConditions->setFocus(Qt::OtherFocusReason);
     else
-        clbxSounds->setFocus(Qt::OtherFocusReason);
+        checkList()->setFocus(Qt::OtherFocusReason);
     FormShow();
 }
 

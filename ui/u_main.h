@@ -42,7 +42,7 @@ public:
     void setImageViewer(TfrmImageViewer *viewer) { m_viewer = viewer; }
 
     TRecordingList *recordings() const { return m_recordings; }
-    TCheckListBox *checkList() const { return clbxSounds; }
+    TCheckListBox *checkList() const;
     // The hot zone with the given object name, or nullptr.
     THotZone *hotZone(const QString &name) const;
 
@@ -121,12 +121,17 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // Each part of the window builds its own controls; called from the constructor.
+    // Each part of the window builds its own controls. The player and the online part come
+    // with the window; the rest with the face, after the first frame.
+    void setupPlayer();
     void setupSpine();
     void setupPlayback();
     void setupPosters();
     void setupOnline();
     void showCategory(int index);
+    // Builds the controls of the main face (list, zones, transport, slider, status) if they
+    // are not there yet.
+    void ensureFace();
     // True while the conditions screen covers the window: nothing behind it acts on keys.
     bool conditionsShown() const;
     // A hot zone of the layout table on `parent` (the window itself when null), with the
@@ -142,6 +147,8 @@ private:
     TRecordingList *m_recordings = nullptr;
     TfrmImageViewer *m_viewer = nullptr;
     bool m_shownOnce = false;
+    bool m_faceBuilt = false;
+    bool m_facePosted = false;
 
     // ---- playback members ----
     THTMLabel *lbStatus = nullptr;

@@ -20,11 +20,19 @@ using namespace mainlayout;
 
 namespace {
 
-void makeWhite(QWidget *widget)
+// A white label of the window's: its place, font and alignment, links opened by `opener`.
+THTMLabel *makeLabel(const char *name, QWidget *parent, const QRect &rect, const TFontSpec &font,
+                     Qt::Alignment alignment, std::shared_ptr<IUrlOpener> opener)
 {
-    QPalette pal = widget->palette();
+    auto *label = new THTMLabel(QString::fromLatin1(name), parent);
+    label->setGeometry(rect);
+    label->setFont(makeFont(font));
+    QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, kLabelColour);
-    widget->setPalette(pal);
+    label->setPalette(pal);
+    label->setAlignment(alignment);
+    label->setOpener(std::move(opener));
+    return label;
 }
 
 int currentYear()
@@ -37,19 +45,11 @@ int currentYear()
 void TfrmMain::setupOnline()
 {
     m_online = new TOnlineServices(std::move(m_parts.online), this);
-    const auto opener = [online = QPointer<TOnlineServices>(m_online)](const QString &target) {
-        if (online)
-            online->open(target);
-    };
+    const std::shared_ptr<IUrlOpener> opener = m_online->opener();
 
-    lbCopyright = new THTMLabel(QStringLiteral("lbCopyright"), this);
-    lbCopyright->setGeometry(kCopyrightRect);
-    lbCopyright->setFont(makeFont(kCopyrightFont));
-    makeWhite(lbCopyright);
-    lbCopyright->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    lbCopyright = makeLabel("lbCopyright", this, kCopyrightRect, kCopyrightFont, Qt::AlignLeft | Qt::AlignBottom, opener);
     // QLabel keeps a link's colour while hovered, so white stays white.
     lbCopyright->setLinkColor(kLabelColour);
-    lbCopyright->setOpener(opener);
 
     // A hot zone of this part of the window: where it is kept, its table entry and handler.
     struct ZoneSpec
@@ -76,20 +76,9 @@ void TfrmMain::setupOnline()
     // It holds the keyboard while it is up, so that no key reaches the controls behind it.
     pnlConditions->setFocusPolicy(Qt::StrongFocus);
 
-    HTMLabelIntro = new THTMLabel(QStringLiteral("HTMLabelIntro"), pnlConditions);
-    HTMLabelIntro->setGeometry(kIntroRect);
-    HTMLabelIntro->setFont(makeFont(kIntroFont));
-    makeWhite(HTMLabelIntro);
-    HTMLabelIntro->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    HTMLabelIntro->setOpener(opener);
-
-    HTMLabelNews = new THTMLabel(QStringLiteral("HTMLabelNews"), pnlConditions);
-    HTMLabelNews->setGeometry(kNewsRect);
-    HTMLabelNews->setFont(makeFont(kNewsFont));
-    makeWhite(HTMLabelNews);
-    HTMLabelNews->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    HTMLabelIntro = makeLabel("HTMLabelIntro", pnlConditions, kIntroRect, kIntroFont, Qt::AlignLeft | Qt::AlignTop, opener);
+    HTMLabelNews = makeLabel("HTMLabelNews", pnlConditions, kNewsRect, kNewsFont, Qt::AlignLeft | Qt::AlignTop, opener);
     HTMLabelNews->setLinkColor(kNewsLinkColour);
-    HTMLabelNews->setOpener(opener);
     HTMLabelNews->setHTMLText(QString::fromUtf8(kNewsText));
     connect(HTMLabelNews, &THTMLabel::anchorClick, this, &TfrmMain::HTMLabelNewsAnchorClick);
 
@@ -130,7 +119,7 @@ void TfrmMain::SetAddressText(const QString &text)
 void TfrmMain::btnAgreeMouseUp()
 {
     pnlConditions->hide();
-    clbxSounds->setFocus(Qt::OtherFocusReason);
+    checkList()->setFocus(Qt::OtherFocusReason);
     timHideIPLabel->start();
 }
 
@@ -199,7 +188,9 @@ void TfrmMain::btnUpdatesMouseUp()
     // neither downloads nor shows a box.
     if (!isVisible())
         return;
-    m_online->CheckForUpdates();
+    // The download runs while the window goes on painting; a close during it ends the check
+    // the same way.
+    m_online->CheckForUpdates([this] { return isVisible(); });
 }
 
 void TfrmMain::btnPiracyMouseUp()

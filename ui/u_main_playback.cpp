@@ -2,6 +2,7 @@
 #include "u_main.h"
 
 #include "appstate.h"
+#include "artcache.h"
 #include "checklistbox.h"
 #include "hotzone.h"
 #include "htmllabel.h"
@@ -29,9 +30,9 @@ constexpr int kIconSize = kTransportIconSize;
 constexpr int kReflectionHeight = 12;
 
 // The art's icon; while the art has none, a plain drawn one, so the buttons are never blank.
-QPixmap transportIcon(const QString &resource, Transport kind)
+QPixmap transportIcon(const QString &resource, Transport kind, qreal devicePixelRatio)
 {
-    QPixmap art(resource);
+    QPixmap art = artcache::Pixmap(resource, devicePixelRatio);
     if (!art.isNull())
         return art;
     QPixmap icon(kIconSize, kIconSize);
@@ -57,7 +58,7 @@ QPixmap transportIcon(const QString &resource, Transport kind)
 
 } // namespace
 
-void TfrmMain::setupPlayback()
+void TfrmMain::setupPlayer()
 {
     // A child made before the controller, so that the window's children take the player down
     // first and nothing it sends can reach a half-destroyed controller.
@@ -69,7 +70,10 @@ void TfrmMain::setupPlayback()
     // The controller listens to the player itself and tells the window what the status shows.
     m_playback = new TPlaybackController(*WindowsMediaPlayer, *m_recordings, &PumpWait, this);
     connect(m_playback, &TPlaybackController::statusChanged, this, &TfrmMain::WindowsMediaPlayerStatusChange);
+}
 
+void TfrmMain::setupPlayback()
+{
     struct Button {
         THotZone *&zone;
         const TZone &spec;
@@ -84,7 +88,7 @@ void TfrmMain::setupPlayback()
     };
     for (const Button &b : buttons) {
         b.zone = addHotZone(b.spec);
-        const QPixmap icon = transportIcon(QString::fromLatin1(b.art), b.kind);
+        const QPixmap icon = transportIcon(QString::fromLatin1(b.art), b.kind, devicePixelRatioF());
         b.zone->setPicture(icon);
         auto *reflection = new TIconReflection(icon, kReflection, this);
         reflection->setGeometry(b.spec.rect.left(), b.spec.rect.bottom() + 1, kIconSize, kReflectionHeight);
@@ -96,18 +100,19 @@ void TfrmMain::setupPlayback()
     volume->setAccessibleName(QStringLiteral("Volume"));
     connect(volume, &TVolumeSlider::changing, this, &TfrmMain::tbVolumeChanging);
     tbVolume = volume;
-    QWidget::setTabOrder(clbxSounds, tbVolume);
 
     lbStatus = new THTMLabel(QStringLiteral("lbStatus"), this);
     lbStatus->setGeometry(kStatusRect);
     lbStatus->setFixedSize(kStatusRect.size());
     lbStatus->setWordWrap(false);
+    // A status too long for the strip keeps its time in view; the title gives way.
+    lbStatus->setKeptTail(QRegularExpression(kStatusTimeStart));
     lbStatus->setFont(makeFont(kStatusFont));
     QPalette palette = lbStatus->palette();
     palette.setColor(QPalette::WindowText, kLabelColour);
     palette.setColor(QPalette::Text, kLabelColour);
     lbStatus->setPalette(palette);
-    lbStatus->setHTMLText(QStringLiteral("<b>Status:</b> Stopped"));
+    lbStatus->setHTMLText(m_playback->statusMarkup());
 }
 
 void TfrmMain::PlaySelected()
@@ -137,7 +142,9 @@ void TfrmMain::WindowsMediaPlayerPlayStateChange(IMediaPlayer::PlayState newStat
 
 void TfrmMain::WindowsMediaPlayerStatusChange()
 {
-    lbStatus->setHTMLText(m_playback->statusMarkup());
+    // Before the face is built, the status label takes the status when it is made.
+    if (lbStatus)
+        lbStatus->setHTMLText(m_playback->statusMarkup());
 }
 
 void TfrmMain::tbVolumeChanging(int newPosition)
@@ -153,5 +160,7 @@ void TfrmMain::PreSwitchCategory()
 void TfrmMain::PlaybackFirstShow()
 {
     // Qt paints every widget into a back buffer already, so the slider needs no switch for it.
-    tbVolume->setValue(m_playback->playerVolume());
+    // Before the face is built, the slider takes the volume when it is made.
+    if (tbVolume)
+        tbVolume->setValue(m_playback->playerVolume());
 }

@@ -1,5 +1,8 @@
-// Checks the pictures the program embeds: their sizes, the magenta key of the zoom glyphs,
-// and the colours that widgets laid over the main window's face rely on to blend in.
+// Checks the pictures the program embeds, at every scale they are painted at: their sizes, the
+// magenta key of the zoom glyphs, and the colours that widgets laid over the main window's face
+// rely on to blend in.
+#include "artscales.h"
+
 #include <QImage>
 #include <QTest>
 
@@ -29,15 +32,23 @@ void TestArt::sizes_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("transparent");
-    QTest::newRow("background") << "background.png" << QSize(840, 620) << false;
-    QTest::newRow("conditions") << "conditions.png" << QSize(840, 620) << false;
-    QTest::newRow("play") << "play.png" << QSize(32, 32) << true;
-    QTest::newRow("pause") << "pause.png" << QSize(32, 32) << true;
-    QTest::newRow("stop") << "stop.png" << QSize(32, 32) << true;
-    QTest::newRow("zoom_reset") << "zoom_reset.png" << QSize(16, 16) << false;
-    QTest::newRow("zoom_in") << "zoom_in.png" << QSize(16, 16) << false;
-    QTest::newRow("zoom_out") << "zoom_out.png" << QSize(16, 16) << false;
-    QTest::newRow("icon") << "icon.png" << QSize(256, 256) << true;
+    const struct
+    {
+        const char *name;
+        QSize size;
+        bool transparent;
+    } pictures[] = {
+        {"background.png", QSize(840, 620), false}, {"conditions.png", QSize(840, 620), false},
+        {"play.png", QSize(32, 32), true},          {"pause.png", QSize(32, 32), true},
+        {"stop.png", QSize(32, 32), true},          {"zoom_reset.png", QSize(16, 16), false},
+        {"zoom_in.png", QSize(16, 16), false},      {"zoom_out.png", QSize(16, 16), false},
+        {"icon.png", QSize(256, 256), true},
+    };
+    for (const auto &p : pictures)
+        for (qreal scale : artscales::kScales) {
+            const QString name = artscales::fileName(QString::fromLatin1(p.name), scale);
+            QTest::newRow(qPrintable(name)) << name << (QSizeF(p.size) * scale).toSize() << p.transparent;
+        }
 }
 
 void TestArt::sizes()
@@ -57,9 +68,11 @@ void TestArt::sizes()
 void TestArt::magnifierKeying_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("zoom_reset") << "zoom_reset.png";
-    QTest::newRow("zoom_in") << "zoom_in.png";
-    QTest::newRow("zoom_out") << "zoom_out.png";
+    for (const char *glyph : {"zoom_reset.png", "zoom_in.png", "zoom_out.png"})
+        for (qreal scale : artscales::kScales) {
+            const QString name = artscales::fileName(QString::fromLatin1(glyph), scale);
+            QTest::newRow(qPrintable(name)) << name;
+        }
 }
 
 void TestArt::magnifierKeying()
@@ -89,17 +102,28 @@ void TestArt::magnifierKeying()
 
 void TestArt::faceColours_data()
 {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("area");
     QTest::addColumn<QColor>("colour");
-    QTest::newRow("recording list") << QRect(201, 90, 600, 368) << QColor(0xc8, 0xc8, 0xc8);
-    QTest::newRow("volume slider") << QRect(650, 490, 143, 20) << QColor(0x26, 0x26, 0x28);
+    for (qreal scale : artscales::kScales) {
+        const QString name = artscales::fileName(QStringLiteral("background.png"), scale);
+        // The widget's rectangle in the picture's own pixels.
+        auto scaled = [scale](QRect r) {
+            return QRectF(r.left() * scale, r.top() * scale, r.width() * scale, r.height() * scale).toRect();
+        };
+        QTest::newRow(qPrintable(name + " recording list"))
+            << name << scaled(QRect(201, 90, 600, 368)) << QColor(0xc8, 0xc8, 0xc8);
+        QTest::newRow(qPrintable(name + " volume slider"))
+            << name << scaled(QRect(650, 490, 143, 20)) << QColor(0x26, 0x26, 0x28);
+    }
 }
 
 void TestArt::faceColours()
 {
+    QFETCH(QString, name);
     QFETCH(QRect, area);
     QFETCH(QColor, colour);
-    const QImage face = picture(QStringLiteral("background.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage face = picture(name).convertToFormat(QImage::Format_RGB32);
     QVERIFY(!face.isNull());
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)

@@ -52,6 +52,8 @@ fi
 
 # ---- inside the virtual X server ----
 work=$BLACKBOX_WORK
+# The program draws on this X server, whatever platform the test run was given.
+unset QT_QPA_PLATFORM
 # How many times longer than usual the program may take (an instrumented build is slower).
 patience=${BLACKBOX_PATIENCE:-1}
 nap() { sleep "$(awk -v s="$1" -v p="$patience" 'BEGIN { print s * p }')"; }

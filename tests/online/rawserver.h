@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -28,13 +29,15 @@ inline quint16 UnusedLoopbackPort()
 }
 
 // A bare TCP server on the loopback address. Silent: accepts connections and never answers.
-// Otherwise: reads each request up to its blank line, keeps it, sends `reply` and hangs up.
+// Otherwise: reads each request up to its blank line, keeps it, sends `reply` and hangs up;
+// with `dripMs` above 0 the reply goes out one byte at a time, `dripMs` apart.
 class TRawServer
 {
 public:
-    explicit TRawServer(bool silent, QByteArray reply = {})
+    explicit TRawServer(bool silent, QByteArray reply = {}, int dripMs = 0)
         : m_silent(silent)
         , m_reply(std::move(reply))
+        , m_dripMs(dripMs)
     {
         m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
@@ -93,13 +96,21 @@ private:
                 std::lock_guard lock(m_mutex);
                 m_request = request;
             }
-            (void)::write(fd, m_reply.constData(), static_cast<size_t>(m_reply.size()));
+            if (m_dripMs > 0) {
+                for (qsizetype i = 0; i < m_reply.size() && !m_stop; ++i) {
+                    (void)::write(fd, m_reply.constData() + i, 1);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(m_dripMs));
+                }
+            } else {
+                (void)::write(fd, m_reply.constData(), static_cast<size_t>(m_reply.size()));
+            }
             ::close(fd);
         }
     }
 
     bool m_silent;
     QByteArray m_reply;
+    int m_dripMs = 0;
     int m_listen = -1;
     quint16 m_port = 0;
     std::atomic<bool> m_stop{false};

@@ -2,11 +2,31 @@
 #include "appstate.h"
 #include "onlinefakes.h"
 #include "onlineservices.h"
+#include "rawserver.h"
 #include "updatecheck.h"
 
 #include <QTest>
+#include <QTimer>
 
 Q_DECLARE_METATYPE(TUpdateVerdict)
+
+namespace {
+
+// Records the boxes and how often a timer had fired by the time the first came up.
+class TTickCountingBox : public TRecordingMessageBox
+{
+public:
+    int ticks = 0;
+    int ticksWhenShown = -1;
+    TMessageBoxAnswer show(const TMessageBoxRequest &request) override
+    {
+        if (ticksWhenShown < 0)
+            ticksWhenShown = ticks;
+        return TRecordingMessageBox::show(request);
+    }
+};
+
+} // namespace
 
 class TestUpdateCheck : public QObject
 {
@@ -118,6 +138,77 @@ private slots:
         QCOMPARE(services.CheckForUpdates(), TUpdateVerdict::UpdateAvailable);
         QCOMPARE(opener->opened,
                  QStringList{QStringLiteral("http://www.site.test/cart/pages/Downloads-%26-Updates.html")});
+    }
+
+    // Against a server that stays silent or drips its answer, the download runs while the
+    // event loop goes on (the window keeps painting); the answer and its box stay the same.
+    void eventsGoOnDuringTheDownload_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<int>("dripMs");
+        QTest::addColumn<QString>("boxText");
+        QTest::newRow("silent server: time-out, up to date") << true << 0 << UpToDateBox().text;
+        QTest::newRow("dripping server: the answer, an update") << false << 25 << UpdateAvailableBox().text;
+    }
+    void eventsGoOnDuringTheDownload()
+    {
+        QFETCH(bool, silent);
+        QFETCH(int, dripMs);
+        QFETCH(QString, boxText);
+        TRawServer server(silent, "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n1.1\n", dripMs);
+        auto box = std::make_shared<TTickCountingBox>();
+        TOnlineParts parts;
+        const QString host = QStringLiteral("127.0.0.1:%1").arg(server.port());
+        parts.addresses = TWebAddresses::forHosts(host, host, QStringLiteral("admin@site.test"));
+        THttpSettings settings;
+        settings.totalTimeoutMs = 1500; // the silent server is given up on sooner than the program would
+        parts.makeClient = [settings] { return std::make_unique<TCurlHttpClient>(settings); };
+        parts.opener = std::make_shared<TRecordingOpener>();
+        parts.messageBox = box;
+        TOnlineServices services(parts);
+
+        QTimer ticker;
+        ticker.setInterval(10);
+        QObject::connect(&ticker, &QTimer::timeout, [&box] { ++box->ticks; });
+        ticker.start();
+        services.CheckForUpdates();
+        QCOMPARE(box->shown.size(), 1);
+        QCOMPARE(box->shown.first().text, boxText);
+        // A frozen thread runs no timer at all while it waits.
+        QVERIFY2(box->ticksWhenShown >= 10, qPrintable(QString::number(box->ticksWhenShown)));
+    }
+
+    // A close while the download waits ends the check without a box: the application quitting
+    // cuts the wait short and the download is abandoned; a window gone when it ends shows none.
+    void closeDuringTheDownloadShowsNoBox_data()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("application quits") << true;
+        QTest::newRow("window hidden") << false;
+    }
+    void closeDuringTheDownloadShowsNoBox()
+    {
+        QFETCH(bool, quit);
+        TRawServer server(/*silent=*/true);
+        auto box = std::make_shared<TRecordingMessageBox>();
+        TOnlineParts parts;
+        const QString host = QStringLiteral("127.0.0.1:%1").arg(server.port());
+        parts.addresses = TWebAddresses::forHosts(host, host, QStringLiteral("admin@site.test"));
+        THttpSettings settings;
+        settings.totalTimeoutMs = quit ? 60 * 1000 : 800; // a quit must not wait for the time-out
+        parts.makeClient = [settings] { return std::make_unique<TCurlHttpClient>(settings); };
+        parts.opener = std::make_shared<TRecordingOpener>();
+        parts.messageBox = box;
+        TOnlineServices services(parts);
+
+        bool shown = true;
+        QTimer::singleShot(100, [&] {
+            shown = false;
+            if (quit)
+                QCoreApplication::exit(0);
+        });
+        QCOMPARE(services.CheckForUpdates([&shown] { return shown; }), TUpdateVerdict::GivenUp);
+        QVERIFY(box->shown.isEmpty());
     }
 
     void comparesWithTheProgramsOwnVersion()

@@ -2,6 +2,7 @@
 // controller, pause, replacing and stopping, files that cannot be played and why, seeking and
 // playback speed.
 #include "appstate.h"
+#include "catalogue.h"
 #include "gstplayer.h"
 #include "playbackcontroller.h"
 #include "recordinglist.h"
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QTest>
+
+#include <cstdio>
 
 #include <linux/capability.h>
 #include <sys/stat.h>
@@ -100,6 +103,7 @@ private slots:
     void speedChangesTheWallTime_data();
     void speedChangesTheWallTime();
     void speedChangeKeepsThePlace();
+    void nameThatIsNotUtf8Plays();
 
 private:
     QString makeMp3(const QString &name, const QString &text, const QString &padSeconds = {});
@@ -532,6 +536,45 @@ void TestMediaPlayer::speedChangeKeepsThePlace()
     QCOMPARE(recorder.rates, (QList<double>{1.5, 0.8, 1.0}));
     QCOMPARE(recorder.trace(), QStringLiteral("9:long 3:long"));
     QVERIFY2(!player.status().contains(QStringLiteral("×")), qPrintable(player.status()));
+    player.stop();
+}
+
+// A recording whose name is not valid UTF-8 is listed, and plays from its real file.
+void TestMediaPlayer::nameThatIsNotUtf8Plays()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile two(path(QStringLiteral("two")));
+    QVERIFY(two.open(QIODevice::ReadOnly));
+    const QByteArray mp3 = two.readAll();
+    const QByteArray name = QFile::encodeName(folder.path()) + "/Hydraulik \xfc\xbf.mp3";
+    // QTemporaryDir does not see a name like this one, so the test takes it away itself.
+    const auto removeFixture = qScopeGuard([&name] { ::unlink(name.constData()); });
+    {
+        FILE *f = std::fopen(name.constData(), "wb");
+        QVERIFY(f);
+        QCOMPARE(std::fwrite(mp3.constData(), 1, size_t(mp3.size()), f), size_t(mp3.size()));
+        std::fclose(f);
+    }
+    TRecordingList list;
+    list.setRecordings(ListRecordings(folder.path() + QLatin1Char('/')));
+    QCOMPARE(list.count(), 1);
+    const QString title = QStringLiteral("Hydraulik ") + QString(2, QChar::ReplacementCharacter);
+    QCOMPARE(list.title(0), title);
+
+    TGstPlayer player;
+    TRecorder recorder(player, this);
+    TPlaybackController controller(player, list, &PumpWait);
+    list.selectRow(0);
+    QVERIFY(controller.playSelected());
+    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(player.status().startsWith(QStringLiteral("Playing ") + title + QStringLiteral(" — ")),
+                             kPlayTimeoutMs);
+    player.stop();
+    QTRY_COMPARE(recorder.count(IMediaPlayer::Stopped), 1);
+    // Played again from stopped, it is still its own file.
+    player.play();
+    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
     player.stop();
 }
 

@@ -5,6 +5,7 @@
 #include "jpegwriter.h"
 #include "posterfixtures.h"
 #include "posterloader.h"
+#include "posterpreparation.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -34,9 +35,10 @@ QByteArray withFrameSize(QByteArray jpeg, int width, int height)
     return {};
 }
 
+// A level as Format_RGB32, whatever its pixel layout.
 QImage levelImage(const TPoster &poster, int level)
 {
-    return poster.level(level).image();
+    return poster.level(level).image().convertToFormat(QImage::Format_RGB32);
 }
 
 // Inks for a colour, stored the Adobe way (inverted: 255 = no ink) or as plain amounts.
@@ -71,6 +73,10 @@ private slots:
     void badFiles();
     void pictureTooLargeForMemory();
     void damagedPictureData();
+    void dataEndingEarly_data();
+    void dataEndingEarly();
+    void memoryOfThePreviousPosterIsReused();
+    void memoryIsMadeReadyFromTheHeader();
     void colourModels_data();
     void colourModels();
     void stripsMatchWholeDecode_data();
@@ -123,6 +129,11 @@ void TestPosterDecode::badFiles_data()
     QTest::newRow("no picture data")
         << "nodata.jpg" << QByteArray("\xFF\xD8\xFF\xD9", 4) << "the file is damaged: the file holds no picture data";
     QTest::newRow("frame of zero size") << "zero.jpg" << withFrameSize(jpeg, 0, 0) << "";
+    // 25 million blocks need at least 6 MB of Huffman-coded data; the file has a few thousand bytes.
+    QTest::newRow("a small file claiming 32768 x 32768")
+        << "claims.jpg" << withFrameSize(jpeg, 32768, 32768)
+        << "the file is too small for the picture it describes: 32768 x 32768 pixels need at least 6.0 MB "
+           "of picture data, and the whole file is " + QString::number(qRound(jpeg.size() / 1024.0)) + " KB";
 }
 
 // A failure comes back as a message, never as a crash or a half-made poster.
@@ -186,6 +197,137 @@ void TestPosterDecode::damagedPictureData()
             }
         }
     }
+}
+
+void TestPosterDecode::dataEndingEarly_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<bool>("strips");
+
+    const QImage picture = fixtures::testPicture(480, 320, 12);
+    TJpegWriteOptions plain;
+    TJpegWriteOptions progressive;
+    progressive.progressive = true;
+    TJpegWriteOptions restarts;
+    restarts.restartRows = 1;
+    // The picture data stops half way and the end-of-image marker follows at once.
+    auto endedAtHalf = [&](const TJpegWriteOptions &options) {
+        const QByteArray jpeg = jpegOf(picture, options);
+        const TJpegLayout layout = ParseJpegLayout(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size());
+        return jpeg.left((layout.scanBegin + layout.scanEnd) / 2) + QByteArray("\xFF\xD9", 2);
+    };
+    // One restart interval in the middle loses the second half of its data; the markers stay,
+    // so the picture is still cut into strips.
+    const QByteArray withRestarts = jpegOf(picture, restarts);
+    const TJpegLayout layout =
+        ParseJpegLayout(reinterpret_cast<const uchar *>(withRestarts.constData()), withRestarts.size());
+    const std::size_t middle = layout.intervalStarts.size() / 2;
+    const qsizetype begin = layout.intervalStarts[middle];
+    const qsizetype marker = layout.intervalStarts[middle + 1] - 2;
+    QByteArray shortInterval = withRestarts;
+    shortInterval.remove(begin + (marker - begin) / 2, (marker - begin) - (marker - begin) / 2);
+
+    for (const bool strips : {true, false}) {
+        const char *path = strips ? "strips allowed" : "whole";
+        QTest::addRow("sequential, %s", path) << endedAtHalf(plain) << strips;
+        QTest::addRow("progressive, %s", path) << endedAtHalf(progressive) << strips;
+        QTest::addRow("restart markers, %s", path) << endedAtHalf(restarts) << strips;
+        QTest::addRow("one short restart interval, %s", path) << shortInterval << strips;
+    }
+}
+
+// Picture data that runs out before the picture is complete is a file cut short, on every way
+// of decoding, though the file has its end marker: the decoder would fill the rest with grey.
+void TestPosterDecode::dataEndingEarly()
+{
+    QFETCH(QByteArray, jpeg);
+    QFETCH(bool, strips);
+    TDecodeOptions options;
+    options.allowStrips = strips;
+    options.stripRows = 16;
+    const TPosterLoad load = DecodePoster(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size(), options);
+    QVERIFY(!load.ok());
+    QCOMPARE(load.error, QStringLiteral("the file is cut short: it ends before the end of the picture"));
+}
+
+// A poster of the same size is decoded into the memory of the one before; one of another size
+// gets memory of its own; a file refused or failing hands the memory back for the next try.
+void TestPosterDecode::memoryOfThePreviousPosterIsReused()
+{
+    TJpegWriteOptions restarts;
+    restarts.restartRows = 1;
+    const QByteArray first = jpegOf(fixtures::testPicture(400, 260, 1), restarts);
+    const QByteArray second = jpegOf(fixtures::testPicture(400, 260, 2), restarts);
+    const QByteArray other = jpegOf(fixtures::testPicture(300, 260, 3), restarts);
+    const QByteArray cut = second.left(second.size() / 2) + QByteArray("\xFF\xD9", 2);
+    auto decode = [](const QByteArray &jpeg, std::unique_ptr<TPoster> reuse = {}) {
+        return DecodePoster(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size(), {}, std::move(reuse));
+    };
+
+    TPosterLoad shown = decode(first);
+    QVERIFY2(shown.ok(), qPrintable(shown.error));
+    const uchar *memory = shown.poster->level(0).bits();
+
+    // Refused before decoding, and failing half way: the memory comes back either way.
+    TPosterLoad refused = decode(QByteArray("\xFF\xD8", 2), std::move(shown.poster));
+    QVERIFY(!refused.ok());
+    QVERIFY(refused.spare);
+    QCOMPARE(refused.spare->level(0).bits(), memory);
+    TPosterLoad failed = decode(cut, std::move(refused.spare));
+    QCOMPARE(failed.error, QStringLiteral("the file is cut short: it ends before the end of the picture"));
+    QVERIFY(failed.spare);
+    QCOMPARE(failed.spare->level(0).bits(), memory);
+
+    // The same size: the same memory, and exactly the picture a fresh decode gives.
+    TPosterLoad reused = decode(second, std::move(failed.spare));
+    QVERIFY2(reused.ok(), qPrintable(reused.error));
+    QCOMPARE(reused.poster->level(0).bits(), memory);
+    const TPosterLoad fresh = decode(second);
+    QVERIFY(fresh.ok());
+    for (int level = 0; level < fresh.poster->levelCount(); ++level)
+        QCOMPARE(levelImage(*reused.poster, level), levelImage(*fresh.poster, level));
+
+    // Another size replaces it.
+    const TPosterLoad replaced = decode(other, std::move(reused.poster));
+    QVERIFY2(replaced.ok(), qPrintable(replaced.error));
+    QCOMPARE(replaced.poster->level(0).size(), QSize(300, 260));
+    QCOMPARE(levelImage(*replaced.poster, 0), levelImage(*decode(other).poster, 0));
+}
+
+// Before the decode, the header alone decides the memory: the previous poster's when it fits,
+// fresh memory of the right size otherwise, none for a file that will be refused. The decode
+// then takes what was made ready.
+void TestPosterDecode::memoryIsMadeReadyFromTheHeader()
+{
+    TJpegWriteOptions restarts;
+    restarts.restartRows = 1;
+    const QByteArray jpeg = jpegOf(fixtures::testPicture(400, 260, 4), restarts);
+    QVERIFY(fixtures::writeFile(path("ready.jpg"), jpeg));
+    QVERIFY(fixtures::writeFile(path("other.jpg"), jpegOf(fixtures::testPicture(200, 130, 5), restarts)));
+    QVERIFY(fixtures::writeFile(path("claims.jpg"), withFrameSize(jpeg, 30000, 30000)));
+
+    std::unique_ptr<TPoster> ready = PreparePosterMemory(path("other.jpg"), nullptr);
+    QVERIFY(ready);
+    QCOMPARE(ready->level(0).size(), QSize(200, 130));
+    ready = PreparePosterMemory(path("ready.jpg"), std::move(ready));
+    QVERIFY(ready);
+    QCOMPARE(ready->level(0).size(), QSize(400, 260));
+    const uchar *memory = ready->level(0).bits();
+    for (const char *name : {"ready.jpg", "claims.jpg", "missing.jpg"}) {
+        ready = PreparePosterMemory(path(name), std::move(ready));
+        QVERIFY2(ready && ready->level(0).bits() == memory, name);
+    }
+
+    // Through the viewer's helper thread, which takes over an unfinished preparation's memory.
+    TPosterPreparation preparation;
+    preparation.start(path("ready.jpg"), std::move(ready));
+    preparation.start(path("ready.jpg"), nullptr);
+    const TPosterLoad load = LoadPoster(path("ready.jpg"), {}, preparation.finish());
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    QCOMPARE(load.poster->level(0).bits(), memory);
+    QCOMPARE(levelImage(*load.poster, 0), levelImage(*DecodePoster(reinterpret_cast<const uchar *>(jpeg.constData()),
+                                                                   jpeg.size()).poster, 0));
+    QVERIFY(!preparation.finish());
 }
 
 void TestPosterDecode::colourModels_data()
@@ -333,15 +475,17 @@ void TestPosterDecode::levelsAreBuilt()
         const TPosterLoad load = DecodePoster(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size());
         QVERIFY2(load.ok(), qPrintable(load.error));
         QCOMPARE(load.strips, 1);
-        QCOMPARE(load.poster->levelCount(), 4);
-        QCOMPARE(load.poster->level(1).width(), 167);
-        QCOMPARE(load.poster->level(3).height(), 28);
+        QCOMPARE(load.poster->levelCount(), 3);
+        QCOMPARE(load.poster->level(0).bytesPerPixel(), 3);
+        // 333 -> 167 -> 84 -> 42 and 222 -> 111 -> 56 -> 28, as halving again and again.
+        QCOMPARE(load.poster->level(1).size(), QSize(84, 56));
+        QCOMPARE(load.poster->level(2).size(), QSize(42, 28));
         const QImage full = levelImage(*load.poster, 0);
         QVERIFY2(fixtures::meanDifference(full, source) < 2.0, qPrintable(QString::number(fixtures::meanDifference(full, source))));
         // The eighth level looks like the picture shrunk.
-        const QImage shrunk = source.scaled(load.poster->level(3).width(), load.poster->level(3).height(),
+        const QImage shrunk = source.scaled(load.poster->level(2).width(), load.poster->level(2).height(),
                                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        QVERIFY(fixtures::meanDifference(levelImage(*load.poster, 3), shrunk) < 12.0);
+        QVERIFY(fixtures::meanDifference(levelImage(*load.poster, 2), shrunk) < 12.0);
     }
 }
 

@@ -1,5 +1,6 @@
 // Zoom stepping and bounds of the poster viewer, and its pan-drag state machine.
-#include "posterinput.h"
+#include "pandrag.h"
+#include "posterzoom.h"
 
 #include <QTest>
 

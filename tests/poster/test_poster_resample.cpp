@@ -73,6 +73,16 @@ QImage sourcePicture(bool noisy, QSize size)
     return image;
 }
 
+// A plane holding `image` in 3- or 4-byte pixels.
+TPosterPlane planeOf(const QImage &image, int bytesPerPixel)
+{
+    TPosterPlane plane = TPosterPlane::allocate(image.width(), image.height(), bytesPerPixel);
+    const QImage pixels = image.convertToFormat(bytesPerPixel == 3 ? QImage::Format_BGR888 : QImage::Format_RGB32);
+    for (int y = 0; !plane.isNull() && y < image.height(); ++y)
+        std::memcpy(plane.scanLine(y), pixels.constScanLine(y), std::size_t(plane.stride()));
+    return plane;
+}
+
 } // namespace
 
 class TestPosterResample : public QObject
@@ -84,6 +94,8 @@ private slots:
     void lanczosAtScaleOneIsExact();
     void boxFilter_data();
     void boxFilter();
+    void levelsAreHalvesOfHalves_data();
+    void levelsAreHalvesOfHalves();
     void levelForScale_data();
     void levelForScale();
 };
@@ -124,23 +136,28 @@ void TestPosterResample::matchesReference()
     const QImage source = sourcePicture(noisy, sourceSize);
     const TPlacement placement{scale, origin};
 
-    QImage lanczos(outputSize, QImage::Format_RGB32);
-    lanczos.fill(Qt::magenta);
-    Resample(TPixels::of(source), lanczos, placement, TFilter::Lanczos);
     const QImage expected = referenceLanczos(source, outputSize, scale, origin);
-    QVERIFY2(fixtures::maxDifference(lanczos, expected) <= 1,
-             qPrintable(QStringLiteral("off by %1").arg(fixtures::maxDifference(lanczos, expected))));
+    // The same picture read from 4-byte and from 3-byte pixels.
+    for (const QImage &input : {source, source.convertToFormat(QImage::Format_BGR888)}) {
+        QImage lanczos(outputSize, QImage::Format_RGB32);
+        lanczos.fill(Qt::magenta);
+        Resample(TPixels::of(input), lanczos, placement, TFilter::Lanczos);
+        QVERIFY2(fixtures::maxDifference(lanczos, expected) <= 1,
+                 qPrintable(QStringLiteral("off by %1 from %2-byte pixels")
+                                .arg(fixtures::maxDifference(lanczos, expected))
+                                .arg(input.depth() / 8)));
 
-    QImage nearest(outputSize, QImage::Format_RGB32);
-    nearest.fill(Qt::magenta);
-    Resample(TPixels::of(source), nearest, placement, TFilter::Nearest);
-    QCOMPARE(nearest, referenceNearest(source, outputSize, scale, origin));
+        QImage nearest(outputSize, QImage::Format_RGB32);
+        nearest.fill(Qt::magenta);
+        Resample(TPixels::of(input), nearest, placement, TFilter::Nearest);
+        QCOMPARE(nearest, referenceNearest(source, outputSize, scale, origin));
 
-    // Every pixel written, and written as an opaque RGB32 pixel.
-    for (const QImage *image : {&lanczos, &nearest})
-        for (int y = 0; y < outputSize.height(); ++y)
-            for (int x = 0; x < outputSize.width(); ++x)
-                QCOMPARE(qAlpha(image->pixel(x, y)), 255);
+        // Every pixel written, and written as an opaque RGB32 pixel.
+        for (const QImage *image : {&lanczos, &nearest})
+            for (int y = 0; y < outputSize.height(); ++y)
+                for (int x = 0; x < outputSize.width(); ++x)
+                    QCOMPARE(qAlpha(image->pixel(x, y)), 255);
+    }
 }
 
 // At 1:1 on whole pixels the kernel's zeros fall on the neighbours: the picture comes out as it
@@ -156,12 +173,16 @@ void TestPosterResample::lanczosAtScaleOneIsExact()
 void TestPosterResample::boxFilter_data()
 {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("even") << QSize(40, 24);
-    QTest::newRow("odd width") << QSize(41, 24);
-    QTest::newRow("odd height") << QSize(40, 23);
-    QTest::newRow("odd both") << QSize(37, 19);
-    QTest::newRow("one pixel wide") << QSize(1, 9);
-    QTest::newRow("one pixel") << QSize(1, 1);
+    QTest::addColumn<int>("bytesPerPixel");
+    for (const int bytes : {4, 3}) {
+        auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s, %d-byte pixels", name, bytes); };
+        row("even") << QSize(40, 24) << bytes;
+        row("odd width") << QSize(41, 24) << bytes;
+        row("odd height") << QSize(40, 23) << bytes;
+        row("odd both") << QSize(37, 19) << bytes;
+        row("one pixel wide") << QSize(1, 9) << bytes;
+        row("one pixel") << QSize(1, 1) << bytes;
+    }
 }
 
 // Each level pixel is the rounded mean of the 2 x 2 pixels above it (the last column or row
@@ -169,11 +190,10 @@ void TestPosterResample::boxFilter_data()
 void TestPosterResample::boxFilter()
 {
     QFETCH(QSize, size);
+    QFETCH(int, bytesPerPixel);
     const QImage source = sourcePicture(true, size);
-    TPosterPlane full = TPosterPlane::allocate(size.width(), size.height());
+    TPosterPlane full = planeOf(source, bytesPerPixel);
     QVERIFY(!full.isNull());
-    for (int y = 0; y < size.height(); ++y)
-        std::memcpy(full.scanLine(y), source.constScanLine(y), std::size_t(full.stride()));
     TPosterPlane half = TPosterPlane::allocate((size.width() + 1) / 2, (size.height() + 1) / 2);
     QVERIFY(!half.isNull());
     // In two bands, as separate threads would.
@@ -194,33 +214,68 @@ void TestPosterResample::boxFilter()
         }
 }
 
+void TestPosterResample::levelsAreHalvesOfHalves_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("bytesPerPixel");
+    QTest::newRow("several bands, odd size, 3-byte pixels") << QSize(203, 301) << 3;
+    QTest::newRow("several bands, odd size, 4-byte pixels") << QSize(203, 301) << 4;
+    QTest::newRow("height 65: a last band of one row") << QSize(37, 65) << 3;
+    QTest::newRow("tiny") << QSize(3, 2) << 3;
+}
+
+// The quarter and eighth levels, built band by band on several threads without a half level
+// in memory, are exactly the box filter applied again and again.
+void TestPosterResample::levelsAreHalvesOfHalves()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, bytesPerPixel);
+    const QImage source = sourcePicture(true, size);
+    std::unique_ptr<TPoster> poster = TPoster::create(planeOf(source, bytesPerPixel));
+    QVERIFY(poster);
+    poster->buildLevels();
+
+    TPosterPlane above = planeOf(source, bytesPerPixel);
+    int shift = 0;
+    for (int level = 1; level < poster->levelCount(); ++level) {
+        while (shift < TPoster::levelShift(level)) {
+            TPosterPlane half = TPosterPlane::allocate((above.width() + 1) / 2, (above.height() + 1) / 2);
+            DownsampleRows(above, half, 0, half.height());
+            above = std::move(half);
+            ++shift;
+        }
+        QCOMPARE(poster->level(level).size(), above.size());
+        QCOMPARE(poster->level(level).image(), above.image());
+    }
+}
+
 void TestPosterResample::levelForScale_data()
 {
     QTest::addColumn<double>("scale");
     QTest::addColumn<int>("level");
     QTest::newRow("enlarged") << 2.0 << 0;
     QTest::newRow("full size") << 1.0 << 0;
-    QTest::newRow("just over half") << 0.51 << 0;
-    QTest::newRow("half as a float, a hair above") << double(0.50000006f) << 1;
-    QTest::newRow("half as a float, a hair below") << double(0.49999991f) << 1;
-    QTest::newRow("0.3") << 0.3 << 1;
-    QTest::newRow("quarter") << 0.25 << 2;
-    QTest::newRow("0.2") << 0.2 << 2;
-    QTest::newRow("0.13") << 0.13 << 2;
-    QTest::newRow("eighth") << 0.125 << 3;
-    QTest::newRow("lowest zoom, a little below 0.1") << double(0.099999927f) << 3;
-    QTest::newRow("below the smallest level") << 0.03 << 3;
+    QTest::newRow("half") << 0.5 << 0;
+    QTest::newRow("0.3") << 0.3 << 0;
+    QTest::newRow("just over a quarter") << 0.26 << 0;
+    QTest::newRow("quarter as a float, a hair above") << double(0.25000003f) << 1;
+    QTest::newRow("quarter as a float, a hair below") << double(0.24999999f) << 1;
+    QTest::newRow("0.2") << 0.2 << 1;
+    QTest::newRow("0.13") << 0.13 << 1;
+    QTest::newRow("eighth") << 0.125 << 2;
+    QTest::newRow("lowest zoom, a little below 0.1") << double(0.099999927f) << 2;
+    QTest::newRow("below the smallest level") << 0.03 << 2;
 }
 
-// The level drawn from is never reduced by more than half again, and never smaller than the
-// drawing itself (which would blur it).
+// The level drawn from is never smaller than the drawing itself (which would blur it); between
+// a quarter and full size the full picture is read.
 void TestPosterResample::levelForScale()
 {
     QFETCH(double, scale);
     QFETCH(int, level);
-    std::unique_ptr<TPoster> poster = TPoster::create(TPosterPlane::allocate(160, 120));
+    std::unique_ptr<TPoster> poster = TPoster::create(TPosterPlane::allocate(160, 120, 3));
     QVERIFY(poster);
-    QCOMPARE(poster->levelCount(), 4);
+    QCOMPARE(poster->levelCount(), 3);
     QCOMPARE(LevelForScale(*poster, scale), level);
 }
 

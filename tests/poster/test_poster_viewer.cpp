@@ -38,11 +38,16 @@ void sendMouse(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButton bu
     QApplication::sendEvent(target, &event);
 }
 
+void sendWheel(QWidget *target, QPoint at, QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWheelEvent event(QPointF(at), target->mapToGlobal(QPointF(at)), QPoint(), angle, Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
 void sendWheel(QWidget *target, QPoint at, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QWheelEvent event(QPointF(at), target->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      modifiers, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(target, &event);
+    sendWheel(target, at, QPoint(0, delta), modifiers);
 }
 
 } // namespace
@@ -231,6 +236,14 @@ void TestPosterViewer::zoomControls_data()
     QTest::newRow("wheel with Ctrl does nothing") << "wheelTowardCtrl" << kTitle;
     QTest::newRow("wheel over a scroll bar zooms too") << "wheelScrollBar" << zoomTitle("0.9");
     QTest::newRow("wheel over the top bar zooms too") << "wheelTop" << zoomTitle("1.1");
+    // X11 reports a wheel turned with Alt held as a horizontal turn.
+    QTest::newRow("Alt+wheel away, reported sideways, zooms out") << "altAwaySideways" << zoomTitle("0.9");
+    QTest::newRow("Alt+wheel towards, reported sideways, zooms in") << "altTowardSideways" << zoomTitle("1.1");
+    QTest::newRow("Alt+wheel reported as a turn zooms") << "altToward" << zoomTitle("1.1");
+    QTest::newRow("Alt+wheel over a scroll bar zooms too") << "altScrollBar" << zoomTitle("0.9");
+    QTest::newRow("Alt+wheel over the top bar zooms too") << "altTop" << zoomTitle("1.1");
+    QTest::newRow("a sideways tilt does nothing") << "tiltView tiltScrollBar tiltTop" << kTitle;
+    QTest::newRow("Alt with Shift or Ctrl does nothing") << "altShift altCtrl" << kTitle;
     QTest::newRow("double-click resets") << "in in in dblclick" << zoomTitle("1.0");
 }
 
@@ -263,6 +276,26 @@ void TestPosterViewer::zoomControls()
             sendWheel(viewer->viewer()->verticalScrollBar(), QPoint(5, 5), 120);
         else if (action == "wheelTop")
             sendWheel(viewer->findChild<QLabel *>("pnlTop"), QPoint(50, 10), -120);
+        else if (action == "altAwaySideways")
+            sendWheel(viewport, inside, QPoint(120, 0), Qt::AltModifier);
+        else if (action == "altTowardSideways")
+            sendWheel(viewport, inside, QPoint(-120, 0), Qt::AltModifier);
+        else if (action == "altToward")
+            sendWheel(viewport, inside, QPoint(0, -120), Qt::AltModifier);
+        else if (action == "altScrollBar")
+            sendWheel(viewer->viewer()->verticalScrollBar(), QPoint(5, 5), QPoint(120, 0), Qt::AltModifier);
+        else if (action == "altTop")
+            sendWheel(viewer->findChild<QLabel *>("pnlTop"), QPoint(50, 10), QPoint(-120, 0), Qt::AltModifier);
+        else if (action == "tiltView")
+            sendWheel(viewport, inside, QPoint(120, 0));
+        else if (action == "tiltScrollBar")
+            sendWheel(viewer->viewer()->verticalScrollBar(), QPoint(5, 5), QPoint(-120, 0));
+        else if (action == "tiltTop")
+            sendWheel(viewer->findChild<QLabel *>("pnlTop"), QPoint(50, 10), QPoint(120, 0));
+        else if (action == "altShift")
+            sendWheel(viewport, inside, QPoint(120, 0), Qt::AltModifier | Qt::ShiftModifier);
+        else if (action == "altCtrl")
+            sendWheel(viewport, inside, QPoint(-120, 0), Qt::AltModifier | Qt::ControlModifier);
         else if (action == "dblclick")
             QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, inside);
         else

@@ -1,6 +1,8 @@
 #include "appstate.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -71,6 +73,48 @@ private slots:
     {
         QCOMPARE(appstate::directoryOf("/opt/sondrel/bin/sondrel"), QString("/opt/sondrel/bin/"));
         QCOMPARE(appstate::directoryOf("/sondrel"), QString("/"));
+    }
+
+    // Which data directory an executable in <tree>/bin/ uses, given the folders that exist.
+    // `installed` is the installed data directory (installedDataPath() from bin/); "bin/" is
+    // the executable's own directory.
+    void dataDirectoryPrefersDataBesideTheProgram_data()
+    {
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("recordings beside") << QStringList{"bin/Recordings"} << "bin/";
+        QTest::newRow("posters beside") << QStringList{"bin/Panel Graphics"} << "bin/";
+        QTest::newRow("installed tree") << QStringList{"installed/Recordings", "installed/Panel Graphics"}
+                                        << "installed/";
+        QTest::newRow("installed, nothing in it yet") << QStringList{"installed/"} << "installed/";
+        QTest::newRow("both: beside wins") << QStringList{"bin/Recordings", "installed/Recordings"} << "bin/";
+        QTest::newRow("neither") << QStringList{} << "bin/";
+        // Only folders count as data: a stray file of that name does not.
+        QTest::newRow("a file named like the data") << QStringList{"installed/Recordings", "@bin/Recordings"}
+                                                    << "installed/";
+    }
+    void dataDirectoryPrefersDataBesideTheProgram()
+    {
+        QFETCH(QStringList, folders);
+        QFETCH(QString, expected);
+        QTemporaryDir tree;
+        QVERIFY(tree.isValid());
+        const QString bin = tree.path() + "/bin/";
+        const QString installed = QDir::cleanPath(bin + appstate::installedDataPath()) + "/";
+        QVERIFY(installed.startsWith(tree.path() + "/"));
+        auto resolve = [&](QString name) {
+            return name.replace("installed/", installed).replace("bin/", bin);
+        };
+        QVERIFY(QDir().mkpath(bin));
+        for (const QString &folder : folders) {
+            if (folder.startsWith('@')) {
+                QFile file(resolve(folder.mid(1)));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+            } else {
+                QVERIFY(QDir().mkpath(resolve(folder)));
+            }
+        }
+        QCOMPARE(appstate::dataDirectoryOf(bin + "sondrel"), resolve(expected));
     }
 };
 

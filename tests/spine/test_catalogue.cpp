@@ -4,8 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 class TestCatalogue : public QObject
 {
@@ -59,6 +64,55 @@ private slots:
         for (const TRecording &r : found)
             QVERIFY2(QFileInfo(r.path).isFile(), qPrintable(r.path));
         QCOMPARE(QFileInfo(found.at(2).path).fileName(), QString("Engine Start.MP3"));
+    }
+
+    // Names in another encoding than UTF-8 (a Latin-1 "é", stray bytes) are listed under a
+    // leniently decoded title, and the item reaches the file by its own bytes.
+    void listingKeepsNamesThatAreNotUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("title");
+        const QString r(QChar::ReplacementCharacter);
+        QTest::newRow("Latin-1 letter") << QByteArray("Caf\xe9 Panel.mp3") << "Caf" + r + " Panel";
+        QTest::newRow("stray bytes") << QByteArray("\xff\xfe Lesson.MP3") << r + r + " Lesson";
+        QTest::newRow("cut-off sequence") << QByteArray("Fuel \xc3.mp3") << "Fuel " + r;
+        QTest::newRow("valid UTF-8") << QByteArray("Caf\xc3\xa9.mp3") << QString::fromUtf8("Caf\xc3\xa9");
+    }
+    void listingKeepsNamesThatAreNotUtf8()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, title);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+        // QTemporaryDir does not see such names, so the test takes the file away itself.
+        const auto removeFixture = qScopeGuard([&] { ::unlink((folder + name).constData()); });
+        {
+            // Made with the raw bytes: Qt's own file names cannot carry them.
+            FILE *f = std::fopen((folder + name).constData(), "wb");
+            QVERIFY(f);
+            std::fputs("recording", f);
+            std::fclose(f);
+        }
+        touch(dir.path() + "/Zulu.mp3");
+
+        const QList<TRecording> found = ListRecordings(dir.path() + "/");
+        QCOMPARE(found.size(), 2);
+        const int row = found.at(0).title == "Zulu" ? 1 : 0;
+        QCOMPARE(found.at(row).title, title);
+        QCOMPARE(found.at(row).nativePath(), folder + name);
+        QVERIFY(IsRecordingFile(found.at(row).nativePath()));
+
+        TRecordingList list;
+        list.setRecordings(found);
+        QCOMPARE(list.title(row), title);
+        QCOMPARE(list.file(row), folder + name);
+        FILE *f = std::fopen(list.file(row).constData(), "rb");
+        QVERIFY(f);
+        char content[16] = {};
+        QCOMPARE(std::fread(content, 1, sizeof content - 1, f), size_t(9));
+        std::fclose(f);
+        QCOMPARE(QByteArray(content), QByteArray("recording"));
     }
 
     void listingSortsNaturally()

@@ -3,6 +3,7 @@
 #include "checklistbox.h"
 #include "hotzone.h"
 #include "htmllabel.h"
+#include "onlinefakes.h"
 #include "testparts.h"
 #include "recordinglist.h"
 #include "u_main.h"
@@ -367,8 +368,9 @@ private slots:
         host.resize(300, 60);
         auto *label = new THTMLabel("lbTest", &host);
         label->setGeometry(0, 0, 300, 60);
-        QStringList opened;
-        label->setOpener([&](const QString &t) { opened << t; });
+        auto opener = std::make_shared<TRecordingOpener>();
+        const QStringList &opened = opener->opened;
+        label->setOpener(opener);
         QSignalSpy anchors(label, &THTMLabel::anchorClick);
         label->setHTMLText("<a href=\"" + target + "\">WWWWWWWWWWWWWWWW</a>");
         host.show();

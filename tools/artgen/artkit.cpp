@@ -57,6 +57,19 @@ QPainterPath roundedPath(const QRectF &r, qreal radius)
 
 } // namespace
 
+QImage canvas(QSize logical, qreal scale, QImage::Format format)
+{
+    QImage img(QSize(qRound(logical.width() * scale), qRound(logical.height() * scale)), format);
+    img.setDevicePixelRatio(scale);
+    img.fill(img.hasAlphaChannel() ? QColor(Qt::transparent) : QColor(Qt::black));
+    return img;
+}
+
+qreal ratioOf(const QPainter &p)
+{
+    return p.device() ? p.device()->devicePixelRatioF() : 1.0;
+}
+
 QFont labelFont(qreal pixelSize, int weight)
 {
     QFont f(QStringList{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
@@ -67,15 +80,16 @@ QFont labelFont(qreal pixelSize, int weight)
     return f;
 }
 
-QImage brushedMetal(QSize size, QColor base, quint32 seed, double brushing, double vignette)
+QImage brushedMetal(QSize size, QColor base, quint32 seed, double brushing, double vignette, qreal scale)
 {
-    const int w = size.width();
-    const int h = size.height();
+    QImage img = canvas(size, scale, QImage::Format_RGB32);
+    const int w = img.width();
+    const int h = img.height();
     QRandomGenerator rng(seed);
     std::vector<double> noise(w);
     std::vector<double> streak(w);
-    QImage img(size, QImage::Format_RGB32);
-    const int streakLength = 61;
+    // The streaks keep their length on screen: in device pixels they grow with the scale.
+    const int streakLength = int(std::lround(30 * scale)) * 2 + 1;
     double rowTone = 0;
     for (int y = 0; y < h; ++y) {
         // Each row gets a tone of its own, loosely tied to its neighbour: that reads as brushing.
@@ -124,9 +138,9 @@ void blur(QImage &image, int radius)
 
 void softShadow(QPainter &p, const QRectF &r, qreal radius, int blurRadius, QPointF offset, int alpha)
 {
+    const qreal ratio = ratioOf(p);
     const int margin = blurRadius * 2 + 2;
-    QImage shadow(r.size().toSize() + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
-    shadow.fill(Qt::transparent);
+    QImage shadow = canvas(r.size().toSize() + QSize(2 * margin, 2 * margin), ratio);
     {
         QPainter s(&shadow);
         s.setRenderHint(QPainter::Antialiasing);
@@ -134,7 +148,7 @@ void softShadow(QPainter &p, const QRectF &r, qreal radius, int blurRadius, QPoi
         s.setBrush(QColor(0, 0, 0, alpha));
         s.drawRoundedRect(QRectF(margin, margin, r.width(), r.height()), radius, radius);
     }
-    blur(shadow, blurRadius);
+    blur(shadow, int(std::lround(blurRadius * ratio)));
     p.drawImage(r.topLeft() + offset - QPointF(margin, margin), shadow);
 }
 
@@ -228,7 +242,9 @@ void textAt(QPainter &p, qreal left, qreal baseline, const QString &text, const 
     p.save();
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(font);
-    const QPointF at(std::round(left), std::round(baseline));
+    // Snapped to whole device pixels, so the glyphs stay crisp at every scale.
+    const qreal ratio = ratioOf(p);
+    const QPointF at(std::round(left * ratio) / ratio, std::round(baseline * ratio) / ratio);
     if (shadow) {
         p.setPen(QColor(0, 0, 0, 150));
         p.drawText(at + QPointF(0, 1), text);
@@ -270,9 +286,9 @@ void emblem(QPainter &p, const QRectF &box)
     speaker = speaker.united(cone);
 
     // Warm glow behind the waves, painted blurred so it stays soft at any size.
+    const qreal ratio = ratioOf(p);
     const int glowSize = int(std::ceil(s));
-    QImage glow(glowSize, glowSize, QImage::Format_ARGB32_Premultiplied);
-    glow.fill(Qt::transparent);
+    QImage glow = canvas(QSize(glowSize, glowSize), ratio);
     const QPointF mouth = pt(0.49, 0.5);
     const qreal waveWidth = 0.062 * s;
     auto drawWaves = [&](QPainter &w, const QBrush &brush, qreal widthFactor) {
@@ -293,7 +309,7 @@ void emblem(QPainter &p, const QRectF &box)
         g.translate(0, 0.02 * s);
         g.drawPath(speaker);
     }
-    blur(glow, std::max(2, int(s * 0.05)));
+    blur(glow, int(std::lround(std::max(2, int(s * 0.05)) * ratio)));
     p.drawImage(QPointF(0, 0), glow);
 
     QLinearGradient waveFill(pt(0, 0.15), pt(0, 0.85));

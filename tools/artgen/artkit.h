@@ -13,14 +13,26 @@ class QPainter;
 // so regenerating the art gives the same pixels.
 namespace artgen {
 
+// Every picture is drawn in logical pixels (those of the window at 100 %) and can be painted at a
+// scale: the canvas then has scale times the pixels and carries that device pixel ratio, so a
+// painter on it draws finer, not larger. The helpers below that work on pixels follow the
+// painter's ratio.
+
+// A transparent (or, for an opaque format, black) canvas of `logical` size at `scale`.
+QImage canvas(QSize logical, qreal scale, QImage::Format format = QImage::Format_ARGB32_Premultiplied);
+// The device pixel ratio a painter draws at.
+qreal ratioOf(const QPainter &p);
+
 // A sans face that is installed everywhere the art is made, at an exact pixel size.
 QFont labelFont(qreal pixelSize, int weight = QFont::Bold);
 
 // A backdrop of `base` colour with horizontal brushing (`brushing` is the relative strength of
-// the streaks), a soft light from the top and a vignette darkening the rim by up to `vignette`.
-QImage brushedMetal(QSize size, QColor base, quint32 seed, double brushing, double vignette);
+// the streaks), a soft light from the top and a vignette darkening the rim by up to `vignette`;
+// `size` is logical, the grain is that of the device pixels at `scale`.
+QImage brushedMetal(QSize size, QColor base, quint32 seed, double brushing, double vignette, qreal scale = 1);
 
-// Blurs a premultiplied ARGB image in place; three box passes come close to a gaussian.
+// Blurs a premultiplied ARGB image in place; three box passes come close to a gaussian. The
+// radius is in the image's own pixels.
 void blur(QImage &image, int radius);
 
 // Paints the blurred shadow of a rounded rectangle, shifted by `offset`.

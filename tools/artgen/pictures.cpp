@@ -200,9 +200,9 @@ void titleBlock(QPainter &p)
 
 } // namespace
 
-QImage paintBackground()
+QImage paintBackground(qreal scale)
 {
-    QImage face = brushedMetal(kFaceSize, QColor(0x45, 0x48, 0x4e), 0x50e1, 0.075, 0.38);
+    QImage face = brushedMetal(kFaceSize, QColor(0x45, 0x48, 0x4e), 0x50e1, 0.075, 0.38, scale);
     QPainter p(&face);
 
     windowEdge(p, kFaceSize);
@@ -236,9 +236,9 @@ QImage paintBackground()
     return face;
 }
 
-QImage paintConditions()
+QImage paintConditions(qreal scale)
 {
-    QImage face = brushedMetal(kFaceSize, QColor(0x48, 0x48, 0x48), 0xc0d1, 0.05, 0.30);
+    QImage face = brushedMetal(kFaceSize, QColor(0x48, 0x48, 0x48), 0xc0d1, 0.05, 0.30, scale);
     QPainter p(&face);
     windowEdge(p, kFaceSize);
 
@@ -261,18 +261,16 @@ QImage paintConditions()
 namespace {
 
 // A glossy light glyph for the transport icons, on a transparent ground.
-QImage transportGlyph(const QPainterPath &shape)
+QImage transportGlyph(const QPainterPath &shape, qreal scale)
 {
-    QImage img(32, 32, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
+    QImage img = canvas(QSize(32, 32), scale);
     {
-        QImage shadow(32, 32, QImage::Format_ARGB32_Premultiplied);
-        shadow.fill(Qt::transparent);
+        QImage shadow = canvas(QSize(32, 32), scale);
         QPainter s(&shadow);
         s.setRenderHint(QPainter::Antialiasing);
         s.fillPath(shape.translated(0, 1.5), QColor(0, 0, 0, 200));
         s.end();
-        blur(shadow, 2);
+        blur(shadow, int(std::lround(2 * scale)));
         QPainter p(&img);
         p.drawImage(0, 0, shadow);
     }
@@ -330,9 +328,10 @@ QPainterPath roundedPolygon(const QPolygonF &points, qreal radius)
 // or an opaque colour far from it, so keying leaves no fringe.
 enum class TSign { None, Plus, Minus };
 
-QImage magnifier(TSign sign)
+QImage magnifier(TSign sign, qreal scale)
 {
-    QImage img(16, 16, QImage::Format_RGB32);
+    // Drawn per device pixel from the same shapes, so a larger scale gives finer outlines.
+    QImage img = canvas(QSize(16, 16), scale, QImage::Format_RGB32);
     const QRgb key = qRgb(0xff, 0x00, 0xff);
     img.fill(key);
     const QRgb outline = qRgb(0x14, 0x15, 0x18);
@@ -351,9 +350,9 @@ QImage magnifier(TSign sign)
         const double t = std::clamp(((px - ax) * (bx - ax) + (py - ay) * (by - ay)) / 32.0, 0.0, 1.0);
         return std::hypot(px - (ax + t * (bx - ax)), py - (ay + t * (by - ay)));
     };
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 16; ++x) {
-            const double px = x + 0.5, py = y + 0.5;
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            const double px = (x + 0.5) / scale, py = (y + 0.5) / scale;
             const double d = std::hypot(px - cx, py - cy);
             const double h = segmentDistance(px, py);
             QRgb c = key;
@@ -370,62 +369,68 @@ QImage magnifier(TSign sign)
             img.setPixel(x, y, c);
         }
     }
+    // One logical pixel of the glint or the sign: the device pixels it covers.
+    auto cell = [&](int cx, int cy, QRgb c) {
+        const int x0 = int(std::lround(cx * scale)), x1 = int(std::lround((cx + 1) * scale));
+        const int y0 = int(std::lround(cy * scale)), y1 = int(std::lround((cy + 1) * scale));
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                img.setPixel(x, y, c);
+    };
     // A glint on the glass, clear of the sign's arms.
-    img.setPixel(4, 3, shine);
-    img.setPixel(3, 4, shine);
-    img.setPixel(4, 4, shine);
+    cell(4, 3, shine);
+    cell(3, 4, shine);
+    cell(4, 4, shine);
     if (sign != TSign::None) {
         for (int i = 4; i <= 8; ++i)
-            img.setPixel(i, 6, ink);
+            cell(i, 6, ink);
         if (sign == TSign::Plus)
             for (int i = 4; i <= 8; ++i)
-                img.setPixel(6, i, ink);
+                cell(6, i, ink);
     }
     return img;
 }
 
 } // namespace
 
-QImage paintPlay()
+QImage paintPlay(qreal scale)
 {
-    return transportGlyph(roundedPolygon({QPointF(9, 4.5), QPointF(27.5, 16), QPointF(9, 27.5)}, 2.4));
+    return transportGlyph(roundedPolygon({QPointF(9, 4.5), QPointF(27.5, 16), QPointF(9, 27.5)}, 2.4), scale);
 }
 
-QImage paintPause()
+QImage paintPause(qreal scale)
 {
     QPainterPath bars;
     bars.addRoundedRect(QRectF(8.5, 5.5, 6.5, 21), 1.8, 1.8);
     bars.addRoundedRect(QRectF(17.5, 5.5, 6.5, 21), 1.8, 1.8);
-    return transportGlyph(bars);
+    return transportGlyph(bars, scale);
 }
 
-QImage paintStop()
+QImage paintStop(qreal scale)
 {
     QPainterPath square;
     square.addRoundedRect(QRectF(6.5, 6.5, 19, 19), 2.6, 2.6);
-    return transportGlyph(square);
+    return transportGlyph(square, scale);
 }
 
-QImage paintZoomReset()
+QImage paintZoomReset(qreal scale)
 {
-    return magnifier(TSign::None);
+    return magnifier(TSign::None, scale);
 }
 
-QImage paintZoomIn()
+QImage paintZoomIn(qreal scale)
 {
-    return magnifier(TSign::Plus);
+    return magnifier(TSign::Plus, scale);
 }
 
-QImage paintZoomOut()
+QImage paintZoomOut(qreal scale)
 {
-    return magnifier(TSign::Minus);
+    return magnifier(TSign::Minus, scale);
 }
 
-QImage paintIcon()
+QImage paintIcon(qreal scale)
 {
-    const int size = 256;
-    QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
-    icon.fill(Qt::transparent);
+    QImage icon = canvas(QSize(kIconSide, kIconSide), scale);
     QPainter p(&icon);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF tile(12, 10, 232, 232);
@@ -437,7 +442,8 @@ QImage paintIcon()
     outline.addRoundedRect(tile, radius, radius);
     p.save();
     p.setClipPath(outline);
-    p.drawImage(tile.topLeft(), brushedMetal(tile.size().toSize(), QColor(0x4e, 0x52, 0x59), 0x1c0, 0.09, 0.45));
+    p.drawImage(tile.topLeft(),
+                brushedMetal(tile.size().toSize(), QColor(0x4e, 0x52, 0x59), 0x1c0, 0.09, 0.45, scale));
     QLinearGradient light(tile.topLeft(), tile.bottomLeft());
     light.setColorAt(0, QColor(255, 255, 255, 50));
     light.setColorAt(0.5, QColor(255, 255, 255, 0));

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "jpegwriter.h"
+
 #include <QSaveFile>
 #include <QString>
-
-#include <memory>
 
 class QImage;
 
@@ -34,16 +34,12 @@ public:
     void cancel();
 
     QString errorString() const { return m_error; }
-    int rowsWritten() const { return m_rows; }
+    int rowsWritten() const { return m_encoder.rowsWritten(); }
 
 private:
-    struct TCodec;
     bool fail(const QString &message);
 
-    std::unique_ptr<TCodec> m_codec;
+    poster::TJpegEncoder m_encoder;
     QSaveFile m_file;
     QString m_error;
-    int m_width = 0;
-    int m_height = 0;
-    int m_rows = 0;
 };

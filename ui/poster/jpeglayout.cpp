@@ -120,6 +120,14 @@ TJpegLayout ParseJpegLayout(const uchar *data, qsizetype size)
                 hMax = std::max(hMax, sampling >> 4);
                 vMax = std::max(vMax, sampling & 15);
             }
+            layout.arithmetic = marker >= 0xC9;
+            layout.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+            for (int c = 0; c < layout.components; ++c) {
+                const int sampling = segment[6 + 3 * c + 1];
+                const qint64 columns = (qint64(layout.width) * std::max(1, sampling >> 4) + hMax - 1) / hMax;
+                const qint64 rows = (qint64(layout.height) * std::max(1, sampling & 15) + vMax - 1) / vMax;
+                layout.blockCount += ((columns + 7) / 8) * ((rows + 7) / 8);
+            }
         } else if (marker == 0xDD) {
             if (body < 2)
                 return damaged(layout, QStringLiteral("the restart interval segment is too short"));

@@ -34,6 +34,12 @@ struct TJpegLayout
     int restartInterval = 0; // in MCUs, 0 = none
     bool adobe = false;      // an Adobe APP14 segment is present (CMYK stored inverted)
 
+    // The frame codes its data arithmetically (else with Huffman codes) / progressively.
+    bool arithmetic = false;
+    bool progressive = false;
+    // 8 x 8 blocks of all components together that the frame's picture is made of.
+    qint64 blockCount = 0;
+
     int mcuWidth = 0;
     int mcuHeight = 0;
     int mcusPerRow = 0;

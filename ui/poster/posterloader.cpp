@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 namespace poster {
 
@@ -57,7 +58,20 @@ QString formatBytes(std::size_t bytes)
     const double mb = double(bytes) / (1024.0 * 1024.0);
     if (mb >= 1024.0)
         return QStringLiteral("%1 GB").arg(mb / 1024.0, 0, 'f', 1);
-    return QStringLiteral("%1 MB").arg(mb, 0, 'f', 0);
+    if (mb >= 1.0)
+        return QStringLiteral("%1 MB").arg(mb, 0, 'f', mb < 10.0 ? 1 : 0);
+    if (bytes >= 1024)
+        return QStringLiteral("%1 KB").arg(double(bytes) / 1024.0, 0, 'f', 0);
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+const QString kCutShort = QStringLiteral("the file is cut short: it ends before the end of the picture");
+
+// The decoder's first warning says the data ran out before the picture was complete (it then
+// makes up the rest, grey).
+bool endedEarly(const QString &decoderMessage)
+{
+    return decoderMessage.contains(QLatin1String("premature end"), Qt::CaseInsensitive);
 }
 
 QString tjMessage(tjhandle handle)
@@ -181,10 +195,11 @@ private:
     std::shared_ptr<TShared> m_shared;
 };
 
-TPosterLoad failure(const QString &error)
+TPosterLoad failure(const QString &error, std::unique_ptr<TPoster> spare = {})
 {
     TPosterLoad load;
     load.error = error;
+    load.spare = std::move(spare);
     return load;
 }
 
@@ -197,11 +212,14 @@ int decodeFlags(TDecodeOptions::TUpsampling upsampling, bool strips)
 
 // Decodes the strips side by side straight into the poster's full picture, each thread also
 // computing the smaller levels of its own strip while its rows are fresh in the cache.
-bool decodeStrips(const TJpegLayout &layout, const uchar *data, const std::vector<TJpegStrip> &strips,
-                  TPoster &poster, int pixelFormat, int flags, bool cmyk)
+enum class TStripOutcome { Decoded, CutShort, Failed };
+
+TStripOutcome decodeStrips(const TJpegLayout &layout, const uchar *data, const std::vector<TJpegStrip> &strips,
+                           TPoster &poster, int pixelFormat, int flags, bool cmyk)
 {
     TPosterPlane &full = poster.level(0);
     std::atomic<bool> failed{false};
+    std::atomic<bool> cutShort{false};
     ParallelFor(int(strips.size()), [&](int i) {
         if (failed)
             return;
@@ -214,9 +232,11 @@ bool decodeStrips(const TJpegLayout &layout, const uchar *data, const std::vecto
                                          full.scanLine(strip.firstRow), full.width(), int(full.stride()), rows,
                                          pixelFormat, flags);
         if (result != 0) {
+            const bool warning = tjGetErrorCode(handle) == TJERR_WARNING;
+            const bool short_ = warning && endedEarly(tjMessage(handle));
             spoilThreadDecompressor();
-            if (tjGetErrorCode(handle) != TJERR_WARNING) {
-                failed = true;
+            if (!warning || short_) {
+                (short_ ? cutShort : failed) = true;
                 return;
             }
         }
@@ -224,7 +244,67 @@ bool decodeStrips(const TJpegLayout &layout, const uchar *data, const std::vecto
             convertCmykRows(full, strip.firstRow, strip.endRow, layout.adobe);
         poster.buildLevelsForRows(strip.firstRow, strip.endRow);
     });
-    return !failed;
+    if (cutShort)
+        return TStripOutcome::CutShort;
+    return failed ? TStripOutcome::Failed : TStripOutcome::Decoded;
+}
+
+// What the header says of the picture, or why it cannot be shown. Everything that can refuse a
+// file is here, so it is refused before any memory is taken or let go.
+struct TPicture
+{
+    int width = 0;
+    int height = 0;
+    int bytesPerPixel = 3; // of the full picture: 4 for inks, which decode as four bytes a pixel
+    QString error;
+};
+
+TPicture readPicture(tjhandle handle, const TJpegLayout &layout, const uchar *data, qsizetype size,
+                     qint64 fileSize, const TDecodeOptions &options)
+{
+    TPicture picture;
+    int subsampling = 0, colorspace = 0;
+    if (tjDecompressHeader3(handle, data, static_cast<unsigned long>(size), &picture.width, &picture.height,
+                            &subsampling, &colorspace)
+        != 0) {
+        picture.error = QStringLiteral("its JPEG header cannot be read (%1)").arg(tjMessage(handle));
+        spoilThreadDecompressor();
+        return picture;
+    }
+    const int width = picture.width;
+    const int height = picture.height;
+    if (width <= 0 || height <= 0) {
+        picture.error = QStringLiteral("the picture has no size");
+        return picture;
+    }
+    if (colorspace == TJCS_CMYK || colorspace == TJCS_YCCK)
+        picture.bytesPerPixel = 4;
+
+    const std::size_t needed = PosterBytesFor(width, height, picture.bytesPerPixel);
+    const std::size_t limit = options.memoryLimit ? options.memoryLimit : PosterMemoryLimit();
+    if (needed > limit) {
+        picture.error = QStringLiteral("the picture is %1 x %2 pixels and would need %3 of memory to show, "
+                                       "more than this computer can spare (%4)")
+                            .arg(width)
+                            .arg(height)
+                            .arg(formatBytes(needed), formatBytes(limit));
+        return picture;
+    }
+    // A header may claim any size; the data for it has to be there too.
+    const qint64 leastBytes = layout.width == width && layout.height == height ? MinimumJpegBytes(layout) : 0;
+    if (fileSize < leastBytes)
+        picture.error = QStringLiteral("the file is too small for the picture it describes: %1 x %2 pixels need "
+                                       "at least %3 of picture data, and the whole file is %4")
+                            .arg(width)
+                            .arg(height)
+                            .arg(formatBytes(std::size_t(leastBytes)), formatBytes(std::size_t(fileSize)));
+    return picture;
+}
+
+bool fits(const TPoster *poster, const TPicture &picture)
+{
+    return poster && poster->width() == picture.width && poster->height() == picture.height
+           && poster->level(0).bytesPerPixel() == picture.bytesPerPixel;
 }
 
 } // namespace
@@ -239,91 +319,108 @@ std::size_t PosterMemoryLimit()
     return std::size_t(pages) * std::size_t(pageSize) / 2;
 }
 
-std::size_t PosterBytesFor(int width, int height)
+std::size_t PosterBytesFor(int width, int height, int bytesPerPixel)
 {
     std::size_t total = 0;
-    std::size_t w = std::size_t(std::max(width, 0));
-    std::size_t h = std::size_t(std::max(height, 0));
-    for (int level = 0; level < TPoster::kMaxLevels; ++level) {
-        total += w * h * 4;
-        w = (w + 1) / 2;
-        h = (h + 1) / 2;
+    std::size_t perPixel = std::size_t(bytesPerPixel);
+    for (const QSize &size : TPoster::levelSizes(width, height)) {
+        total += std::size_t(size.width()) * std::size_t(size.height()) * perPixel;
+        perPixel = 4;
     }
     return total;
 }
 
-TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions &options)
+qint64 MinimumJpegBytes(const TJpegLayout &layout)
+{
+    if (layout.arithmetic)
+        return 0;
+    const qint64 bitsPerBlock = layout.progressive ? 1 : 2;
+    return (layout.blockCount * bitsPerBlock + 7) / 8;
+}
+
+TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions &options,
+                         std::unique_ptr<TPoster> reuse)
 {
     if (size <= 0)
-        return failure(QStringLiteral("the file is empty"));
+        return failure(QStringLiteral("the file is empty"), std::move(reuse));
     const TJpegLayout layout = ParseJpegLayout(data, size);
     switch (layout.status) {
     case TJpegLayout::TStatus::NotJpeg:
-        return failure(notJpegReason(data, size));
+        return failure(notJpegReason(data, size), std::move(reuse));
     case TJpegLayout::TStatus::Truncated:
-        return failure(QStringLiteral("the file is cut short: it ends before the end of the picture"));
+        return failure(kCutShort, std::move(reuse));
     case TJpegLayout::TStatus::Damaged:
-        return failure(QStringLiteral("the file is damaged: %1").arg(layout.problem));
+        return failure(QStringLiteral("the file is damaged: %1").arg(layout.problem), std::move(reuse));
     case TJpegLayout::TStatus::Ok:
         break;
     }
 
     tjhandle handle = threadDecompressor();
     if (!handle)
-        return failure(QStringLiteral("the JPEG decoder cannot be started"));
-    int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    if (tjDecompressHeader3(handle, data, static_cast<unsigned long>(size), &width, &height, &subsampling,
-                            &colorspace)
-        != 0) {
-        spoilThreadDecompressor();
-        return failure(QStringLiteral("its JPEG header cannot be read (%1)").arg(tjMessage(handle)));
+        return failure(QStringLiteral("the JPEG decoder cannot be started"), std::move(reuse));
+    const TPicture picture = readPicture(handle, layout, data, size, size, options);
+    if (!picture.error.isEmpty())
+        return failure(picture.error, std::move(reuse));
+    const int width = picture.width;
+    const int height = picture.height;
+    const int bytesPerPixel = picture.bytesPerPixel;
+    const bool cmyk = bytesPerPixel == 4;
+    const int pixelFormat = cmyk ? TJPF_CMYK : TJPF_BGR;
+
+    std::unique_ptr<TPoster> poster;
+    const bool reused = fits(reuse.get(), picture);
+    if (reused) {
+        poster = std::move(reuse);
+    } else {
+        reuse.reset(); // its memory goes back before the new poster's is taken
+        poster = TPoster::create(TPosterPlane::allocate(width, height, bytesPerPixel));
+        if (!poster)
+            return failure(
+                QStringLiteral("there is not enough memory for a picture of %1 x %2 pixels").arg(width).arg(height));
     }
-    if (width <= 0 || height <= 0)
-        return failure(QStringLiteral("the picture has no size"));
-
-    const std::size_t needed = PosterBytesFor(width, height);
-    const std::size_t limit = options.memoryLimit ? options.memoryLimit : PosterMemoryLimit();
-    if (needed > limit)
-        return failure(QStringLiteral("the picture is %1 x %2 pixels and would need %3 of memory to show, "
-                                      "more than this computer can spare (%4)")
-                           .arg(width)
-                           .arg(height)
-                           .arg(formatBytes(needed), formatBytes(limit)));
-
-    std::unique_ptr<TPoster> poster = TPoster::create(TPosterPlane::allocate(width, height));
-    if (!poster)
-        return failure(
-            QStringLiteral("there is not enough memory for a picture of %1 x %2 pixels").arg(width).arg(height));
-
-    const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
-    const int pixelFormat = cmyk ? TJPF_CMYK : TJPF_BGRX;
+    // A failure below leaves the memory to the next load.
+    auto failed = [&poster](const QString &error) { return failure(error, std::move(poster)); };
 
     TPosterLoad load;
     if (options.allowStrips && WorkerCount() > 1 && layout.width == width && layout.height == height
         && layout.mcuHeight % 8 == 0) {
         const std::vector<TJpegStrip> strips = PlanJpegStrips(layout, options.stripRows);
-        if (strips.size() > 1
-            && decodeStrips(layout, data, strips, *poster, pixelFormat, decodeFlags(options.upsampling, true),
-                            cmyk)) {
-            load.poster = std::move(poster);
-            load.strips = int(strips.size());
-            return load;
+        if (strips.size() > 1) {
+            switch (decodeStrips(layout, data, strips, *poster, pixelFormat, decodeFlags(options.upsampling, true),
+                                 cmyk)) {
+            case TStripOutcome::Decoded:
+                load.poster = std::move(poster);
+                load.strips = int(strips.size());
+                return load;
+            case TStripOutcome::CutShort:
+                return failed(kCutShort);
+            case TStripOutcome::Failed:
+                // A strip that does not decode on its own: the whole picture says what is wrong.
+                break;
+            }
         }
-        // A strip that does not decode on its own: the whole picture says what is wrong.
     }
 
     TPosterPlane &full = poster->level(0);
     int result = 0;
     {
-        TPrefaulter prefaulter(full);
+        // Memory already in use has its pages; fresh memory is faulted in ahead of the decoder.
+        std::optional<TPrefaulter> prefaulter;
+        if (!reused)
+            prefaulter.emplace(full);
         result = tjDecompress2(handle, data, static_cast<unsigned long>(size), full.bits(), width,
                                int(full.stride()), height, pixelFormat, decodeFlags(options.upsampling, false));
     }
     if (result != 0) {
+        const bool warning = tjGetErrorCode(handle) == TJERR_WARNING;
+        const QString message = tjMessage(handle);
         spoilThreadDecompressor();
-        // A warning (for instance stray bytes between markers) still leaves a whole picture.
-        if (tjGetErrorCode(handle) != TJERR_WARNING)
-            return failure(QStringLiteral("its picture data cannot be decoded (%1)").arg(tjMessage(handle)));
+        // The data ran out: what the decoder made up for the rest is not the picture.
+        if (warning && endedEarly(message))
+            return failed(kCutShort);
+        // Another warning (for instance stray bytes between markers) still leaves a whole picture.
+        if (!warning)
+            return failed(QStringLiteral("its picture data cannot be decoded (%1)").arg(message));
     }
     if (cmyk)
         convertCmyk(full, layout.adobe);
@@ -333,36 +430,72 @@ TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions
     return load;
 }
 
-TPosterLoad LoadPoster(const QString &path, const TDecodeOptions &options)
+TPosterLoad LoadPoster(const QString &path, const TDecodeOptions &options, std::unique_ptr<TPoster> reuse)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        return failure(QStringLiteral("the file does not exist"));
+        return failure(QStringLiteral("the file does not exist"), std::move(reuse));
     if (info.isDir())
-        return failure(QStringLiteral("it is a folder, not a picture file"));
+        return failure(QStringLiteral("it is a folder, not a picture file"), std::move(reuse));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return failure(QStringLiteral("the file cannot be read (%1)").arg(file.errorString()));
+        return failure(QStringLiteral("the file cannot be read (%1)").arg(file.errorString()), std::move(reuse));
     const qint64 size = file.size();
     if (size == 0)
-        return failure(QStringLiteral("the file is empty"));
+        return failure(QStringLiteral("the file is empty"), std::move(reuse));
     const std::size_t limit = options.memoryLimit ? options.memoryLimit : PosterMemoryLimit();
     if (size < 0 || std::size_t(size) > limit)
-        return failure(QStringLiteral("the file is too large to read (%1)").arg(formatBytes(std::size_t(size))));
+        return failure(QStringLiteral("the file is too large to read (%1)").arg(formatBytes(std::size_t(size))),
+                       std::move(reuse));
 
     std::unique_ptr<uchar[]> bytes(new (std::nothrow) uchar[std::size_t(size)]);
     if (!bytes)
-        return failure(QStringLiteral("there is not enough memory to read the file"));
+        return failure(QStringLiteral("there is not enough memory to read the file"), std::move(reuse));
     qint64 done = 0;
     while (done < size) {
         const qint64 got = file.read(reinterpret_cast<char *>(bytes.get()) + done, size - done);
         if (got < 0)
-            return failure(QStringLiteral("the file cannot be read (%1)").arg(file.errorString()));
+            return failure(QStringLiteral("the file cannot be read (%1)").arg(file.errorString()), std::move(reuse));
         if (got == 0)
             break; // the file shrank while being read
         done += got;
     }
-    return DecodePoster(bytes.get(), done, options);
+    return DecodePoster(bytes.get(), done, options, std::move(reuse));
+}
+
+} // namespace poster
+
+namespace poster {
+
+std::unique_ptr<TPoster> PreparePosterMemory(const QString &path, std::unique_ptr<TPoster> reuse,
+                                             const TDecodeOptions &options)
+{
+    // The header segments come first; a poster's fit in far less than this.
+    constexpr qint64 kHead = 256 * 1024;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return reuse;
+    const QByteArray head = file.read(kHead);
+    const auto *data = reinterpret_cast<const uchar *>(head.constData());
+    const TJpegLayout layout = ParseJpegLayout(data, head.size());
+    tjhandle handle = threadDecompressor();
+    if (layout.width <= 0 || !handle)
+        return reuse;
+    const TPicture picture = readPicture(handle, layout, data, head.size(), file.size(), options);
+    if (!picture.error.isEmpty() || fits(reuse.get(), picture))
+        return reuse;
+    reuse.reset(); // its memory goes back before the new poster's is taken
+    std::unique_ptr<TPoster> poster =
+        TPoster::create(TPosterPlane::allocate(picture.width, picture.height, picture.bytesPerPixel));
+    if (!poster)
+        return nullptr;
+    for (int n = 0; n < poster->levelCount(); ++n) {
+        TPosterPlane &plane = poster->level(n);
+        constexpr std::size_t kChunk = std::size_t(4) << 20;
+        ParallelFor(int((plane.byteCount() + kChunk - 1) / kChunk),
+                    [&plane](int i) { plane.prefault(std::size_t(i) * kChunk, kChunk); });
+    }
+    return poster;
 }
 
 } // namespace poster

@@ -9,6 +9,8 @@
 
 namespace poster {
 
+struct TJpegLayout;
+
 // How a JPEG poster is decoded. The defaults are what the viewer uses.
 struct TDecodeOptions
 {
@@ -31,6 +33,9 @@ struct TDecodeOptions
 struct TPosterLoad
 {
     std::unique_ptr<TPoster> poster;
+    // After a failure: the poster handed in for reuse, when it was kept (its pixels are not
+    // to be shown any more), so the next load can still use its memory.
+    std::unique_ptr<TPoster> spare;
     // Empty on success; otherwise why the file cannot be shown, in words for the user
     // ("the file does not exist").
     QString error;
@@ -42,15 +47,36 @@ struct TPosterLoad
 
 // Reads and decodes the JPEG file at `path` and builds its smaller levels. Never throws; every
 // failure comes back as an error message.
-TPosterLoad LoadPoster(const QString &path, const TDecodeOptions &options = {});
+//
+// `reuse` is a poster no longer shown whose memory may be taken: a poster of the same size and
+// kind is decoded into it, so its pages are neither given back nor zeroed and faulted in again;
+// one of another size is let go before the new one is allocated. A file refused before decoding
+// leaves it untouched in `spare`.
+TPosterLoad LoadPoster(const QString &path, const TDecodeOptions &options = {}, std::unique_ptr<TPoster> reuse = {});
 
 // The same for a JPEG file already in memory.
-TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions &options = {});
+TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions &options = {},
+                         std::unique_ptr<TPoster> reuse = {});
+
+// Gets memory ready for the poster in the file at `path`, reading only the file's header:
+// `reuse` when it fits the picture, else a fresh poster of the picture's size with its pages
+// faulted in (`reuse` let go first). Meant to run while the window waits before decoding;
+// LoadPoster then decodes into what it returns. A file that LoadPoster would refuse gets no
+// memory: `reuse` comes back as it was.
+std::unique_ptr<TPoster> PreparePosterMemory(const QString &path, std::unique_ptr<TPoster> reuse,
+                                             const TDecodeOptions &options = {});
 
 // The most memory a poster may take on this machine: a share of its physical memory.
 std::size_t PosterMemoryLimit();
 
-// Bytes a poster of width x height pixels takes with all its levels.
-std::size_t PosterBytesFor(int width, int height);
+// Bytes a poster of width x height pixels takes with all its levels, its full picture holding
+// `bytesPerPixel` bytes a pixel (3; 4 for CMYK files, which decode through four inks).
+std::size_t PosterBytesFor(int width, int height, int bytesPerPixel = 3);
+
+// The fewest bytes a JPEG file with this layout can take: each 8 x 8 block of Huffman-coded
+// data costs at least two bits in a sequential file (its DC code and an end-of-block code) and
+// one in a progressive file (its DC code). 0 for arithmetic coding, where a plain block can
+// cost next to nothing.
+qint64 MinimumJpegBytes(const TJpegLayout &layout);
 
 } // namespace poster

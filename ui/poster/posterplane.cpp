@@ -20,8 +20,6 @@ namespace poster {
 
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
-
 std::size_t pageSize()
 {
     static const std::size_t size = std::size_t(sysconf(_SC_PAGESIZE));
@@ -36,35 +34,24 @@ void TPlaneRelease::operator()(uchar *bits) const
         munmap(bits, mapped);
 }
 
-TPosterPlane TPosterPlane::allocate(int width, int height)
+TPosterPlane TPosterPlane::allocate(int width, int height, int bytesPerPixel)
 {
     TPosterPlane plane;
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0 || (bytesPerPixel != 3 && bytesPerPixel != 4))
         return plane;
-    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
-    const bool huge = bytes >= 4 * kHugePage;
-    const std::size_t align = huge ? kHugePage : pageSize();
-    const std::size_t mapped = (bytes + align - 1) / align * align;
-    // Map one alignment unit more and trim, so the huge pages line up with the buffer.
-    const std::size_t request = huge ? mapped + kHugePage : mapped;
-    void *raw = mmap(nullptr, request, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * std::size_t(bytesPerPixel);
+    // Room for reading the last 3-byte pixel as 4 bytes.
+    const std::size_t mapped = (bytes + 4 + pageSize() - 1) / pageSize() * pageSize();
+    // Plain pages, no huge ones: a poster's memory is kept for the next poster, so it is faulted
+    // in once; fresh huge pages were measured faulting in two to four times slower than plain
+    // ones after the machine had been idle, while decoding and drawing were as fast in either.
+    void *raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)
         return plane;
-    auto *start = static_cast<uchar *>(raw);
-    if (huge) {
-        const auto address = reinterpret_cast<std::uintptr_t>(start);
-        const std::size_t head = (kHugePage - address % kHugePage) % kHugePage;
-        if (head)
-            munmap(start, head);
-        const std::size_t tail = request - head - mapped;
-        if (tail)
-            munmap(start + head + mapped, tail);
-        start += head;
-        madvise(start, mapped, MADV_HUGEPAGE);
-    }
-    plane.m_bits = std::unique_ptr<uchar, TPlaneRelease>(start, TPlaneRelease{mapped});
+    plane.m_bits = std::unique_ptr<uchar, TPlaneRelease>(static_cast<uchar *>(raw), TPlaneRelease{mapped});
     plane.m_width = width;
     plane.m_height = height;
+    plane.m_bytesPerPixel = bytesPerPixel;
     plane.m_bytes = bytes;
     return plane;
 }
@@ -84,21 +71,21 @@ QImage TPosterPlane::image() const
 {
     if (!m_bits)
         return {};
-    return QImage(m_bits.get(), m_width, m_height, stride(), QImage::Format_RGB32);
+    return QImage(m_bits.get(), m_width, m_height, stride(),
+                  m_bytesPerPixel == 3 ? QImage::Format_BGR888 : QImage::Format_RGB32);
 }
 
-void DownsampleRows(const TPosterPlane &full, TPosterPlane &half, int firstRow, int endRow)
+namespace {
+
+// One row of a half-size level (4-byte pixels, `outWidth` of them) from two rows of the level
+// above (`inWidth` pixels of `inBytes` bytes).
+void halveRow(const uchar *a, const uchar *b, int inWidth, int inBytes, uchar *out, int outWidth)
 {
-    const int fullWidth = full.width();
-    const int lastRow = full.height() - 1;
-    const int lastColumn = fullWidth - 1;
-    const int pairs = fullWidth / 2; // output pixels that have two input columns
-    for (int y = firstRow; y < endRow; ++y) {
-        const uchar *a = full.scanLine(std::min(2 * y, lastRow));
-        const uchar *b = full.scanLine(std::min(2 * y + 1, lastRow));
-        uchar *out = half.scanLine(y);
-        int x = 0;
+    const int lastColumn = inWidth - 1;
+    int x = 0;
+    if (inBytes == 4) {
 #if defined(__SSE2__)
+        const int pairs = inWidth / 2; // output pixels that have two input columns
         const __m128i zero = _mm_setzero_si128();
         const __m128i two = _mm_set1_epi16(2);
         for (; x + 2 <= pairs; x += 2) {
@@ -113,26 +100,57 @@ void DownsampleRows(const TPosterPlane &full, TPosterPlane &half, int firstRow, 
             _mm_storel_epi64(reinterpret_cast<__m128i *>(out + 4 * x), _mm_packus_epi16(sum, sum));
         }
 #endif
-        for (; x < half.width(); ++x) {
+        for (; x < outWidth; ++x) {
             const int left = std::min(2 * x, lastColumn) * 4;
             const int right = std::min(2 * x + 1, lastColumn) * 4;
             for (int c = 0; c < 4; ++c)
                 out[4 * x + c] = uchar((a[left + c] + a[right + c] + b[left + c] + b[right + c] + 2) >> 2);
         }
+        return;
     }
+    for (; x < outWidth; ++x) {
+        const int left = std::min(2 * x, lastColumn) * 3;
+        const int right = std::min(2 * x + 1, lastColumn) * 3;
+        for (int c = 0; c < 3; ++c)
+            out[4 * x + c] = uchar((a[left + c] + a[right + c] + b[left + c] + b[right + c] + 2) >> 2);
+        out[4 * x + 3] = 0xFF;
+    }
+}
+
+} // namespace
+
+void DownsampleRows(const TPosterPlane &full, TPosterPlane &half, int firstRow, int endRow)
+{
+    const int lastRow = full.height() - 1;
+    for (int y = firstRow; y < endRow; ++y)
+        halveRow(full.scanLine(std::min(2 * y, lastRow)), full.scanLine(std::min(2 * y + 1, lastRow)), full.width(),
+                 full.bytesPerPixel(), half.scanLine(y), half.width());
+}
+
+std::vector<QSize> TPoster::levelSizes(int width, int height)
+{
+    std::vector<QSize> sizes;
+    if (width <= 0 || height <= 0)
+        return sizes;
+    sizes.emplace_back(width, height);
+    // The quarter level is the half level halved: ceil(ceil(n / 2) / 2) = ceil(n / 4).
+    while (int(sizes.size()) < kMaxLevels && (sizes.back().width() > 1 || sizes.back().height() > 1)) {
+        const int divisor = sizes.size() == 1 ? 4 : 2;
+        sizes.emplace_back((sizes.back().width() + divisor - 1) / divisor,
+                           (sizes.back().height() + divisor - 1) / divisor);
+    }
+    return sizes;
 }
 
 std::unique_ptr<TPoster> TPoster::create(TPosterPlane full)
 {
     if (full.isNull())
         return nullptr;
+    const std::vector<QSize> sizes = levelSizes(full.width(), full.height());
     std::unique_ptr<TPoster> poster(new TPoster);
     poster->m_levels.push_back(std::move(full));
-    while (poster->levelCount() < kMaxLevels) {
-        const TPosterPlane &above = poster->m_levels.back();
-        if (above.width() <= 1 && above.height() <= 1)
-            break;
-        TPosterPlane next = TPosterPlane::allocate((above.width() + 1) / 2, (above.height() + 1) / 2);
+    for (std::size_t n = 1; n < sizes.size(); ++n) {
+        TPosterPlane next = TPosterPlane::allocate(sizes[n].width(), sizes[n].height());
         if (next.isNull())
             return nullptr;
         poster->m_levels.push_back(std::move(next));
@@ -142,18 +160,34 @@ std::unique_ptr<TPoster> TPoster::create(TPosterPlane full)
 
 void TPoster::buildLevelsForRows(int firstRow, int endRow)
 {
-    for (int n = 1; n < levelCount(); ++n) {
-        firstRow = (firstRow + 1) / 2;
-        endRow = (endRow + 1) / 2;
-        DownsampleRows(m_levels[std::size_t(n - 1)], m_levels[std::size_t(n)], firstRow, endRow);
+    if (levelCount() < 2)
+        return;
+    const TPosterPlane &full = m_levels[0];
+    TPosterPlane &quarter = m_levels[1];
+    // The half-size rows exist only on the way, two at a time.
+    const int halfWidth = (full.width() + 1) / 2;
+    const int halfHeight = (full.height() + 1) / 2;
+    thread_local std::vector<uchar> halves;
+    halves.resize(std::size_t(halfWidth) * 8);
+    uchar *halfRows[2] = {halves.data(), halves.data() + std::size_t(halfWidth) * 4};
+    const int lastRow = full.height() - 1;
+    for (int q = (firstRow + 3) / 4; q < (endRow + 3) / 4; ++q) {
+        for (int i = 0; i < 2; ++i) {
+            const int h = std::min(2 * q + i, halfHeight - 1);
+            halveRow(full.scanLine(std::min(2 * h, lastRow)), full.scanLine(std::min(2 * h + 1, lastRow)),
+                     full.width(), full.bytesPerPixel(), halfRows[i], halfWidth);
+        }
+        halveRow(halfRows[0], halfRows[1], halfWidth, 4, quarter.scanLine(q), quarter.width());
     }
+    if (levelCount() > 2)
+        DownsampleRows(quarter, m_levels[2], (firstRow + 7) / 8, (endRow + 7) / 8);
 }
 
 void TPoster::buildLevels()
 {
     if (levelCount() < 2)
         return;
-    constexpr int kBandRows = 64; // a multiple of 2^(kMaxLevels-1)
+    constexpr int kBandRows = 64; // a multiple of 8
     const int bands = (height() + kBandRows - 1) / kBandRows;
     ParallelFor(bands, [this](int band) {
         buildLevelsForRows(band * kBandRows, std::min(height(), (band + 1) * kBandRows));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QtGlobal>
 
 #include <cstddef>
@@ -16,24 +17,28 @@ struct TPlaneRelease
     void operator()(uchar *bits) const;
 };
 
-// One picture of 32-bit pixels in the byte order B, G, R, X with X = 0xFF (QImage::Format_RGB32
-// on little-endian machines), held in memory of its own that is given back to the system when
-// the plane goes. Fresh planes are not touched: the first writer faults the pages in, so whoever
-// fills a plane from several threads also spreads that cost.
+// One picture held in memory of its own that is given back to the system when the plane goes,
+// in one of two pixel layouts: 4 bytes B, G, R, X with X = 0xFF (QImage::Format_RGB32 on
+// little-endian machines) or 3 bytes B, G, R (QImage::Format_BGR888). Fresh planes are not
+// touched: the first writer faults the pages in, so whoever fills a plane from several threads
+// also spreads that cost.
 class TPosterPlane
 {
 public:
     TPosterPlane() = default;
 
-    // A plane of width x height pixels with untouched contents, or a null plane if the memory
-    // cannot be had. Large planes ask for huge pages.
-    static TPosterPlane allocate(int width, int height);
+    // A plane of width x height pixels of `bytesPerPixel` (3 or 4) bytes with untouched
+    // contents, or a null plane if the memory cannot be had.
+    // A few bytes past the last pixel stay readable, so a 3-byte pixel can be read as 4.
+    static TPosterPlane allocate(int width, int height, int bytesPerPixel = 4);
 
     bool isNull() const { return !m_bits; }
     int width() const { return m_width; }
     int height() const { return m_height; }
+    QSize size() const { return {m_width, m_height}; }
+    int bytesPerPixel() const { return m_bytesPerPixel; }
     // Bytes from one row to the next.
-    qsizetype stride() const { return qsizetype(m_width) * 4; }
+    qsizetype stride() const { return qsizetype(m_width) * m_bytesPerPixel; }
     std::size_t byteCount() const { return m_bytes; }
 
     uchar *bits() { return m_bits.get(); }
@@ -52,36 +57,44 @@ private:
     std::unique_ptr<uchar, TPlaneRelease> m_bits;
     int m_width = 0;
     int m_height = 0;
+    int m_bytesPerPixel = 4;
     std::size_t m_bytes = 0;
 };
 
-// Writes rows [firstRow, endRow) of `half`, which is `full` reduced to half its width and height
-// (rounded up), each pixel the rounded mean of the 2 x 2 pixels it covers; at an odd right or
-// bottom edge the last column or row stands in for the missing one.
+// Writes rows [firstRow, endRow) of `half` (4-byte pixels), which is `full` (3- or 4-byte
+// pixels) reduced to half its width and height (rounded up), each pixel the rounded mean of the
+// 2 x 2 pixels it covers; at an odd right or bottom edge the last column or row stands in for
+// the missing one.
 void DownsampleRows(const TPosterPlane &full, TPosterPlane &half, int firstRow, int endRow);
 
-// A decoded poster ready to draw: the full picture and the same picture at 1/2, 1/4 and 1/8 of
-// its size (fewer levels for tiny pictures), so a reduced view never reads more than twice the
-// pixels it shows.
+// A decoded poster ready to draw: the full picture and the same picture at 1/4 and 1/8 of its
+// size (fewer levels for tiny pictures). Each smaller level is what halving the level above it
+// again and again would give, 2 x 2 means of 2 x 2 means. There is no half-size level: a view
+// between 1/4 and 1 reads the full picture, which the resampler does well within a frame.
+// The full picture of a colour or grey poster holds 3 bytes a pixel, the smaller levels 4.
 class TPoster
 {
 public:
-    static constexpr int kMaxLevels = 4;
+    static constexpr int kMaxLevels = 3;
 
     // A poster whose full picture is `full`, with the smaller levels allocated (untouched) but
     // not yet computed. Null if the memory for them cannot be had.
     static std::unique_ptr<TPoster> create(TPosterPlane full);
 
+    // The sizes of the levels of a width x height poster, largest first.
+    static std::vector<QSize> levelSizes(int width, int height);
+
     int width() const { return m_levels.front().width(); }
     int height() const { return m_levels.front().height(); }
     int levelCount() const { return int(m_levels.size()); }
-    // Level 0 is the full picture; level n is reduced by 2^n.
+    // Level 0 is the full picture; level n is reduced by 2^levelShift(n).
     const TPosterPlane &level(int n) const { return m_levels[std::size_t(n)]; }
     TPosterPlane &level(int n) { return m_levels[std::size_t(n)]; }
+    static int levelShift(int n) { return n == 0 ? 0 : n + 1; }
 
     // Computes the smaller levels from rows [firstRow, endRow) of the full picture. firstRow
-    // must be a multiple of 2^(levels-1) (8) and endRow too unless it is the picture's height, so
-    // bands computed on different threads meet exactly.
+    // must be a multiple of 2^levelShift(levelCount-1) (8) and endRow too unless it is the
+    // picture's height, so bands computed on different threads meet exactly.
     void buildLevelsForRows(int firstRow, int endRow);
     // Computes all smaller levels, on several threads.
     void buildLevels();

@@ -26,13 +26,16 @@ inline uchar clampByte(int v)
 }
 
 // Vertical pass of one output row: `span` source pixels from column `firstColumn` of each tap
-// row, weighted, kept at 64 times their value (int16, room for the kernel's overshoot).
+// row, weighted, kept at 64 times their value (int16, room for the kernel's overshoot), one
+// value per source byte.
 void verticalPass(const TPixels &source, const TTaps &taps, int row, int firstColumn, int span, int16_t *out)
 {
     const int first = taps.first[std::size_t(row)];
     const int count = taps.count[std::size_t(row)];
     const int16_t *w = taps.weights.data() + std::size_t(row) * std::size_t(taps.stride);
-    const int bytes = span * 4;
+    const int bpp = source.bytesPerPixel;
+    const int bytes = span * bpp;
+    const qsizetype firstByte = qsizetype(firstColumn) * bpp;
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
@@ -40,7 +43,7 @@ void verticalPass(const TPixels &source, const TTaps &taps, int row, int firstCo
     for (; i + 16 <= bytes; i += 16) {
         __m128i acc0 = _mm_setzero_si128(), acc1 = acc0, acc2 = acc0, acc3 = acc0;
         for (int t = 0; t < count; t += 2) {
-            const uchar *rowA = source.bits + qsizetype(first + t) * source.stride + firstColumn * 4 + i;
+            const uchar *rowA = source.bits + qsizetype(first + t) * source.stride + firstByte + i;
             const bool pair = t + 1 < count;
             const uchar *rowB = pair ? rowA + source.stride : rowA;
             const int weightB = pair ? w[t + 1] : 0;
@@ -65,27 +68,30 @@ void verticalPass(const TPixels &source, const TTaps &taps, int row, int firstCo
     for (; i < bytes; ++i) {
         int acc = 0;
         for (int t = 0; t < count; ++t)
-            acc += int(w[t]) * source.bits[qsizetype(first + t) * source.stride + firstColumn * 4 + i];
+            acc += int(w[t]) * source.bits[qsizetype(first + t) * source.stride + firstByte + i];
         out[i] = int16_t(std::clamp((acc + (1 << 7)) >> 8, -32768, 32767));
     }
 }
 
-// Horizontal pass: output pixels from the vertical pass's row (which starts at source column
-// `firstColumn` and has one spare zero pixel at its end).
+// Horizontal pass: output pixels from the vertical pass's row of `Bpp` values a pixel (which
+// starts at source column `firstColumn` and has spare zero values at its end).
+template<int Bpp>
 void horizontalPass(const int16_t *in, const TTaps &taps, int firstColumn, int outputs, uchar *out)
 {
     for (int x = 0; x < outputs; ++x) {
         const int first = taps.first[std::size_t(x)] - firstColumn;
         const int count = taps.count[std::size_t(x)];
         const int16_t *w = taps.weights.data() + std::size_t(x) * std::size_t(taps.stride);
-        const int16_t *p = in + first * 4;
+        const int16_t *p = in + first * Bpp;
 #if defined(__SSE2__)
         __m128i acc = _mm_setzero_si128();
         for (int t = 0; t < count; t += 2) {
             const int weightB = t + 1 < count ? w[t + 1] : 0;
             const __m128i weights = _mm_set1_epi32(int((uint32_t(uint16_t(weightB)) << 16) | uint16_t(w[t])));
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + t * 4));
-            acc = _mm_add_epi32(acc, _mm_madd_epi16(_mm_unpacklo_epi16(v, _mm_srli_si128(v, 8)), weights));
+            // Pixel t and pixel t + 1, channel by channel side by side (the fourth lane of a
+            // 3-byte pixel is left over and replaced below).
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + t * Bpp));
+            acc = _mm_add_epi32(acc, _mm_madd_epi16(_mm_unpacklo_epi16(v, _mm_srli_si128(v, 2 * Bpp)), weights));
         }
         acc = _mm_srai_epi32(_mm_add_epi32(acc, _mm_set1_epi32(1 << 19)), 20);
         const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(acc, acc), _mm_setzero_si128());
@@ -95,7 +101,7 @@ void horizontalPass(const int16_t *in, const TTaps &taps, int firstColumn, int o
         int acc[3] = {0, 0, 0};
         for (int t = 0; t < count; ++t)
             for (int c = 0; c < 3; ++c)
-                acc[c] += int(w[t]) * p[t * 4 + c];
+                acc[c] += int(w[t]) * p[t * Bpp + c];
         for (int c = 0; c < 3; ++c)
             out[4 * x + c] = clampByte((acc[c] + (1 << 19)) >> 20);
         out[4 * x + 3] = 0xFF;
@@ -113,12 +119,17 @@ void resampleLanczos(const TPixels &source, QImage &target, const TPlacement &pl
     const int endColumn = columns.first.back() + columns.count.back();
     const int span = endColumn - firstColumn;
     const int bands = (outH + kBandRows - 1) / kBandRows;
+    const int bpp = source.bytesPerPixel;
     auto band = [&](int b) {
         thread_local std::vector<int16_t> line;
-        line.assign(std::size_t(span + 2) * 4, 0); // a spare pixel for the pairwise horizontal taps
+        // Spare values for the pairwise horizontal taps, which read eight at a time.
+        line.assign(std::size_t(span) * std::size_t(bpp) + 8, 0);
         for (int y = b * kBandRows; y < std::min(outH, (b + 1) * kBandRows); ++y) {
             verticalPass(source, rows, y, firstColumn, span, line.data());
-            horizontalPass(line.data(), columns, firstColumn, outW, target.scanLine(y));
+            if (bpp == 3)
+                horizontalPass<3>(line.data(), columns, firstColumn, outW, target.scanLine(y));
+            else
+                horizontalPass<4>(line.data(), columns, firstColumn, outW, target.scanLine(y));
         }
     };
     if (parallel)
@@ -135,12 +146,21 @@ void resampleNearest(const TPixels &source, QImage &target, const TPlacement &pl
     const std::vector<int> columns = NearestIndices(source.width, outW, placement.scale, placement.origin.x());
     const std::vector<int> rows = NearestIndices(source.height, outH, placement.scale, placement.origin.y());
     const int bands = (outH + kBandRows - 1) / kBandRows;
+    const int bpp = source.bytesPerPixel;
     auto band = [&](int b) {
         for (int y = b * kBandRows; y < std::min(outH, (b + 1) * kBandRows); ++y) {
-            const auto *in = reinterpret_cast<const uint32_t *>(source.bits + qsizetype(rows[std::size_t(y)]) * source.stride);
+            const uchar *in = source.bits + qsizetype(rows[std::size_t(y)]) * source.stride;
             auto *out = reinterpret_cast<uint32_t *>(target.scanLine(y));
-            for (int x = 0; x < outW; ++x)
-                out[x] = in[columns[std::size_t(x)]] | 0xFF000000u;
+            if (bpp == 4) {
+                const auto *pixels = reinterpret_cast<const uint32_t *>(in);
+                for (int x = 0; x < outW; ++x)
+                    out[x] = pixels[columns[std::size_t(x)]] | 0xFF000000u;
+            } else {
+                for (int x = 0; x < outW; ++x) {
+                    const uchar *p = in + qsizetype(columns[std::size_t(x)]) * 3;
+                    out[x] = 0xFF000000u | uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
+                }
+            }
         }
     };
     if (parallel)
@@ -226,8 +246,9 @@ void Resample(const TPixels &source, QImage &target, const TPlacement &placement
 int LevelForScale(const TPoster &poster, double scale)
 {
     int level = 0;
-    // A little slack so a scale of 0.5 held as a 32-bit float still uses the half level.
-    while (level + 1 < poster.levelCount() && std::ldexp(1.0, -(level + 1)) >= scale * (1.0 - 1e-5))
+    // A little slack so a scale of 0.25 held as a 32-bit float still uses the quarter level.
+    while (level + 1 < poster.levelCount()
+           && std::ldexp(1.0, -TPoster::levelShift(level + 1)) >= scale * (1.0 - 1e-5))
         ++level;
     return level;
 }
@@ -236,7 +257,7 @@ void RenderPoster(const TPoster &poster, QImage &target, const TPlacement &place
 {
     const int level = LevelForScale(poster, placement.scale);
     TPlacement atLevel = placement;
-    atLevel.scale = std::ldexp(placement.scale, level);
+    atLevel.scale = std::ldexp(placement.scale, TPoster::levelShift(level));
     Resample(TPixels::of(poster.level(level)), target, atLevel, filter, parallel);
 }
 

@@ -10,17 +10,25 @@
 
 namespace poster {
 
-// The pixels a resampler reads: 32-bit B, G, R, X pixels, rows `stride` bytes apart.
+// The pixels a resampler reads: 4-byte B, G, R, X or 3-byte B, G, R pixels, rows `stride`
+// bytes apart.
 struct TPixels
 {
     const uchar *bits = nullptr;
     int width = 0;
     int height = 0;
     qsizetype stride = 0;
+    int bytesPerPixel = 4;
 
-    static TPixels of(const TPosterPlane &plane) { return {plane.bits(), plane.width(), plane.height(), plane.stride()}; }
-    // `image` must be Format_RGB32 (or ARGB32) and outlive the view.
-    static TPixels of(const QImage &image) { return {image.constBits(), image.width(), image.height(), image.bytesPerLine()}; }
+    static TPixels of(const TPosterPlane &plane)
+    {
+        return {plane.bits(), plane.width(), plane.height(), plane.stride(), plane.bytesPerPixel()};
+    }
+    // `image` must be Format_RGB32 (or ARGB32) or Format_BGR888, and outlive the view.
+    static TPixels of(const QImage &image)
+    {
+        return {image.constBits(), image.width(), image.height(), image.bytesPerLine(), image.depth() / 8};
+    }
 };
 
 enum class TFilter {
@@ -63,7 +71,7 @@ void Resample(const TPixels &source, QImage &target, const TPlacement &placement
               bool parallel = true);
 
 // Which level of `poster` to draw from at `scale`: the smallest level that is still at least
-// as large as the drawing, so a reduction never shrinks by more than half.
+// as large as the drawing.
 int LevelForScale(const TPoster &poster, double scale);
 
 // Draws the part of `poster` at `placement` (scale relative to the full picture) into `target`,

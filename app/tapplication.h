@@ -1,0 +1,29 @@
+#pragma once
+
+#include "messagebox.h"
+
+#include <QApplication>
+
+#include <memory>
+
+// The program's application object. An exception that escapes an event handler is the last
+// resort's to report: its message goes into a box titled "Sondrel" and the event loop carries
+// on, with the program's state as the handler left it.
+class TApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    // `box` shows the report; without one, an ordinary message box on screen.
+    TApplication(int &argc, char **argv, std::shared_ptr<IMessageBox> box = nullptr);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // The box for an escaped failure with `message`.
+    static TMessageBoxRequest FailureBox(const QString &message);
+
+private:
+    void report(const QString &message);
+
+    std::shared_ptr<IMessageBox> m_box;
+    bool m_reporting = false;
+};

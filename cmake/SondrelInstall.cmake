@@ -1,0 +1,72 @@
+# Installing Sondrel and packaging it as a Debian package.
+#
+#   cmake --install <build> --prefix <prefix>     bin/sondrel, share/sondrel/{Recordings,Panel Graphics},
+#                                                 the launcher entry, AppStream metadata and icons
+#   (cd <build> && cpack -G DEB)                  sondrel_<version>_<arch>.deb
+#
+# The program looks for its data beside itself first (a build tree or a portable copy), then in
+# the installed data directory relative to its own: the relative path is compiled in from here.
+include(GNUInstallDirs)
+
+set(SONDREL_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/sondrel")
+file(RELATIVE_PATH SONDREL_DATA_FROM_BIN "/root/${CMAKE_INSTALL_BINDIR}" "/root/${SONDREL_INSTALL_DATADIR}")
+target_compile_definitions(sondrel_core PRIVATE "SONDREL_DATA_FROM_BIN=\"${SONDREL_DATA_FROM_BIN}\"")
+
+set(SONDREL_DESKTOP_DIR "${PROJECT_SOURCE_DIR}/data/desktop")
+# The AppStream component id; the launcher entry keeps the program's own name.
+set(SONDREL_APPSTREAM_ID "example.tarnvale.sondrel")
+
+install(TARGETS sondrel RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+# As Debian builds its own programs: relocations resolved and made read-only at start.
+target_link_options(sondrel PRIVATE "LINKER:-z,relro,-z,now")
+if(SONDREL_MAKE_CONTENT)
+  install(DIRECTORY "${SONDREL_BIN_DIR}/Recordings" "${SONDREL_BIN_DIR}/Panel Graphics"
+    DESTINATION "${SONDREL_INSTALL_DATADIR}")
+endif()
+install(FILES "${SONDREL_DESKTOP_DIR}/sondrel.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(DIRECTORY "${SONDREL_DESKTOP_DIR}/icons/hicolor" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons")
+# The files that name the maker's site and mailbox take them from the configure-time settings.
+set(desktop_build "${CMAKE_BINARY_DIR}/desktop")
+configure_file("${SONDREL_DESKTOP_DIR}/${SONDREL_APPSTREAM_ID}.metainfo.xml.in"
+  "${desktop_build}/${SONDREL_APPSTREAM_ID}.metainfo.xml" @ONLY)
+configure_file("${SONDREL_DESKTOP_DIR}/copyright.in" "${desktop_build}/copyright" @ONLY)
+configure_file("${SONDREL_DESKTOP_DIR}/changelog.in" "${desktop_build}/changelog" @ONLY)
+install(FILES "${desktop_build}/${SONDREL_APPSTREAM_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+
+# Debian wants the manual page and the changelog compressed without time stamps.
+set(doc_files)
+foreach(source IN ITEMS "${SONDREL_DESKTOP_DIR}/sondrel.1" "${desktop_build}/changelog")
+  get_filename_component(name "${source}" NAME)
+  add_custom_command(OUTPUT "${desktop_build}/${name}.gz"
+    COMMAND gzip -n -9 -c "${source}" > "${desktop_build}/${name}.gz"
+    DEPENDS "${source}"
+    COMMENT "Compressing ${name}")
+  list(APPEND doc_files "${desktop_build}/${name}.gz")
+endforeach()
+add_custom_target(sondrel_docs ALL DEPENDS ${doc_files})
+install(FILES "${desktop_build}/sondrel.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+install(FILES "${desktop_build}/copyright" "${desktop_build}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/sondrel")
+
+# ---- the Debian package ----
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGE_NAME "sondrel")
+set(CPACK_PACKAGE_VENDOR "Tarnvale")
+set(CPACK_PACKAGE_CONTACT "Tarnvale <${SONDREL_ADMIN_MAILBOX}>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "spoken course on the cockpit systems of an airliner")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Sondrel plays a course of spoken lessons on the cockpit systems of a\n"
+  "twin-engine airliner, arranged by cockpit area, and shows large posters\n"
+  "of the cockpit panels with zoom and pan. A demo course and three panel\n"
+  "posters come with it.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION "education")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://${SONDREL_SITE_HOST}/")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Plays MP3 through GStreamer: the library is found by its links, the parser and decoder
+# (plug-ins good) and the conversion and tempo elements (base, good) are loaded at run time.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "gstreamer1.0-plugins-good, gstreamer1.0-plugins-base")
+include(CPack)

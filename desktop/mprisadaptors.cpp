@@ -1,0 +1,204 @@
+#include "mprisadaptors.h"
+
+#include "mediacontrols.h"
+
+#include <QCryptographicHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace desktop {
+
+namespace {
+
+constexpr qint64 kMicrosPerMilli = 1000;
+
+} // namespace
+
+TMprisRootAdaptor::TMprisRootAdaptor(IMediaControls &controls, QObject *parent)
+    : QDBusAbstractAdaptor(parent)
+    , m_controls(controls)
+{
+}
+
+QString TMprisRootAdaptor::identity() const
+{
+    return QStringLiteral("Sondrel");
+}
+
+QString TMprisRootAdaptor::desktopEntry() const
+{
+    return QStringLiteral("sondrel"); // the launcher entry's name, without .desktop
+}
+
+void TMprisRootAdaptor::Raise()
+{
+    m_controls.raise();
+}
+
+void TMprisRootAdaptor::Quit()
+{
+    m_controls.quit();
+}
+
+TMprisPlayerAdaptor::TMprisPlayerAdaptor(IMediaControls &controls, QObject *parent)
+    : QDBusAbstractAdaptor(parent)
+    , m_controls(controls)
+{
+}
+
+QDBusObjectPath TMprisPlayerAdaptor::trackPath(const QString &id)
+{
+    if (id.isEmpty())
+        return QDBusObjectPath(QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"));
+    // An object path allows only [A-Za-z0-9_]: a digest of the id is one, and stable.
+    const QByteArray digest = QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QDBusObjectPath(QStringLiteral("/example/tarnvale/sondrel/recording/r") + QString::fromLatin1(digest));
+}
+
+QString TMprisPlayerAdaptor::playbackStatus() const
+{
+    switch (m_controls.playbackStatus()) {
+    case IMediaControls::TStatus::Playing:
+        return QStringLiteral("Playing");
+    case IMediaControls::TStatus::Paused:
+        return QStringLiteral("Paused");
+    case IMediaControls::TStatus::Stopped:
+        break;
+    }
+    return QStringLiteral("Stopped");
+}
+
+double TMprisPlayerAdaptor::rate() const
+{
+    return m_controls.rate();
+}
+
+void TMprisPlayerAdaptor::setRate(double rate)
+{
+    // A rate of 0 asks for a pause; anything else is held to what the player can do.
+    if (rate == 0.0) {
+        m_controls.pause();
+        return;
+    }
+    if (!(rate == rate)) // NaN
+        return;
+    m_controls.setRate(std::clamp(rate, IMediaControls::kMinimumRate, IMediaControls::kMaximumRate));
+}
+
+QVariantMap TMprisPlayerAdaptor::metadata() const
+{
+    const IMediaControls::TTrack track = m_controls.currentTrack();
+    QVariantMap map;
+    map.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(trackPath(track.id)));
+    if (track.id.isEmpty())
+        return map;
+    map.insert(QStringLiteral("xesam:title"), track.title);
+    if (track.lengthMs > 0)
+        map.insert(QStringLiteral("mpris:length"), qlonglong(track.lengthMs * kMicrosPerMilli));
+    return map;
+}
+
+double TMprisPlayerAdaptor::volume() const
+{
+    return m_controls.volume() / 100.0;
+}
+
+void TMprisPlayerAdaptor::setVolume(double volume)
+{
+    if (!(volume == volume))
+        return;
+    m_controls.setVolume(int(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
+}
+
+qlonglong TMprisPlayerAdaptor::position() const
+{
+    return m_controls.position() * kMicrosPerMilli;
+}
+
+double TMprisPlayerAdaptor::minimumRate() const
+{
+    return IMediaControls::kMinimumRate;
+}
+
+double TMprisPlayerAdaptor::maximumRate() const
+{
+    return IMediaControls::kMaximumRate;
+}
+
+bool TMprisPlayerAdaptor::canGoNext() const { return m_controls.canGoNext(); }
+bool TMprisPlayerAdaptor::canGoPrevious() const { return m_controls.canGoPrevious(); }
+bool TMprisPlayerAdaptor::canPlay() const { return m_controls.canPlay(); }
+bool TMprisPlayerAdaptor::canPause() const { return m_controls.canPause(); }
+bool TMprisPlayerAdaptor::canSeek() const { return m_controls.canSeek(); }
+
+// Calls that cannot act now do nothing, as the interface asks.
+void TMprisPlayerAdaptor::Next()
+{
+    if (m_controls.canGoNext())
+        m_controls.next();
+}
+
+void TMprisPlayerAdaptor::Previous()
+{
+    if (m_controls.canGoPrevious())
+        m_controls.previous();
+}
+
+void TMprisPlayerAdaptor::Pause()
+{
+    if (m_controls.canPause())
+        m_controls.pause();
+}
+
+void TMprisPlayerAdaptor::PlayPause()
+{
+    if (m_controls.canPause() || m_controls.canPlay())
+        m_controls.playPause();
+}
+
+void TMprisPlayerAdaptor::Stop()
+{
+    m_controls.stop();
+}
+
+void TMprisPlayerAdaptor::Play()
+{
+    if (m_controls.canPlay())
+        m_controls.play();
+}
+
+void TMprisPlayerAdaptor::Seek(qlonglong offset)
+{
+    if (!m_controls.canSeek())
+        return;
+    const IMediaControls::TTrack track = m_controls.currentTrack();
+    const qint64 target = m_controls.position() + offset / kMicrosPerMilli;
+    // Past the end counts as Next; before the start as the start.
+    if (track.lengthMs > 0 && target > track.lengthMs) {
+        Next();
+        return;
+    }
+    m_controls.setPosition(std::max<qint64>(0, target));
+}
+
+void TMprisPlayerAdaptor::SetPosition(const QDBusObjectPath &trackId, qlonglong position)
+{
+    if (!m_controls.canSeek())
+        return;
+    const IMediaControls::TTrack track = m_controls.currentTrack();
+    // A stale request for another recording, or a place outside this one, is ignored.
+    if (track.id.isEmpty() || trackId != trackPath(track.id) || position < 0)
+        return;
+    const qint64 ms = position / kMicrosPerMilli;
+    if (track.lengthMs > 0 && ms > track.lengthMs)
+        return;
+    m_controls.setPosition(ms);
+}
+
+void TMprisPlayerAdaptor::OpenUri(const QString &)
+{
+    // The program plays its own course only; it opens nothing from outside.
+}
+
+} // namespace desktop

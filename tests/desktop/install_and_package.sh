@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and builds the Debian package from it, then checks
+# both as a user meets them: the files in their freedesktop places, the launcher entry and the
+# metadata valid, the package clean under lintian, and the program started from another folder
+# finding its course; again after the installed tree has been moved elsewhere.
+# Usage: install_and_package.sh <build-folder> <the program built with the site at a closed loopback port>
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/lib.sh"
+in_virtual_x 1280x1024 "$@"
+build=$1 twin=$2
+work=$(mktemp -d)
+trap 'stop_program; rm -rf "$work"' EXIT
+# No session bus: the copies run side by side and meet no other.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
+: >"$work/program.log"
+
+check_tree() { # <prefix> <label>
+  local prefix=$1 label=$2
+  for f in bin/sondrel share/applications/sondrel.desktop share/metainfo/example.tarnvale.sondrel.metainfo.xml \
+           share/icons/hicolor/16x16/apps/sondrel.png share/icons/hicolor/512x512/apps/sondrel.png \
+           "share/sondrel/Recordings/Misc" "share/sondrel/Panel Graphics/Overhead.jpg"; do
+    [[ -e "$prefix/$f" ]] || fail "$label: $f is missing"
+  done
+  for size in 16 22 24 32 48 64 128 256 512; do
+    [[ $(identify -format '%wx%h' "$prefix/share/icons/hicolor/${size}x${size}/apps/sondrel.png") == "${size}x${size}" ]] ||
+      fail "$label: the ${size} px icon has the wrong size"
+  done
+  desktop-file-validate "$prefix/share/applications/sondrel.desktop" || fail "$label: the launcher entry is not valid"
+  [[ -z $(desktop-file-validate "$prefix/share/applications/sondrel.desktop") ]] || fail "$label: the launcher entry has remarks"
+  appstreamcli validate --no-net "$prefix/share/metainfo/example.tarnvale.sondrel.metainfo.xml" ||
+    fail "$label: the AppStream metadata is not valid"
+  ! grep -q '@SONDREL' "$prefix/share/metainfo/example.tarnvale.sondrel.metainfo.xml" || fail "$label: metadata not configured"
+}
+
+runs_from_anywhere() { # <prefix> <label>
+  local prefix=$1 label=$2
+  # The program as built, but with the maker's site at a closed loopback port.
+  cp "$twin" "$prefix/bin/sondrel"
+  start_agreed "$prefix/bin/sondrel"
+  import -window "$win" "$work/shot.png"
+  stop_program
+  cp "$work/shot.png" "${DESKTOP_TEST_ARTEFACTS:-$work}/shot-${label// /-}.png" 2>/dev/null || true
+  list_has_titles "$work/shot.png" || fail "$label: the program started from / did not find its course"
+}
+
+# ---- cmake --install ----
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+check_tree "$prefix" "installed tree"
+runs_from_anywhere "$prefix" "installed tree"
+mv "$prefix" "$work/moved"
+runs_from_anywhere "$work/moved" "moved tree"
+echo "installed tree: ok"
+
+# ---- the Debian package ----
+(cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
+deb=$(ls "$work"/package/sondrel_*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+for dep in libqt6core6 libqt6widgets6 libqt6multimedia6 libqt6dbus6 libturbojpeg0 gstreamer1.0-plugins-good; do
+  [[ $depends == *"$dep"* ]] || fail "the package does not depend on $dep: $depends"
+done
+# lintian: no errors and no warnings (its remarks of lower levels are kept, see the notes).
+report=$(lintian --no-tag-display-limit "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+echo "$report"
+! grep -qE '^[EW]: ' <<<"$report" || fail "lintian reports errors or warnings"
+mkdir "$work/unpacked"
+dpkg-deb -x "$deb" "$work/unpacked"
+check_tree "$work/unpacked/usr" "package"
+[[ -f "$work/unpacked/usr/share/doc/sondrel/copyright" ]] || fail "the package has no copyright file"
+file "$work/unpacked/usr/bin/sondrel" | grep -q 'stripped' && ! file "$work/unpacked/usr/bin/sondrel" | grep -q 'not stripped' ||
+  fail "the packaged program is not stripped"
+! ldd "$work/unpacked/usr/bin/sondrel" | grep -q 'not found' || fail "the packaged program misses libraries"
+runs_from_anywhere "$work/unpacked/usr" "package"
+echo "package: ok"

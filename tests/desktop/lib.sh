@@ -1,0 +1,69 @@
+# Shared by the desktop tests: the program driven on a virtual X server, each test in a
+# temporary folder of its own.
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Runs the calling script again inside a virtual X server of the given size (e.g. 2000x1600).
+in_virtual_x() {
+  local size=$1; shift
+  # The program draws on that X server, whatever platform the test run was given.
+  export QT_QPA_PLATFORM=xcb
+  if [[ -z "${DESKTOP_TEST_INNER:-}" ]]; then
+    DESKTOP_TEST_INNER=1 exec xvfb-run -a -s "-screen 0 ${size}x24" bash "$0" "$@"
+  fi
+}
+
+# The window id of the first visible window with the given title (Sondrel unless told),
+# waiting up to 10 s.
+wait_window() {
+  local win="" title=${1:-Sondrel}
+  for _ in $(seq 100); do
+    win=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1 || true)
+    [[ -n $win ]] && { echo "$win"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Sets ox, oy: where the window's client area lies on the screen.
+window_origin() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  ox=$X oy=$Y
+}
+
+# A logical coordinate in device pixels at a scale (which may be fractional).
+scaled() { awk "BEGIN { print int($1 * $2 + 0.5) }"; }
+
+# A real click at (x, y) of the window's client area, in screen pixels.
+click_at() { xdotool mousemove $((ox + $1)) $((oy + $2)) click 1; sleep "${3:-0.5}"; }
+
+# Mean brightness (0..1) of a rectangle w x h at (x, y) of a picture.
+mean_of() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -format '%[fx:mean]' info:; }
+
+# Peak signal-to-noise ratio of two pictures of one size, in dB ("inf" when equal).
+psnr() { { compare -metric PSNR "$1" "$2" null: 2>&1 || true; } | awk '{print $1}'; }
+
+# Whether a number is below a limit ("inf" is not).
+below() { python3 -c "import sys; v='$1'; sys.exit(0 if v not in ('inf','nan') and float(v) < float('$2') else 1)"; }
+
+# Starts a program folder's sondrel from / with the conditions agreed to, at QT_SCALE_FACTOR
+# `scale`; sets pid, win, ox, oy. The list then shows the Misc lessons, if the course was found.
+start_agreed() {
+  local program=$1 scale=${2:-1}
+  (cd / && QT_SCALE_FACTOR=$scale exec "$program") >>"$work/program.log" 2>&1 &
+  pid=$!
+  win=$(wait_window) || fail "the window of $program did not appear"
+  sleep 1
+  window_origin "$win"
+  click_at "$(scaled 485 "$scale")" "$(scaled 461 "$scale")" 1 # Agree
+}
+
+stop_program() { [[ -n ${pid:-} ]] || return 0; kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true; pid=""; }
+
+# Whether the recording list shows a title in its first row (201, 90, 300 x 18) in a 1x
+# screenshot of the window: an empty list is exactly the list colour #C8C8C8 there (0.784).
+list_has_titles() {
+  local m
+  m=$(mean_of "$1" 201 90 300 18)
+  python3 -c "import sys; sys.exit(0 if float('$m') < 0.76 else 1)"
+}

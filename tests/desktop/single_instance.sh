@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# One copy at a time: on a private session bus a second start raises the first copy's window
+# (here restored from the taskbar) and ends with status 0, and the desktop's Quit closes it;
+# with no session bus both run.
+# Usage: single_instance.sh <program>
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/lib.sh"
+in_virtual_x 1280x1024 "$@"
+program=$1
+work=$(mktemp -d)
+busPid="" wmPid="" second=""
+cleanup() {
+  stop_program
+  [[ -n $second ]] && kill "$second" 2>/dev/null || true
+  [[ -n $wmPid ]] && kill "$wmPid" 2>/dev/null || true
+  [[ -n $busPid ]] && kill "$busPid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+: >"$work/program.log"
+# The program with its data beside it; the data is not needed to be one copy.
+mkdir "$work/app" && cp "$program" "$work/app/sondrel"
+
+# Minimising and raising need a window manager.
+openbox >/dev/null 2>&1 & wmPid=$!
+sleep 0.5
+
+map_state() { xwininfo -id "$1" | awk '/Map State:/ {print $3}'; }
+
+# ---- on a session bus ----
+busPid=$(dbus-daemon --session --address="unix:path=$work/bus" --fork --print-pid)
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+start_agreed "$work/app/sondrel"
+first=$win
+xdotool windowminimize --sync "$first"
+[[ $(map_state "$first") != IsViewable ]] || fail "the window did not minimise"
+start=$(date +%s%N)
+status=0
+(cd / && timeout 20 "$work/app/sondrel") >>"$work/program.log" 2>&1 || status=$?
+elapsed=$((($(date +%s%N) - start) / 1000000))
+[[ $status == 0 ]] || fail "the second start ended with status $status"
+kill -0 "$pid" 2>/dev/null || fail "the first copy is gone"
+for _ in $(seq 50); do [[ $(map_state "$first") == IsViewable ]] && break; sleep 0.1; done
+[[ $(map_state "$first") == IsViewable ]] || fail "the first copy's window was not raised"
+[[ $(xdotool getactivewindow) == "$first" ]] || fail "the raised window did not get the focus"
+[[ $(xdotool search --onlyvisible --name '^Sondrel$' | wc -l) == 1 ]] || fail "a second window appeared"
+echo "second start: status 0 after ${elapsed} ms, first window raised"
+# The desktop's controls see the program; their Quit is a close request, and the program ends.
+[[ $(playerctl -l) == sondrel ]] || fail "playerctl does not list the program"
+dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.sondrel /org/mpris/MediaPlayer2 \
+  org.mpris.MediaPlayer2.Quit >/dev/null || fail "Quit was not answered"
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+! kill -0 "$pid" 2>/dev/null || fail "the program did not end on Quit"
+wait "$pid" 2>/dev/null || true
+pid=""
+kill "$busPid"; busPid=""
+
+# ---- with no session bus ----
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
+start_agreed "$work/app/sondrel"
+(cd / && exec "$work/app/sondrel") >>"$work/program.log" 2>&1 & second=$!
+for _ in $(seq 100); do [[ $(xdotool search --onlyvisible --name '^Sondrel$' | wc -l) -ge 2 ]] && break; sleep 0.1; done
+[[ $(xdotool search --onlyvisible --name '^Sondrel$' | wc -l) -ge 2 ]] || fail "without a bus the second copy did not open"
+kill -0 "$pid" 2>/dev/null && kill -0 "$second" 2>/dev/null || fail "without a bus a copy ended"
+if grep -qiE 'dbus|d-bus' "$work/program.log"; then cat "$work/program.log"; fail "without a bus the program spoke of it"; fi
+echo "no bus: both copies run"

@@ -1,0 +1,289 @@
+// The media player interface on a private session bus, driven by playerctl and dbus-send as
+// the desktop would drive it, against fake controls that record what reached them.
+#include "mediacontrols.h"
+#include "mprisservice.h"
+#include "singleinstance.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+class TFakeControls : public IMediaControls
+{
+    Q_OBJECT
+public:
+    TStatus status = TStatus::Paused;
+    TTrack track{QStringLiteral("/course/Misc/1. Welcome.mp3"), QStringLiteral("1. Welcome"), 95000};
+    qint64 positionMs = 20000;
+    bool nextable = true, previousable = true, playable = true, pausable = true, seekable = true;
+    double speed = 1.0;
+    int level = 50;
+    QStringList calls; // what reached the controls, in order
+
+    TStatus playbackStatus() const override { return status; }
+    TTrack currentTrack() const override { return track; }
+    qint64 position() const override { return positionMs; }
+    bool canPlay() const override { return playable; }
+    bool canPause() const override { return pausable; }
+    bool canSeek() const override { return seekable; }
+    bool canGoNext() const override { return nextable; }
+    bool canGoPrevious() const override { return previousable; }
+    void play() override { calls << "play"; }
+    void pause() override { calls << "pause"; }
+    void playPause() override { calls << "playPause"; }
+    void stop() override { calls << "stop"; }
+    void next() override { calls << "next"; }
+    void previous() override { calls << "previous"; }
+    void setPosition(qint64 ms) override { calls << QStringLiteral("setPosition %1").arg(ms); }
+    double rate() const override { return speed; }
+    void setRate(double r) override { calls << QStringLiteral("setRate %1").arg(r); }
+    int volume() const override { return level; }
+    void setVolume(int v) override { calls << QStringLiteral("setVolume %1").arg(v); }
+    void raise() override { calls << "raise"; }
+    void quit() override { calls << "quit"; }
+    using IMediaControls::changed;
+};
+
+// Runs a tool while the event loop goes on (the service answers it from this thread).
+QString run(const QString &program, const QStringList &args, int *exitCode = nullptr)
+{
+    QProcess process;
+    process.start(program, args);
+    QSignalSpy finished(&process, &QProcess::finished);
+    if (!process.waitForStarted(5000) || !finished.wait(10000)) {
+        process.kill();
+        process.waitForFinished();
+        return QStringLiteral("<did not finish>");
+    }
+    if (exitCode)
+        *exitCode = process.exitCode();
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QString playerctl(const QStringList &args, int *exitCode = nullptr)
+{
+    return run(QStringLiteral("playerctl"), QStringList{QStringLiteral("-p"), QStringLiteral("sondrel")} + args, exitCode);
+}
+
+QString dbusSend(const QStringList &args)
+{
+    return run(QStringLiteral("dbus-send"), QStringList{QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                                                        QStringLiteral("--dest=org.mpris.MediaPlayer2.sondrel"),
+                                                        QStringLiteral("/org/mpris/MediaPlayer2")} + args);
+}
+
+} // namespace
+
+class TestMpris : public QObject
+{
+    Q_OBJECT
+private:
+    TFakeControls *m_controls = nullptr;
+    desktop::TMprisService *m_service = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            QSKIP("needs a private session bus: run under dbus-run-session");
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("playerctl")).isEmpty(), "playerctl is missing");
+        QVERIFY(QDBusConnection::sessionBus().isConnected());
+    }
+
+    void init()
+    {
+        m_controls = new TFakeControls;
+        m_service = new desktop::TMprisService(*m_controls, QDBusConnection::sessionBus());
+        QVERIFY(m_service->start());
+    }
+
+    void cleanup()
+    {
+        delete m_service;
+        delete m_controls;
+        QDBusConnection::sessionBus().interface()->unregisterService(QString::fromLatin1(desktop::kBusName));
+    }
+
+    // What playerctl shows of the player.
+    void playerctlReads_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("title") << QStringList{"metadata", "title"} << "1. Welcome";
+        QTest::newRow("status") << QStringList{"status"} << "Paused";
+        QTest::newRow("position in seconds") << QStringList{"position"} << "20.000000";
+        QTest::newRow("volume") << QStringList{"volume"} << "0.500000";
+        QTest::newRow("length in microseconds") << QStringList{"metadata", "mpris:length"} << "95000000";
+        QTest::newRow("identity") << QStringList{"-l"} << "sondrel";
+    }
+    void playerctlReads()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, expected);
+        QCOMPARE(playerctl(args), expected);
+    }
+
+    // What a playerctl command makes the controls do; a capability that is off blocks its call.
+    void playerctlActs_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("off"); // the capability switched off first, if any
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("play-pause") << QStringList{"play-pause"} << "" << QStringList{"playPause"};
+        QTest::newRow("play") << QStringList{"play"} << "" << QStringList{"play"};
+        QTest::newRow("pause") << QStringList{"pause"} << "" << QStringList{"pause"};
+        QTest::newRow("stop") << QStringList{"stop"} << "" << QStringList{"stop"};
+        QTest::newRow("next") << QStringList{"next"} << "" << QStringList{"next"};
+        QTest::newRow("next, none to go to") << QStringList{"next"} << "next" << QStringList{};
+        QTest::newRow("previous") << QStringList{"previous"} << "" << QStringList{"previous"};
+        QTest::newRow("play, nothing to play") << QStringList{"play"} << "play" << QStringList{};
+        QTest::newRow("forward 10 s") << QStringList{"position", "10+"} << "" << QStringList{"setPosition 30000"};
+        QTest::newRow("back 30 s stops at the start") << QStringList{"position", "30-"} << ""
+                                                      << QStringList{"setPosition 0"};
+        QTest::newRow("past the end is next") << QStringList{"position", "80+"} << "" << QStringList{"next"};
+        QTest::newRow("to 42 s") << QStringList{"position", "42"} << "" << QStringList{"setPosition 42000"};
+        QTest::newRow("seek, not seekable") << QStringList{"position", "10+"} << "seek" << QStringList{};
+        QTest::newRow("volume 0.3") << QStringList{"volume", "0.3"} << "" << QStringList{"setVolume 30"};
+        QTest::newRow("volume above full") << QStringList{"volume", "1.7"} << "" << QStringList{"setVolume 100"};
+    }
+    void playerctlActs()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, off);
+        QFETCH(QStringList, expected);
+        if (off == "next")
+            m_controls->nextable = false;
+        else if (off == "play")
+            m_controls->playable = false;
+        else if (off == "seek")
+            m_controls->seekable = false;
+        int exitCode = -1;
+        playerctl(args, &exitCode);
+        QCOMPARE(m_controls->calls, expected);
+    }
+
+    // Rate and the root interface, which playerctl does not reach.
+    void otherCalls_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList setRate{"org.freedesktop.DBus.Properties.Set", "string:org.mpris.MediaPlayer2.Player",
+                                  "string:Rate"};
+        QTest::newRow("rate 1.5") << (setRate + QStringList{"variant:double:1.5"}) << QStringList{"setRate 1.5"};
+        QTest::newRow("rate held to 2") << (setRate + QStringList{"variant:double:3"}) << QStringList{"setRate 2"};
+        QTest::newRow("rate held to 0.5") << (setRate + QStringList{"variant:double:0.1"}) << QStringList{"setRate 0.5"};
+        QTest::newRow("rate 0 pauses") << (setRate + QStringList{"variant:double:0"}) << QStringList{"pause"};
+        QTest::newRow("raise") << QStringList{"org.mpris.MediaPlayer2.Raise"} << QStringList{"raise"};
+        QTest::newRow("quit") << QStringList{"org.mpris.MediaPlayer2.Quit"} << QStringList{"quit"};
+        QTest::newRow("position of another recording")
+            << QStringList{"org.mpris.MediaPlayer2.Player.SetPosition", "objpath:/example/other", "int64:1000000"}
+            << QStringList{};
+    }
+    void otherCalls()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, expected);
+        dbusSend(args);
+        QCOMPARE(m_controls->calls, expected);
+    }
+
+    void identityAndDesktopEntry()
+    {
+        const QString get = QStringLiteral("org.freedesktop.DBus.Properties.Get");
+        const QString root = QStringLiteral("string:org.mpris.MediaPlayer2");
+        QVERIFY(dbusSend({get, root, "string:Identity"}).contains("\"Sondrel\""));
+        QVERIFY(dbusSend({get, root, "string:DesktopEntry"}).contains("\"sondrel\""));
+    }
+
+    // A change reaches the desktop as one PropertiesChanged with just what changed; a jump as Seeked.
+    void changesAreAnnounced()
+    {
+        QDBusConnection observer =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("observer"));
+        QVERIFY(observer.isConnected());
+        const QString service = observer.interface()->serviceOwner(QString::fromLatin1(desktop::kBusName));
+        QVERIFY(observer.connect(service, QString::fromLatin1(desktop::kObjectPath),
+                                 "org.freedesktop.DBus.Properties", "PropertiesChanged", this,
+                                 SLOT(onPropertiesChanged(QDBusMessage))));
+        QVERIFY(observer.connect(service, QString::fromLatin1(desktop::kObjectPath), "org.mpris.MediaPlayer2.Player",
+                                 "Seeked", this, SLOT(onSeeked(QDBusMessage))));
+        m_announced.clear();
+        m_seeks.clear();
+
+        m_controls->status = IMediaControls::TStatus::Playing;
+        m_controls->track = {QStringLiteral("/course/Misc/2. Layout.mp3"), QStringLiteral("2. Layout"), 60000};
+        emit m_controls->changed();
+        emit m_controls->changed(); // one moment, one announcement
+        QTRY_COMPARE(m_announced.size(), 1);
+        QCOMPARE(m_announced[0].value("PlaybackStatus").toString(), QString("Playing"));
+        QVERIFY(m_announced[0].contains("Metadata"));
+        QVERIFY(!m_announced[0].contains("Volume"));
+
+        m_controls->level = 30;
+        emit m_controls->changed();
+        QTRY_COMPARE(m_announced.size(), 2);
+        QCOMPARE(m_announced[1].keys(), QStringList{"Volume"});
+        QCOMPARE(m_announced[1].value("Volume").toDouble(), 0.3);
+
+        emit m_controls->changed(); // nothing changed: nothing said
+        emit m_controls->seeked(12345);
+        QTRY_COMPARE(m_seeks.size(), 1);
+        QCOMPARE(m_seeks[0], 12345000LL);
+        QCOMPARE(m_announced.size(), 2);
+        QDBusConnection::disconnectFromBus(QStringLiteral("observer"));
+    }
+
+    // A second copy finds the name taken and raises the first; without a bus both run, quietly.
+    void oneCopyAtATime()
+    {
+        QDBusConnection second = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second"));
+        QCOMPARE(desktop::ClaimOrRaise(second, 3000), desktop::TClaim::AlreadyRunning);
+        QCOMPARE(m_controls->calls, QStringList{"raise"});
+        QDBusConnection::disconnectFromBus(QStringLiteral("second"));
+
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        QDBusConnection none = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
+                                                             QStringLiteral("none"));
+        QVERIFY(!none.isConnected());
+        QCOMPARE(desktop::ClaimOrRaise(none), desktop::TClaim::NoBus);
+        TFakeControls controls;
+        desktop::TMprisService service(controls, none);
+        QVERIFY(!service.start());
+        emit controls.changed();
+        QCoreApplication::processEvents();
+        QDBusConnection::disconnectFromBus(QStringLiteral("none"));
+    }
+
+    void firstCopyClaimsTheName()
+    {
+        delete m_service; // let go of the name
+        m_service = nullptr;
+        QDBusConnection::sessionBus().interface()->unregisterService(QString::fromLatin1(desktop::kBusName));
+        QDBusConnection fresh = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fresh"));
+        QCOMPARE(desktop::ClaimOrRaise(fresh), desktop::TClaim::First);
+        QCOMPARE(fresh.interface()->serviceOwner(QString::fromLatin1(desktop::kBusName)).value(), fresh.baseService());
+        QDBusConnection::disconnectFromBus(QStringLiteral("fresh"));
+    }
+
+public slots:
+    void onPropertiesChanged(const QDBusMessage &message)
+    {
+        const QList<QVariant> args = message.arguments();
+        if (args.size() == 3 && args[0].toString() == QLatin1String("org.mpris.MediaPlayer2.Player"))
+            m_announced << qdbus_cast<QVariantMap>(args[1]);
+    }
+    void onSeeked(const QDBusMessage &message) { m_seeks << message.arguments().value(0).toLongLong(); }
+
+private:
+    QList<QVariantMap> m_announced;
+    QList<qlonglong> m_seeks;
+};
+
+QTEST_GUILESS_MAIN(TestMpris)
+#include "test_mpris.moc"
