@@ -57,7 +57,7 @@ echo "installed tree: ok"
 (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
 deb=$(ls "$work"/package/sondrel_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libqt6core6 libqt6widgets6 libqt6multimedia6 libqt6dbus6 libturbojpeg0 gstreamer1.0-plugins-good; do
+for dep in libqt6core6 libqt6widgets6 libgstreamer1.0-0 libqt6dbus6 libturbojpeg0 gstreamer1.0-plugins-good; do
   [[ $depends == *"$dep"* ]] || fail "the package does not depend on $dep: $depends"
 done
 # lintian: no errors and no warnings (its remarks of lower levels are kept, see the notes).
