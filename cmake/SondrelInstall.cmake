@@ -66,7 +66,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "education")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://${SONDREL_SITE_HOST}/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The MP3 parser and decoder and the audio outputs are GStreamer plug-ins, loaded at run time:
-# no library links to them.
+# Plays MP3 through GStreamer: the library is found by its links, the parser and decoder
+# (plug-ins good) and the conversion and tempo elements (base, good) are loaded at run time.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "gstreamer1.0-plugins-good, gstreamer1.0-plugins-base")
 include(CPack)

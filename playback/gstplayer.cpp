@@ -393,7 +393,7 @@ void TGstPlayer::open(qint64 startMs)
 {
     toReady();
     linkChain(m_rate != 1.0);
-    // By the file's own bytes: a name that is not valid UTF-8 still opens.
+    // The file system's own bytes: a name need not be valid UTF-8.
     g_object_set(m_source, "location", m_file.constData(), nullptr);
     m_phase = Phase::Prerolling;
     // Another speed than 1.0 × is set by a seek, which needs a prerolled pipeline.

@@ -96,7 +96,7 @@ private:
     QTimer m_ticker;
     QTimer m_openGuard;
     QString m_url;
-    QByteArray m_file; // the recording's path as the file system has it
+    QByteArray m_file; // the loaded file's path as the file system has it
     QString m_title;
     QString m_status;
     QString m_failure;

@@ -2,6 +2,7 @@
 // controller, pause, replacing and stopping, files that cannot be played and why, seeking and
 // playback speed.
 #include "appstate.h"
+#include "catalogue.h"
 #include "gstplayer.h"
 #include "playbackcontroller.h"
 #include "recordinglist.h"
@@ -538,6 +539,7 @@ void TestMediaPlayer::speedChangeKeepsThePlace()
     player.stop();
 }
 
+// A recording whose name is not valid UTF-8 is listed, and plays from its real file.
 void TestMediaPlayer::nameThatIsNotUtf8Plays()
 {
     QTemporaryDir folder;
