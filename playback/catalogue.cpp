@@ -97,8 +97,10 @@ QList<TRecording> ListRecordings(const QString &dir)
         if (!IsRecordingFileName(text))
             continue;
         const QByteArray full = folder + name;
-        // Links count by what they point at: a link to a folder is not a recording.
-        if (!IsRecordingFile(full))
+        // Links count by what they point at: a link to a folder is not a recording. In a folder
+        // without search permission a recording is still listed (the player says why it does
+        // not play), but a folder is known for what it is from the listing alone.
+        if (entry->d_type == DT_DIR || !IsRecordingFile(full))
             continue;
         const bool textCarriesName = QFile::encodeName(text) == name;
         result.append({RecordingTitle(text), QFile::decodeName(full), textCarriesName ? QByteArray() : full});

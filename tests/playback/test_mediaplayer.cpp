@@ -350,10 +350,15 @@ void TestMediaPlayer::unreachableRecordingInARun()
     QCOMPARE(::chmod(native.constData(), 0644), 0);
     const auto restore = qScopeGuard([&] { ::chmod(native.constData(), 0755); });
 
+    // The folder's listing still shows the recording, as the area's list does.
+    const QList<TRecording> listed = ListRecordings(locked + QLatin1Char('/'));
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(listed.first().title, QStringLiteral("Locked lesson"));
+
     TGstPlayer player;
     TRecorder recorder(player, this);
     TRecordingList list;
-    list.setRecordings({{QStringLiteral("Locked lesson"), inside}, {QStringLiteral("two"), path(QStringLiteral("two"))}});
+    list.setRecordings({listed.first(), {QStringLiteral("two"), path(QStringLiteral("two"))}});
     list.setAllChecked(true);
     TPlaybackController controller(player, list, &PumpWait);
 
