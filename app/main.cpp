@@ -1,15 +1,15 @@
 #include "appstate.h"
 #include "artcache.h"
+#include "gstplayer.h"
 #include "httpclient.h"
 #include "mainmediacontrols.h"
 #include "mprisservice.h"
 #include "singleinstance.h"
-#include "widgetmessagebox.h"
-#include "gstplayer.h"
 #include "tapplication.h"
 #include "u_imageviewer.h"
 #include "u_main.h"
 #include "urlopener.h"
+#include "widgetmessagebox.h"
 
 #include <QApplication>
 

@@ -12,12 +12,16 @@ class IMediaControls : public QObject
 public:
     using QObject::QObject;
 
-    enum class TStatus { Stopped, Playing, Paused };
+    enum class TStatus {
+        Stopped,
+        Playing,
+        Paused
+    };
 
     // The recording the player holds; an empty id means none.
     struct TTrack
     {
-        QString id;        // stable for one recording, e.g. its path
+        QString id; // stable for one recording, e.g. its path
         QString title;
         qint64 lengthMs = 0; // 0 when not known
         bool operator==(const TTrack &) const = default;

@@ -126,11 +126,26 @@ double TMprisPlayerAdaptor::maximumRate() const
     return IMediaControls::kMaximumRate;
 }
 
-bool TMprisPlayerAdaptor::canGoNext() const { return m_controls.canGoNext(); }
-bool TMprisPlayerAdaptor::canGoPrevious() const { return m_controls.canGoPrevious(); }
-bool TMprisPlayerAdaptor::canPlay() const { return m_controls.canPlay(); }
-bool TMprisPlayerAdaptor::canPause() const { return m_controls.canPause(); }
-bool TMprisPlayerAdaptor::canSeek() const { return m_controls.canSeek(); }
+bool TMprisPlayerAdaptor::canGoNext() const
+{
+    return m_controls.canGoNext();
+}
+bool TMprisPlayerAdaptor::canGoPrevious() const
+{
+    return m_controls.canGoPrevious();
+}
+bool TMprisPlayerAdaptor::canPlay() const
+{
+    return m_controls.canPlay();
+}
+bool TMprisPlayerAdaptor::canPause() const
+{
+    return m_controls.canPause();
+}
+bool TMprisPlayerAdaptor::canSeek() const
+{
+    return m_controls.canSeek();
+}
 
 // Calls that cannot act now do nothing, as the interface asks.
 void TMprisPlayerAdaptor::Next()

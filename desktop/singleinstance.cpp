@@ -18,9 +18,9 @@ void askToRaise(QDBusConnection &bus, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
-        QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kBusName), QString::fromLatin1(kObjectPath),
-                                                           QStringLiteral("org.mpris.MediaPlayer2"),
-                                                           QStringLiteral("Raise"));
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(QString::fromLatin1(kBusName), QString::fromLatin1(kObjectPath),
+                                           QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Raise"));
         const int left = int(std::max<qint64>(1, deadline.remainingTime()));
         // Events go on meanwhile, so a caller that also serves the name (a test) can answer.
         const QDBusMessage reply = bus.call(call, QDBus::BlockWithGui, left);
@@ -44,9 +44,9 @@ TClaim ClaimOrRaise(QDBusConnection bus, int raiseTimeoutMs)
 {
     if (!bus.isConnected() || !bus.interface())
         return TClaim::NoBus;
-    const auto reply = bus.interface()->registerService(QString::fromLatin1(kBusName),
-                                                        QDBusConnectionInterface::DontQueueService,
-                                                        QDBusConnectionInterface::DontAllowReplacement);
+    const auto reply =
+        bus.interface()->registerService(QString::fromLatin1(kBusName), QDBusConnectionInterface::DontQueueService,
+                                         QDBusConnectionInterface::DontAllowReplacement);
     if (!reply.isValid())
         return TClaim::NoBus; // the bus does not answer: run as if there were none
     if (reply.value() == QDBusConnectionInterface::ServiceRegistered)

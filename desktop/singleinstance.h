@@ -6,9 +6,9 @@
 namespace desktop {
 
 enum class TClaim {
-    First,          // this process holds the program's bus name now: it runs
+    First, // this process holds the program's bus name now: it runs
     AlreadyRunning, // another copy holds it and was asked to raise its window: this one ends
-    NoBus,          // no session bus: nothing to coordinate through, so it runs as well
+    NoBus, // no session bus: nothing to coordinate through, so it runs as well
 };
 
 // Asks the bus for the program's name (desktop::kBusName). When another copy holds it, asks

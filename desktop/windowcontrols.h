@@ -24,17 +24,17 @@ public:
     bool canSeek() const override { return false; }
     bool canGoNext() const override { return false; }
     bool canGoPrevious() const override { return false; }
-    void play() override {}
-    void pause() override {}
-    void playPause() override {}
-    void stop() override {}
-    void next() override {}
-    void previous() override {}
-    void setPosition(qint64) override {}
+    void play() override { }
+    void pause() override { }
+    void playPause() override { }
+    void stop() override { }
+    void next() override { }
+    void previous() override { }
+    void setPosition(qint64) override { }
     double rate() const override { return 1.0; }
-    void setRate(double) override {}
+    void setRate(double) override { }
     int volume() const override { return 50; }
-    void setVolume(int) override {}
+    void setVolume(int) override { }
 
     // Restores the window from the taskbar, puts it on top and gives it the focus; a window
     // hidden by a close request stays hidden.

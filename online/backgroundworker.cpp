@@ -21,8 +21,7 @@ bool TBackgroundWorker::start(Work work)
     m_result.clear();
     m_thread.reset(QThread::create([this, work = std::move(work)] { m_result = work(); }));
     // finished is emitted on the work thread; the connection carries it over to ours.
-    connect(m_thread.get(), &QThread::finished, this, &TBackgroundWorker::onThreadFinished,
-            Qt::QueuedConnection);
+    connect(m_thread.get(), &QThread::finished, this, &TBackgroundWorker::onThreadFinished, Qt::QueuedConnection);
     m_thread->start(QThread::NormalPriority);
     return true;
 }

@@ -18,15 +18,15 @@ public:
     virtual std::optional<QByteArray> get(const QString &url) = 0;
     // May be called from any thread: a download in progress ends soon as failed, and so do
     // all later ones (the program is going away).
-    virtual void cancel() {}
+    virtual void cancel() { }
 };
 
 // Limits of a download. Past a time-out or the size limit the download has failed.
 struct THttpSettings
 {
-    int connectTimeoutMs = 10 * 1000;  // name resolution and connection
-    int totalTimeoutMs = 20 * 1000;    // the whole request
-    qint64 maxBodyBytes = 64 * 1024;   // the resources are a few bytes; anything this large is wrong
+    int connectTimeoutMs = 10 * 1000; // name resolution and connection
+    int totalTimeoutMs = 20 * 1000; // the whole request
+    qint64 maxBodyBytes = 64 * 1024; // the resources are a few bytes; anything this large is wrong
 };
 
 // The request headers every download carries (besides Host).

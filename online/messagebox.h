@@ -5,8 +5,14 @@
 // What a message box shows: the online services describe it, the window side draws it.
 struct TMessageBoxRequest
 {
-    enum class Icon { Information, Question };
-    enum class Buttons { Ok, YesNo };
+    enum class Icon {
+        Information,
+        Question
+    };
+    enum class Buttons {
+        Ok,
+        YesNo
+    };
 
     QString title;
     QString text; // lines separated by CR LF
@@ -15,7 +21,11 @@ struct TMessageBoxRequest
     bool keptOnTop = false; // above all windows
 };
 
-enum class TMessageBoxAnswer { Ok, Yes, No };
+enum class TMessageBoxAnswer {
+    Ok,
+    Yes,
+    No
+};
 
 // Shows a message box with no owner window and waits for the answer.
 class IMessageBox

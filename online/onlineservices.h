@@ -57,6 +57,6 @@ public:
 
 private:
     TOnlineParts m_parts;
-    std::shared_ptr<IHttpClient> IdHTTP;        // address lookup, on the worker thread
+    std::shared_ptr<IHttpClient> IdHTTP; // address lookup, on the worker thread
     std::shared_ptr<IHttpClient> IdHTTPVersion; // update check, on a thread of its own
 };

@@ -105,8 +105,8 @@ QString VersionTextWithAddress(double version, int year, const QString &homePage
 
 QString VersionTextWithoutAddress(double version, int year, const QString &homePageUrl)
 {
-    const QString filled = FillPlaceholders(QString::fromUtf8(kVersionTextWithoutAddress),
-                                            {VersionNumberText(version), yearText(year)});
+    const QString filled =
+        FillPlaceholders(QString::fromUtf8(kVersionTextWithoutAddress), {VersionNumberText(version), yearText(year)});
     return withHome(filled, homePageUrl);
 }
 

@@ -10,10 +10,10 @@
 
 // What the update check concludes from the published version text.
 enum class TUpdateVerdict {
-    Failure,         // the answer is not a version number
+    Failure, // the answer is not a version number
     UpdateAvailable, // a newer version is published
     UpToDate,
-    GivenUp,         // the program went on without the answer (it is closing): no box
+    GivenUp, // the program went on without the answer (it is closing): no box
 };
 
 // `text` without the characters of code 32 or below at either end.

@@ -23,5 +23,5 @@ public:
 class TNoUrlOpener : public IUrlOpener
 {
 public:
-    void open(const QString &) override {}
+    void open(const QString &) override { }
 };

@@ -6,9 +6,9 @@
 // administration mailbox. Built from the hosts of the maker's site; tests build their own.
 struct TWebAddresses
 {
-    QString HomePageUrl;       // root of the site, bare domain
-    QString SiteBaseUrl;       // scheme and "www" host; page paths are appended to it
-    QString AddressLookupUrl;  // answers the caller's public address as plain text
+    QString HomePageUrl; // root of the site, bare domain
+    QString SiteBaseUrl; // scheme and "www" host; page paths are appended to it
+    QString AddressLookupUrl; // answers the caller's public address as plain text
     QString VersionTrackerUrl; // answers the latest published version number
     QString DownloadsPageUrl;
     QString SupportPageUrl;

@@ -73,7 +73,9 @@ bool IsRecordingFile(const QByteArray &nativePath)
 {
     if (nativePath.isEmpty())
         return false;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(nativePath.constData(), &info) == 0)
         return S_ISREG(info.st_mode);
     // There, but out of reach (no permission on its folder): the player tells why it cannot

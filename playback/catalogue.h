@@ -7,7 +7,8 @@
 // The recording areas and the discovery of the recordings stored in their folders.
 
 // One recording area: its hot zone, the label painted on it and its folder under AppDir.
-struct TCategory {
+struct TCategory
+{
     const char *hotZone;
     const char *label;
     const char *folder; // relative to AppDir, ending with "/"
@@ -24,7 +25,8 @@ inline constexpr TCategory kCategories[6] = {
 };
 
 // One listed recording: the title shown and the file it was listed from.
-struct TRecording {
+struct TRecording
+{
     QString title;
     // The file's full path as text. A name that is not valid UTF-8 reads with replacement
     // characters here, so such a file is reached through `file` instead.

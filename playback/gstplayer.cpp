@@ -64,7 +64,8 @@ double gainFor(int volume)
 // What a file that is not an MP3 recording is, told by its first bytes, for the student.
 QString knownKind(const QByteArray &head)
 {
-    struct Kind {
+    struct Kind
+    {
         QByteArray magic;
         int offset;
         const char *words;
@@ -96,7 +97,9 @@ QString systemWords(int error)
 // at what the pipeline said where the file looks fine.
 QString reasonFor(const QByteArray &native, const GError *error)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(native.constData(), &info) != 0) {
         const int e = errno;
         if (e == ENOENT || e == ENOTDIR)
@@ -168,9 +171,10 @@ void logFilter(const gchar *domain, GLogLevelFlags level, const gchar *message, 
     g_log_default_handler(domain, level, message, nullptr);
 }
 
-struct TGstStart {
-    QString failure;            // why GStreamer could not be started, empty when it was
-    const char *output = "";    // the audio output element, empty for none
+struct TGstStart
+{
+    QString failure; // why GStreamer could not be started, empty when it was
+    const char *output = ""; // the audio output element, empty for none
 };
 
 // Starts GStreamer and looks for an audio output, once per process, on a thread of its own:
@@ -179,19 +183,21 @@ struct TGstStart {
 // closes again is a stand-alone probe of its own.
 std::shared_future<TGstStart> &gstStarting()
 {
-    static std::shared_future<TGstStart> started = std::async(std::launch::async, [] {
-        TGstStart start;
-        g_log_set_handler("GStreamer-Audio", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL), &logFilter, nullptr);
-        GError *error = nullptr;
-        if (!gst_init_check(nullptr, nullptr, &error)) {
-            start.failure = QStringLiteral("the sound system could not be started (%1)")
-                                .arg(error ? QString::fromUtf8(error->message) : QStringLiteral("no reason given"));
-            g_clear_error(&error);
+    static std::shared_future<TGstStart> started =
+        std::async(std::launch::async, [] {
+            TGstStart start;
+            g_log_set_handler("GStreamer-Audio", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL), &logFilter,
+                              nullptr);
+            GError *error = nullptr;
+            if (!gst_init_check(nullptr, nullptr, &error)) {
+                start.failure = QStringLiteral("the sound system could not be started (%1)")
+                                    .arg(error ? QString::fromUtf8(error->message) : QStringLiteral("no reason given"));
+                g_clear_error(&error);
+                return start;
+            }
+            start.output = findAudioOutput();
             return start;
-        }
-        start.output = findAudioOutput();
-        return start;
-    }).share();
+        }).share();
     return started;
 }
 
@@ -217,7 +223,8 @@ const char *audioOutputFactory()
     return gstStart().output;
 }
 
-struct TMessageRef {
+struct TMessageRef
+{
     void operator()(GstMessage *message) const { gst_message_unref(message); }
 };
 
@@ -272,14 +279,16 @@ bool TGstPlayer::ensurePipeline()
         return false;
 
     const char *output = audioOutputFactory();
-    struct Part {
+    struct Part
+    {
         const char *factory;
         GstElement *element;
     };
     Part parts[] = {
-        {"filesrc", nullptr},       {"typefind", nullptr},     {"mpegaudioparse", nullptr},
-        {"mpg123audiodec", nullptr}, {"audioconvert", nullptr}, {"audioresample", nullptr},
-        {"volume", nullptr},        {*output ? output : "fakesink", nullptr},
+        {"filesrc", nullptr},        {"typefind", nullptr},
+        {"mpegaudioparse", nullptr}, {"mpg123audiodec", nullptr},
+        {"audioconvert", nullptr},   {"audioresample", nullptr},
+        {"volume", nullptr},         {*output ? output : "fakesink", nullptr},
     };
     bool complete = true;
     for (Part &part : parts) {
@@ -311,8 +320,8 @@ bool TGstPlayer::ensurePipeline()
     m_sink = parts[7].element;
     if (!*output)
         g_object_set(m_sink, "sync", TRUE, nullptr); // silent, but in real time
-    gst_element_link_many(parts[0].element, parts[1].element, parts[2].element, parts[3].element,
-                          parts[4].element, parts[5].element, m_volumeElement, m_sink, nullptr);
+    gst_element_link_many(parts[0].element, parts[1].element, parts[2].element, parts[3].element, parts[4].element,
+                          parts[5].element, m_volumeElement, m_sink, nullptr);
     g_object_set(m_volumeElement, "volume", gainFor(m_volume), nullptr);
 
     GstBus *bus = gst_element_get_bus(m_pipeline);
@@ -605,7 +614,8 @@ void TGstPlayer::setRate(double rate)
         return;
     const bool restretch = (rate != 1.0) != (m_rate != 1.0);
     m_rate = rate;
-    QMetaObject::invokeMethod(this, [this, rate] { emit rateChange(rate); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, rate] { emit rateChange(rate); }, Qt::QueuedConnection);
     if (m_active && m_pipeline) {
         const qint64 at = position();
         if (restretch) {
@@ -654,7 +664,8 @@ void TGstPlayer::tick()
     refreshStatus();
     // Wake again when the next second of the recording begins, in wall time at this speed.
     const qint64 toNextSecond = 1000 - m_position % 1000;
-    const int wait = static_cast<int>(qBound<qint64>(20, std::llround(toNextSecond / m_rate) + kTickLateMs, qint64(kTickMaxMs)));
+    const int wait =
+        static_cast<int>(qBound<qint64>(20, std::llround(toNextSecond / m_rate) + kTickLateMs, qint64(kTickMaxMs)));
     m_ticker.start(wait);
 }
 
@@ -714,8 +725,7 @@ void TGstPlayer::refreshStatus()
 
 QString TGstPlayer::composeStatus() const
 {
-    const QString silent =
-        isSilent() ? QStringLiteral(" (no audio output device — playing silently)") : QString();
+    const QString silent = isSilent() ? QStringLiteral(" (no audio output device — playing silently)") : QString();
     QString time = clockText(m_position);
     if (m_duration > 0)
         time += QStringLiteral(" / ") + clockText(m_duration);

@@ -53,13 +53,17 @@ public:
     bool usesBusWatch() const { return m_busWatch != 0; }
 
 private:
-    enum class Ending { Finished, Stopped, Failed };
+    enum class Ending {
+        Finished,
+        Stopped,
+        Failed
+    };
     // Where the pipeline is on its way to playing the current recording.
     enum class Phase {
-        Idle,       // READY, nothing loaded
+        Idle, // READY, nothing loaded
         Prerolling, // going to PAUSED or PLAYING with the file opened
-        Seeking,    // a flushing seek is being carried out
-        Running,    // prerolled: playing or paused as asked
+        Seeking, // a flushing seek is being carried out
+        Running, // prerolled: playing or paused as asked
     };
 
     bool ensurePipeline();
@@ -82,7 +86,7 @@ private:
     GstElement *m_pipeline = nullptr;
     GstElement *m_source = nullptr;
     GstElement *m_resample = nullptr;
-    GstElement *m_stretch = nullptr;  // scaletempo, in the pipeline only while the speed is not 1.0
+    GstElement *m_stretch = nullptr; // scaletempo, in the pipeline only while the speed is not 1.0
     GstElement *m_stretchConvert = nullptr;
     GstElement *m_volumeElement = nullptr;
     GstElement *m_sink = nullptr;

@@ -18,8 +18,8 @@ class IMediaPlayer : public QObject
 public:
     // Play states as the controller reads them; any other value is neither playing nor paused.
     enum class PlayState : int {
-        Undefined = 0,     // nothing loaded yet
-        Stopped = 1,       // ended, stopped, or could not be played
+        Undefined = 0, // nothing loaded yet
+        Stopped = 1, // ended, stopped, or could not be played
         Paused = 2,
         Playing = 3,
         Transitioning = 9, // opening a recording, not yet audible

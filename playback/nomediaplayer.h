@@ -23,8 +23,8 @@ public:
                 if (generation != m_generation)
                     return; // replaced: it reports nothing more
                 m_state = Stopped;
-                m_status = QStringLiteral("Cannot play %1: there is no audio player")
-                               .arg(QFileInfo(m_url).completeBaseName());
+                m_status =
+                    QStringLiteral("Cannot play %1: there is no audio player").arg(QFileInfo(m_url).completeBaseName());
                 emit statusChange();
                 emit playStateChange(Stopped);
             },
@@ -33,14 +33,14 @@ public:
     QString URL() const override { return m_url; }
     PlayState playState() const override { return m_state; }
     QString status() const override { return m_status; }
-    void play() override {}
-    void pause() override {}
-    void stop() override {}
+    void play() override { }
+    void pause() override { }
+    void stop() override { }
     int volume() const override { return m_volume; }
     void setVolume(int volume) override { m_volume = qBound(0, volume, 100); }
     qint64 position() const override { return 0; }
     qint64 duration() const override { return 0; }
-    void setPosition(qint64) override {}
+    void setPosition(qint64) override { }
     double rate() const override { return m_rate; }
     void setRate(double rate) override
     {
@@ -48,7 +48,8 @@ public:
         if (stepped == m_rate)
             return;
         m_rate = stepped;
-        QMetaObject::invokeMethod(this, [this, stepped] { emit rateChange(stepped); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, stepped] { emit rateChange(stepped); }, Qt::QueuedConnection);
     }
 
 private:

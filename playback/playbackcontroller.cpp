@@ -4,8 +4,7 @@
 #include "mediaplayer.h"
 #include "recordinglist.h"
 
-TPlaybackController::TPlaybackController(IMediaPlayer &player, TRecordingList &list, Pump pump,
-                                         QObject *parent)
+TPlaybackController::TPlaybackController(IMediaPlayer &player, TRecordingList &list, Pump pump, QObject *parent)
     : QObject(parent)
     , m_player(player)
     , m_list(list)

@@ -49,7 +49,8 @@ public:
     void selectRow(int row);
 
 private:
-    struct Item {
+    struct Item
+    {
         TRecording recording;
         Qt::CheckState state = Qt::Unchecked;
     };

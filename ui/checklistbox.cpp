@@ -1,7 +1,7 @@
 #include "checklistbox.h"
 
-#include "recordinglist.h"
 #include "mainlayout.h"
+#include "recordinglist.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -27,8 +27,7 @@ QSize TCheckListDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
     return QSize(option.rect.width() > 0 ? option.rect.width() : 100, kItemHeight);
 }
 
-void TCheckListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                               const QModelIndex &index) const
+void TCheckListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     painter->save();
     const QRect r = option.rect;
@@ -74,8 +73,8 @@ void TCheckListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->restore();
 }
 
-bool TCheckListDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
-                                     const QStyleOptionViewItem &option, const QModelIndex &index)
+bool TCheckListDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                                     const QModelIndex &index)
 {
     if (!(index.flags() & Qt::ItemIsUserCheckable))
         return false;
@@ -85,7 +84,8 @@ bool TCheckListDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
     if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick ||
         event->type() == QEvent::MouseButtonPress) {
         auto *me = static_cast<QMouseEvent *>(event);
-        if (me->button() != Qt::LeftButton || !checkBoxRect(option.rect).adjusted(-2, -2, 2, 2).contains(me->position().toPoint()))
+        if (me->button() != Qt::LeftButton ||
+            !checkBoxRect(option.rect).adjusted(-2, -2, 2, 2).contains(me->position().toPoint()))
             return false;
         if (event->type() != QEvent::MouseButtonRelease)
             return true; // swallow the press on the box so it does not also toggle on double-click
@@ -130,8 +130,8 @@ void TCheckListBox::keyPressEvent(QKeyEvent *event)
     // current but unhighlighted, so the first Down would skip it and Up or Home would do
     // nothing: the first move, or a Space, lands on the first recording instead.
     const int key = event->key();
-    const bool firstMove = key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_Home ||
-                           key == Qt::Key_PageDown || key == Qt::Key_PageUp;
+    const bool firstMove = key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_Home || key == Qt::Key_PageDown ||
+                           key == Qt::Key_PageUp;
     if (m_list->selectedRow() < 0 && m_list->count() > 0 && event->modifiers() == Qt::NoModifier &&
         (firstMove || key == Qt::Key_Space)) {
         m_list->selectRow(0);

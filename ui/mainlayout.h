@@ -101,7 +101,11 @@ constexpr QColor kNewsLinkColour(0x9A, 0xB8, 0xFC);
 
 // The fonts of the window, by the face they were designed in; where that face is not installed
 // one of similar metrics stands in.
-enum class TFace { Tahoma, SegoeUI, TahomaNarrow };
+enum class TFace {
+    Tahoma,
+    SegoeUI,
+    TahomaNarrow
+};
 struct TFontSpec
 {
     TFace face;
@@ -130,8 +134,8 @@ inline QFont makeFont(const TFontSpec &spec)
         families = {QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")};
         break;
     case TFace::TahomaNarrow:
-        families = {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed"),
-                    QStringLiteral("DejaVu Sans")};
+        families = {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"),
+                    QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")};
         break;
     }
     QFont f(families);

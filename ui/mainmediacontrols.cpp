@@ -61,15 +61,14 @@ qint64 TMainMediaControls::position() const
 bool TMainMediaControls::canPlay() const
 {
     // Play resumes a pause, starts the checked recordings or the highlighted one.
-    return playbackStatus() == TStatus::Paused || m_window.recordings()->selectedRow() >= 0 ||
-           [this] {
-               const TRecordingList *list = m_window.recordings();
-               for (int row = 0; row < list->count(); ++row) {
-                   if (list->IsItemChecked(row))
-                       return true;
-               }
-               return false;
-           }();
+    return playbackStatus() == TStatus::Paused || m_window.recordings()->selectedRow() >= 0 || [this] {
+        const TRecordingList *list = m_window.recordings();
+        for (int row = 0; row < list->count(); ++row) {
+            if (list->IsItemChecked(row))
+                return true;
+        }
+        return false;
+    }();
 }
 
 bool TMainMediaControls::canPause() const

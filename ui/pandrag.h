@@ -14,8 +14,8 @@ public:
 
     // A press in the view. Starts a drag (true) only for the left button with nothing else held:
     // no other button, no Shift, Ctrl, Alt or Meta, and not the second press of a double-click.
-    bool mouseDown(Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
-                   bool doubleClick, QPoint position);
+    bool mouseDown(Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, bool doubleClick,
+                   QPoint position);
     // The mouse moved to `position`: while dragging, how far to scroll the view so the picture
     // follows the mouse (DragLast - position); nothing otherwise.
     std::optional<QPoint> mouseMove(QPoint position);

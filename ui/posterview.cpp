@@ -85,8 +85,10 @@ QPoint TPosterView::imageOffset() const
 {
     const QSize content = contentSize();
     const QSize view = viewport()->size();
-    const int x = content.width() < view.width() ? (view.width() - content.width()) / 2 : -horizontalScrollBar()->value();
-    const int y = content.height() < view.height() ? (view.height() - content.height()) / 2 : -verticalScrollBar()->value();
+    const int x =
+        content.width() < view.width() ? (view.width() - content.width()) / 2 : -horizontalScrollBar()->value();
+    const int y =
+        content.height() < view.height() ? (view.height() - content.height()) / 2 : -verticalScrollBar()->value();
     return {x, y};
 }
 
@@ -254,8 +256,7 @@ void TPosterView::wheelEvent(QWheelEvent *event)
 
 bool TPosterView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Wheel
-        && (watched == horizontalScrollBar() || watched == verticalScrollBar())) {
+    if (event->type() == QEvent::Wheel && (watched == horizontalScrollBar() || watched == verticalScrollBar())) {
         auto *wheel = static_cast<QWheelEvent *>(event);
         if (const auto turn = wheelTurn(*wheel))
             emit wheelTurned(*turn, wheel->modifiers(), viewportCentre().toPoint());

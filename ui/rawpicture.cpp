@@ -18,8 +18,7 @@ namespace rawpicture {
 QByteArray Encode(const QImage &image)
 {
     const bool alpha = image.hasAlphaChannel();
-    const QImage pixels =
-        image.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    const QImage pixels = image.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     QByteArray out(kHeaderSize + pixels.width() * pixels.height() * 4, Qt::Uninitialized);
     char *p = out.data();
     std::memcpy(p, kMagic, sizeof kMagic);

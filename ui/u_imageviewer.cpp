@@ -30,7 +30,11 @@ constexpr int kButtonSize = 28;
 constexpr int kButtonTop = -2;
 constexpr int kArrowStep = 40;
 
-enum TGlyph { kGlyphReset, kGlyphIn, kGlyphOut };
+enum TGlyph {
+    kGlyphReset,
+    kGlyphIn,
+    kGlyphOut
+};
 
 // The 16 x 16 glyph from the program's art with magenta keyed out; a drawn magnifier while the
 // art has none.
@@ -91,11 +95,11 @@ TfrmImageViewer::TfrmImageViewer(QWidget *parent)
     bold.setBold(true);
     pnlTop->setFont(bold);
 
-    btnImageZoomReset = makeZoomButton(QStringLiteral("btnImageZoomReset"), QStringLiteral(":/art/zoom_reset.png"),
-                                       kGlyphReset);
+    btnImageZoomReset =
+        makeZoomButton(QStringLiteral("btnImageZoomReset"), QStringLiteral(":/art/zoom_reset.png"), kGlyphReset);
     btnImageZoomIn = makeZoomButton(QStringLiteral("btnImageZoomIn"), QStringLiteral(":/art/zoom_in.png"), kGlyphIn);
-    btnImageZoomOut = makeZoomButton(QStringLiteral("btnImageZoomOut"), QStringLiteral(":/art/zoom_out.png"),
-                                     kGlyphOut);
+    btnImageZoomOut =
+        makeZoomButton(QStringLiteral("btnImageZoomOut"), QStringLiteral(":/art/zoom_out.png"), kGlyphOut);
     connect(btnImageZoomReset, &QToolButton::clicked, this, &TfrmImageViewer::btnImageZoomResetClick);
     connect(btnImageZoomIn, &QToolButton::clicked, this, &TfrmImageViewer::btnImageZoomInClick);
     connect(btnImageZoomOut, &QToolButton::clicked, this, &TfrmImageViewer::btnImageZoomOutClick);

@@ -34,8 +34,7 @@ static_assert(categoryZonesMatchTheAreas());
 } // namespace
 
 TfrmMain::TfrmMain(TMainParts parts, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint)
     , m_parts(std::move(parts))
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -95,9 +94,8 @@ void TfrmMain::setupSpine()
     connect(clbxSounds, &TCheckListBox::dblClick, this, &TfrmMain::clbxSoundsDblClick);
 
     void (TfrmMain::*const categoryHandlers[6])() = {
-        &TfrmMain::btnMiscMouseUp,           &TfrmMain::btnAFTOverheadMouseUp,
-        &TfrmMain::btnFWDOverheadMouseUp,    &TfrmMain::btnGlareshieldMouseUp,
-        &TfrmMain::btnMainInstrumentMouseUp, &TfrmMain::btnCenterConsoleMouseUp,
+        &TfrmMain::btnMiscMouseUp,        &TfrmMain::btnAFTOverheadMouseUp,    &TfrmMain::btnFWDOverheadMouseUp,
+        &TfrmMain::btnGlareshieldMouseUp, &TfrmMain::btnMainInstrumentMouseUp, &TfrmMain::btnCenterConsoleMouseUp,
     };
     for (int i = 0; i < 6; ++i) {
         THotZone *zone = addHotZone(kCategoryZones[i]);
@@ -238,12 +236,30 @@ void TfrmMain::showCategory(int index)
     LoadRecordingList(AppDir + CurrentFolder);
 }
 
-void TfrmMain::btnMiscMouseUp() { showCategory(0); }
-void TfrmMain::btnAFTOverheadMouseUp() { showCategory(1); }
-void TfrmMain::btnFWDOverheadMouseUp() { showCategory(2); }
-void TfrmMain::btnGlareshieldMouseUp() { showCategory(3); }
-void TfrmMain::btnMainInstrumentMouseUp() { showCategory(4); }
-void TfrmMain::btnCenterConsoleMouseUp() { showCategory(5); }
+void TfrmMain::btnMiscMouseUp()
+{
+    showCategory(0);
+}
+void TfrmMain::btnAFTOverheadMouseUp()
+{
+    showCategory(1);
+}
+void TfrmMain::btnFWDOverheadMouseUp()
+{
+    showCategory(2);
+}
+void TfrmMain::btnGlareshieldMouseUp()
+{
+    showCategory(3);
+}
+void TfrmMain::btnMainInstrumentMouseUp()
+{
+    showCategory(4);
+}
+void TfrmMain::btnCenterConsoleMouseUp()
+{
+    showCategory(5);
+}
 
 void TfrmMain::btnSelectAllMouseUp()
 {
@@ -260,8 +276,8 @@ void TfrmMain::btnCloseMouseUp()
     close();
 }
 
-void TfrmMain::btnUpdatesMouseEnter() {}
-void TfrmMain::btnUpdatesMouseLeave() {}
+void TfrmMain::btnUpdatesMouseEnter() { }
+void TfrmMain::btnUpdatesMouseLeave() { }
 
 void TfrmMain::imgBackgroundMouseDown(Qt::MouseButton button)
 {

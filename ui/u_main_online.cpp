@@ -4,13 +4,13 @@
 #include "appstate.h"
 #include "backgroundworker.h"
 #include "checklistbox.h"
+#include "conditionspanel.h"
 #include "hotzone.h"
 #include "htmllabel.h"
 #include "htmlpopup.h"
 #include "mainlayout.h"
 #include "onlineservices.h"
 #include "onlinetexts.h"
-#include "conditionspanel.h"
 
 #include <QDate>
 #include <QScopeGuard>
@@ -47,7 +47,8 @@ void TfrmMain::setupOnline()
     m_online = new TOnlineServices(std::move(m_parts.online), this);
     const std::shared_ptr<IUrlOpener> opener = m_online->opener();
 
-    lbCopyright = makeLabel("lbCopyright", this, kCopyrightRect, kCopyrightFont, Qt::AlignLeft | Qt::AlignBottom, opener);
+    lbCopyright =
+        makeLabel("lbCopyright", this, kCopyrightRect, kCopyrightFont, Qt::AlignLeft | Qt::AlignBottom, opener);
     // QLabel keeps a link's colour while hovered, so white stays white.
     lbCopyright->setLinkColor(kLabelColour);
 
@@ -76,7 +77,8 @@ void TfrmMain::setupOnline()
     // It holds the keyboard while it is up, so that no key reaches the controls behind it.
     pnlConditions->setFocusPolicy(Qt::StrongFocus);
 
-    HTMLabelIntro = makeLabel("HTMLabelIntro", pnlConditions, kIntroRect, kIntroFont, Qt::AlignLeft | Qt::AlignTop, opener);
+    HTMLabelIntro =
+        makeLabel("HTMLabelIntro", pnlConditions, kIntroRect, kIntroFont, Qt::AlignLeft | Qt::AlignTop, opener);
     HTMLabelNews = makeLabel("HTMLabelNews", pnlConditions, kNewsRect, kNewsFont, Qt::AlignLeft | Qt::AlignTop, opener);
     HTMLabelNews->setLinkColor(kNewsLinkColour);
     HTMLabelNews->setHTMLText(QString::fromUtf8(kNewsText));

@@ -9,19 +9,23 @@
 #include "iconreflection.h"
 #include "mainlayout.h"
 #include "mediaplayer.h"
-#include "playbackcontroller.h"
 #include "nomediaplayer.h"
+#include "playbackcontroller.h"
 #include "recordinglist.h"
 #include "volumeslider.h"
 
 #include <QKeySequence>
 #include <QPainter>
-#include <QShortcut>
 #include <QPolygonF>
+#include <QShortcut>
 
 namespace {
 
-enum class Transport { Play, Pause, Stop };
+enum class Transport {
+    Play,
+    Pause,
+    Stop
+};
 
 using namespace mainlayout;
 
@@ -73,7 +77,8 @@ void TfrmMain::setupPlayer()
     m_playback = new TPlaybackController(*WindowsMediaPlayer, *m_recordings, &PumpWait, this);
     connect(m_playback, &TPlaybackController::statusChanged, this, &TfrmMain::WindowsMediaPlayerStatusChange);
 
-    const struct {
+    const struct
+    {
         QKeySequence keys;
         void (TfrmMain::*handler)();
     } studyKeys[] = {
@@ -131,7 +136,8 @@ void TfrmMain::setVolume(int volume)
 
 void TfrmMain::setupPlayback()
 {
-    struct Button {
+    struct Button
+    {
         THotZone *&zone;
         const TZone &spec;
         const char *art;

@@ -5,7 +5,6 @@
 #include "mainlayout.h"
 #include "u_imageviewer.h"
 
-
 void TfrmMain::setupPosters()
 {
     void (TfrmMain::*const handlers[3])() = {

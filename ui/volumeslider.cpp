@@ -83,9 +83,7 @@ void TVolumeSlider::mousePressEvent(QMouseEvent *event)
     const int x = qRound(event->position().x());
     const QRect thumb = thumbRect(sliderPosition());
     // Grabbing the thumb keeps it under the pointer; a click on the track jumps there.
-    m_grabOffset = thumb.contains(x, thumb.center().y())
-                       ? x - thumb.center().x()
-                       : 0;
+    m_grabOffset = thumb.contains(x, thumb.center().y()) ? x - thumb.center().x() : 0;
     setSliderDown(true);
     setSliderPosition(positionAt(x - m_grabOffset));
     event->accept();

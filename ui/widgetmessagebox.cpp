@@ -11,10 +11,9 @@ TMessageBoxAnswer TWidgetMessageBox::show(const TMessageBoxRequest &request)
     // The texts are written with CR LF; a lone CR would show as a stray glyph here.
     QString text = request.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(request.icon == TMessageBoxRequest::Icon::Question ? QMessageBox::Question
-                                                                       : QMessageBox::Information,
-                    request.title, text, yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
-                    nullptr, flags);
+    QMessageBox box(
+        request.icon == TMessageBoxRequest::Icon::Question ? QMessageBox::Question : QMessageBox::Information,
+        request.title, text, yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, nullptr, flags);
     box.setTextFormat(Qt::PlainText);
     const int answer = box.exec();
     if (!yesNo)

@@ -46,8 +46,7 @@ const char *const kLessonText =
 
 double cpuSeconds(const rusage &usage)
 {
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-           usage.ru_stime.tv_usec / 1e6;
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
 }
 
 bool makeLesson(const QString &dir, QString *mp3)
@@ -80,7 +79,8 @@ bool makeLesson(const QString &dir, QString *mp3)
 
 // Resource use of one child process run to its end: CPU seconds and peak memory in KiB; the CPU
 // is -1 when it fails.
-struct TChildUse {
+struct TChildUse
+{
     double cpu = -1;
     long peakKb = 0;
 };
@@ -198,8 +198,21 @@ int main(int argc, char **argv)
     const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
     QList<QByteArray> playbin{"gst-launch-1.0", "-q", "playbin", "uri=" + QUrl::fromLocalFile(lesson).toEncoded(),
                               "audio-sink=" + sink};
-    QList<QByteArray> lean{"gst-launch-1.0", "-q", "filesrc", "location=" + file, "!", "mpegaudioparse", "!",
-                           "mpg123audiodec", "!", "audioconvert", "!", "audioresample", "!", "volume", "!"};
+    QList<QByteArray> lean{"gst-launch-1.0",
+                           "-q",
+                           "filesrc",
+                           "location=" + file,
+                           "!",
+                           "mpegaudioparse",
+                           "!",
+                           "mpg123audiodec",
+                           "!",
+                           "audioconvert",
+                           "!",
+                           "audioresample",
+                           "!",
+                           "volume",
+                           "!"};
     lean << sink.split(' ');
     std::fprintf(stderr, "output: %s; %d rounds of the three side by side, best of each\n", sink.constData(), kRounds);
 
@@ -238,18 +251,21 @@ int main(int argc, char **argv)
             toPlayingNs = sinceUrl.nsecsElapsed();
     });
     // As in the program, the user presses Play some time after start.
-    waitFor(player, [] { return false; }, 500);
+    waitFor(
+        player, [] { return false; }, 500);
 
     // The first Play of the run.
     sinceUrl.start();
     player.setURL(lesson);
-    if (!waitFor(player, [&] { return toPlayingNs >= 0; }, 10000)) {
+    if (!waitFor(
+            player, [&] { return toPlayingNs >= 0; }, 10000)) {
         std::fprintf(stderr, "the first start did not reach the playing state\n");
         return 1;
     }
     const double firstToPlayingMs = toPlayingNs / 1e6;
     player.stop();
-    waitFor(player, [&] { return lastState == IMediaPlayer::Stopped; }, 5000);
+    waitFor(
+        player, [&] { return lastState == IMediaPlayer::Stopped; }, 5000);
 
     // Repeated starts, then a damaged file, with the event loop watched throughout.
     TStallWatch stalls;
@@ -258,18 +274,22 @@ int main(int argc, char **argv)
         toPlayingNs = -1;
         sinceUrl.start();
         player.setURL(lesson);
-        if (!waitFor(player, [&] { return toPlayingNs >= 0; }, 10000)) {
+        if (!waitFor(
+                player, [&] { return toPlayingNs >= 0; }, 10000)) {
             std::fprintf(stderr, "a start did not reach the playing state\n");
             return 1;
         }
         startMs.push_back(toPlayingNs / 1e6);
-        waitFor(player, [] { return false; }, 300);
+        waitFor(
+            player, [] { return false; }, 300);
         if (i % 3 == 0) {
             player.setPosition(player.position() + 10000);
-            waitFor(player, [] { return false; }, 100);
+            waitFor(
+                player, [] { return false; }, 100);
         }
         player.stop();
-        waitFor(player, [&] { return lastState == IMediaPlayer::Stopped; }, 5000);
+        waitFor(
+            player, [&] { return lastState == IMediaPlayer::Stopped; }, 5000);
     }
     const QString damaged = dir.path() + QStringLiteral("/Damaged.mp3");
     {
@@ -282,7 +302,8 @@ int main(int argc, char **argv)
     QElapsedTimer failClock;
     failClock.start();
     player.setURL(damaged);
-    if (!waitFor(player, [&] { return lastState == IMediaPlayer::Stopped; }, 10000)) {
+    if (!waitFor(
+            player, [&] { return lastState == IMediaPlayer::Stopped; }, 10000)) {
         std::fprintf(stderr, "the damaged file did not report stopped\n");
         return 1;
     }
@@ -291,10 +312,12 @@ int main(int argc, char **argv)
     toPlayingNs = -1;
     sinceUrl.start();
     player.setURL(lesson);
-    waitFor(player, [&] { return toPlayingNs >= 0; }, 10000);
+    waitFor(
+        player, [&] { return toPlayingNs >= 0; }, 10000);
     const double afterFailureMs = toPlayingNs / 1e6;
     player.stop();
-    waitFor(player, [] { return false; }, 200);
+    waitFor(
+        player, [] { return false; }, 200);
 
     std::printf("figure playback.lesson_wall %.1f s (goal <= %.1f)\n", wallSeconds, kLessonSeconds + 1.5);
     std::printf("figure playback.lesson_cpu %.3f s (goal <= %.3f)\n", ours, viaLean * 1.1);

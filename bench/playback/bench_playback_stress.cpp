@@ -5,8 +5,8 @@
 // loop is measured by a 5 ms timer.
 //
 //   bench_playback_stress [--starts N] [--processes P] [--load-limit S]   (N starts per pass)
-#include "stressloop.h"
 #include "gstplayer.h"
+#include "stressloop.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

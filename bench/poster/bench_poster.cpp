@@ -33,16 +33,16 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <turbojpeg.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <turbojpeg.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <cstdlib>
 #include <vector>
 
 using namespace poster;
@@ -187,8 +187,7 @@ bool writeStandInPoster(const QString &path, int index)
             }
             p.setPen(Qt::white);
             p.setFont(QFont(QStringLiteral("DejaVu Sans"), 14, QFont::Bold));
-            p.drawText(QRect(30, 30, kTile - 60, 40), Qt::AlignCenter,
-                       QStringLiteral("PANEL %1-%2").arg(tx).arg(ty));
+            p.drawText(QRect(30, 30, kTile - 60, 40), Qt::AlignCenter, QStringLiteral("PANEL %1-%2").arg(tx).arg(ty));
             p.setFont(QFont(QStringLiteral("DejaVu Sans"), 5));
             p.drawText(QRect(40, 430, kTile - 80, 40), Qt::AlignCenter | Qt::TextWordWrap,
                        QStringLiteral("CHECK PRESSURE BEFORE SELECTING. DO NOT OPERATE ABOVE LIMIT %1").arg(tx * ty));
@@ -370,9 +369,9 @@ double runChild(const QStringList &arguments)
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                       environment.value(QStringLiteral("DISPLAY")).isEmpty() ? QStringLiteral("offscreen")
-                                                                              : QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), environment.value(QStringLiteral("DISPLAY")).isEmpty()
+                                                              ? QStringLiteral("offscreen")
+                                                              : QStringLiteral("xcb"));
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), arguments);
     if (!child.waitForFinished(180000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
@@ -421,8 +420,8 @@ TFehRun runFeh(const QString &path)
                 XFree(hint.res_name);
                 XFree(hint.res_class);
                 XWindowAttributes attributes;
-                if (!isFeh || !XGetWindowAttributes(display, children[i], &attributes)
-                    || attributes.map_state != IsViewable)
+                if (!isFeh || !XGetWindowAttributes(display, children[i], &attributes) ||
+                    attributes.map_state != IsViewable)
                     continue;
                 XImage *block = XGetImage(display, children[i], attributes.width / 2 - 32, attributes.height / 2 - 32,
                                           64, 64, AllPlanes, ZPixmap);
@@ -491,9 +490,9 @@ bool compareWithImageMagick(const TPoster &poster, const QString &scratch, doubl
     for (const double zoom : {0.1, 0.3, 0.5, 1.0, 2.0}) {
         const QString out = QDir(scratch).filePath(QStringLiteral("magick.png"));
         QProcess magick;
-        magick.start(QStringLiteral("convert"), {crop, QStringLiteral("-filter"), QStringLiteral("Lanczos"),
-                                                 QStringLiteral("-resize"), QStringLiteral("%1%").arg(zoom * 100),
-                                                 QStringLiteral("-depth"), QStringLiteral("8"), out});
+        magick.start(QStringLiteral("convert"),
+                     {crop, QStringLiteral("-filter"), QStringLiteral("Lanczos"), QStringLiteral("-resize"),
+                      QStringLiteral("%1%").arg(zoom * 100), QStringLiteral("-depth"), QStringLiteral("8"), out});
         if (!magick.waitForFinished(120000) || magick.exitCode() != 0)
             return false;
         const QImage expected = QImage(out).convertToFormat(QImage::Format_RGB32);
@@ -579,8 +578,8 @@ int main(int argc, char *argv[])
     {
         TJpegWriteOptions restarts;
         restarts.restartRows = 1;
-        if (!writePlane(first.poster->level(0), plainPath, {})
-            || !writePlane(first.poster->level(0), hugePath, restarts, 16000, 12000)) {
+        if (!writePlane(first.poster->level(0), plainPath, {}) ||
+            !writePlane(first.poster->level(0), hugePath, restarts, 16000, 12000)) {
             note(QStringLiteral("cannot write the reference JPEG files"));
             return 1;
         }
@@ -682,8 +681,8 @@ int main(int argc, char *argv[])
                  .arg(reference.back(), 0, 'f', 1)
                  .arg(fehMs.empty() ? -1.0 : fehMs.back(), 0, 'f', 1));
     }
-    if (*std::min_element(cold.begin(), cold.end()) < 0 || *std::min_element(reopen.begin(), reopen.end()) < 0
-        || *std::min_element(reference.begin(), reference.end()) < 0) {
+    if (*std::min_element(cold.begin(), cold.end()) < 0 || *std::min_element(reopen.begin(), reopen.end()) < 0 ||
+        *std::min_element(reference.begin(), reference.end()) < 0) {
         note(QStringLiteral("a cold-open process failed"));
         return 1;
     }

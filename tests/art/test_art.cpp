@@ -129,7 +129,9 @@ void TestArt::faceColours()
         for (int x = area.left(); x <= area.right(); ++x)
             if (face.pixel(x, y) != colour.rgb())
                 QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3, the widget's colour is %4")
-                                     .arg(x).arg(y).arg(QColor(face.pixel(x, y)).name(), colour.name())));
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(QColor(face.pixel(x, y)).name(), colour.name())));
 }
 
 QTEST_GUILESS_MAIN(TestArt)

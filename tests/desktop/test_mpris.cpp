@@ -68,14 +68,16 @@ QString run(const QString &program, const QStringList &args, int *exitCode = nul
 
 QString playerctl(const QStringList &args, int *exitCode = nullptr)
 {
-    return run(QStringLiteral("playerctl"), QStringList{QStringLiteral("-p"), QStringLiteral("sondrel")} + args, exitCode);
+    return run(QStringLiteral("playerctl"), QStringList{QStringLiteral("-p"), QStringLiteral("sondrel")} + args,
+               exitCode);
 }
 
 QString dbusSend(const QStringList &args)
 {
     return run(QStringLiteral("dbus-send"), QStringList{QStringLiteral("--session"), QStringLiteral("--print-reply"),
                                                         QStringLiteral("--dest=org.mpris.MediaPlayer2.sondrel"),
-                                                        QStringLiteral("/org/mpris/MediaPlayer2")} + args);
+                                                        QStringLiteral("/org/mpris/MediaPlayer2")} +
+                                                args);
 }
 
 } // namespace
@@ -144,8 +146,8 @@ private slots:
         QTest::newRow("previous") << QStringList{"previous"} << "" << QStringList{"previous"};
         QTest::newRow("play, nothing to play") << QStringList{"play"} << "play" << QStringList{};
         QTest::newRow("forward 10 s") << QStringList{"position", "10+"} << "" << QStringList{"setPosition 30000"};
-        QTest::newRow("back 30 s stops at the start") << QStringList{"position", "30-"} << ""
-                                                      << QStringList{"setPosition 0"};
+        QTest::newRow("back 30 s stops at the start")
+            << QStringList{"position", "30-"} << "" << QStringList{"setPosition 0"};
         QTest::newRow("past the end is next") << QStringList{"position", "80+"} << "" << QStringList{"next"};
         QTest::newRow("to 42 s") << QStringList{"position", "42"} << "" << QStringList{"setPosition 42000"};
         QTest::newRow("seek, not seekable") << QStringList{"position", "10+"} << "seek" << QStringList{};
@@ -177,7 +179,8 @@ private slots:
                                   "string:Rate"};
         QTest::newRow("rate 1.5") << (setRate + QStringList{"variant:double:1.5"}) << QStringList{"setRate 1.5"};
         QTest::newRow("rate held to 2") << (setRate + QStringList{"variant:double:3"}) << QStringList{"setRate 2"};
-        QTest::newRow("rate held to 0.5") << (setRate + QStringList{"variant:double:0.1"}) << QStringList{"setRate 0.5"};
+        QTest::newRow("rate held to 0.5")
+            << (setRate + QStringList{"variant:double:0.1"}) << QStringList{"setRate 0.5"};
         QTest::newRow("rate 0 pauses") << (setRate + QStringList{"variant:double:0"}) << QStringList{"pause"};
         QTest::newRow("raise") << QStringList{"org.mpris.MediaPlayer2.Raise"} << QStringList{"raise"};
         QTest::newRow("quit") << QStringList{"org.mpris.MediaPlayer2.Quit"} << QStringList{"quit"};
@@ -208,9 +211,8 @@ private slots:
             QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("observer"));
         QVERIFY(observer.isConnected());
         const QString service = observer.interface()->serviceOwner(QString::fromLatin1(desktop::kBusName));
-        QVERIFY(observer.connect(service, QString::fromLatin1(desktop::kObjectPath),
-                                 "org.freedesktop.DBus.Properties", "PropertiesChanged", this,
-                                 SLOT(onPropertiesChanged(QDBusMessage))));
+        QVERIFY(observer.connect(service, QString::fromLatin1(desktop::kObjectPath), "org.freedesktop.DBus.Properties",
+                                 "PropertiesChanged", this, SLOT(onPropertiesChanged(QDBusMessage))));
         QVERIFY(observer.connect(service, QString::fromLatin1(desktop::kObjectPath), "org.mpris.MediaPlayer2.Player",
                                  "Seeked", this, SLOT(onSeeked(QDBusMessage))));
         m_announced.clear();
@@ -248,8 +250,8 @@ private slots:
         QDBusConnection::disconnectFromBus(QStringLiteral("second"));
 
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-        QDBusConnection none = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
-                                                             QStringLiteral("none"));
+        QDBusConnection none =
+            QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none"));
         QVERIFY(!none.isConnected());
         QCOMPARE(desktop::ClaimOrRaise(none), desktop::TClaim::NoBus);
         TFakeControls controls;

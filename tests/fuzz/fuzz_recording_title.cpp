@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     while (split < size && bytes[split] != 0)
         ++split;
     const QString a = QString::fromUtf8(bytes, static_cast<qsizetype>(split));
-    const QString b = split < size ? QString::fromUtf8(bytes + split + 1, static_cast<qsizetype>(size - split - 1))
-                                   : QString();
+    const QString b =
+        split < size ? QString::fromUtf8(bytes + split + 1, static_cast<qsizetype>(size - split - 1)) : QString();
 
     const QString title = RecordingTitle(a);
     if (title.contains(QLatin1String(".mp3"), Qt::CaseInsensitive) && !a.isEmpty()) {

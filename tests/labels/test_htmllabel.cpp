@@ -1,8 +1,8 @@
 // The HTML label: its links after the text changes, and text that does not fit.
 #include "htmllabel.h"
-#include "onlinefakes.h"
 #include "mainlayout.h"
 #include "mediaplayer.h"
+#include "onlinefakes.h"
 #include "onlinetexts.h"
 
 #include <QMouseEvent>

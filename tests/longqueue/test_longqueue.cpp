@@ -2,9 +2,9 @@
 // unchecked as it starts, nothing after the last, and the run leaves no memory behind.
 #include "appstate.h"
 #include "catalogue.h"
+#include "gstplayer.h"
 #include "mediaplayer.h"
 #include "playbackcontroller.h"
-#include "gstplayer.h"
 #include "recordinglist.h"
 
 #include <QFile>
@@ -56,8 +56,8 @@ private slots:
         // One spoken second, copied under fifty numbered titles.
         const QString first = m_dir.filePath(QStringLiteral("Lesson 1.mp3"));
         QProcess make;
-        make.start(QStringLiteral("bash"), {QStringLiteral(SONDREL_SOURCE_DIR "/tools/recordings/make-mp3.sh"),
-                                            QStringLiteral("One."), first});
+        make.start(QStringLiteral("bash"),
+                   {QStringLiteral(SONDREL_SOURCE_DIR "/tools/recordings/make-mp3.sh"), QStringLiteral("One."), first});
         QVERIFY(make.waitForFinished(60000));
         QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
         for (int i = 2; i <= kRecordings; ++i)

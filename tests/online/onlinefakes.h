@@ -63,7 +63,10 @@ private:
 class TFakeClient : public IHttpClient
 {
 public:
-    explicit TFakeClient(std::shared_ptr<TFakeSite> site) : m_site(std::move(site)) {}
+    explicit TFakeClient(std::shared_ptr<TFakeSite> site)
+        : m_site(std::move(site))
+    {
+    }
     std::optional<QByteArray> get(const QString &url) override { return m_site->get(url); }
 
 private:

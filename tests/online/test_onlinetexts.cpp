@@ -4,8 +4,8 @@
 
 #include <QRegularExpression>
 #include <QTest>
-#include <QTextDocument>
 #include <QTextBlock>
+#include <QTextDocument>
 
 namespace {
 
@@ -107,7 +107,8 @@ private slots:
     void addressWithANulKeepsItsTail()
     {
         const QString address = QStringLiteral("203.0.113.9") + QChar(u'\0') + QStringLiteral("tail");
-        const QString shown = QStringLiteral("203.0.113.9") + QChar(QChar::ReplacementCharacter) + QStringLiteral("tail");
+        const QString shown =
+            QStringLiteral("203.0.113.9") + QChar(QChar::ReplacementCharacter) + QStringLiteral("tail");
         const QString version = VersionTextWithAddress(1.0, 2026, QStringLiteral("http://tarnvale.example"), address);
         QVERIFY(!version.contains(QChar(u'\0')));
         QVERIFY(render(version).plain.endsWith("Your IP: " + shown));
@@ -136,7 +137,8 @@ private slots:
                      "Piracy%20and%20License%20Abuse%20Report\">Tarnvale Administration</a>.<br><br>Thank you for "
                      "your cooperation. Your report will be followed-up immediately by our legal department."));
         const QString target = PiracyReportMailTarget(QStringLiteral("admin@tarnvale.example"));
-        QCOMPARE(target, QStringLiteral("mailto:admin@tarnvale.example?subject=Sondrel Piracy%20and%20License%20Abuse%20Report"));
+        QCOMPARE(target, QStringLiteral(
+                             "mailto:admin@tarnvale.example?subject=Sondrel Piracy%20and%20License%20Abuse%20Report"));
         QCOMPARE(render(text).links, QStringList{target});
     }
 
@@ -146,8 +148,10 @@ private slots:
         QCOMPARE(a.HomePageUrl, QStringLiteral("http://tarnvale.example"));
         QCOMPARE(a.SiteBaseUrl, QStringLiteral("http://www.tarnvale.example:8080"));
         QCOMPARE(a.AddressLookupUrl, QStringLiteral("http://tarnvale.example/cart/get_ip/get_ip.php"));
-        QCOMPARE(a.VersionTrackerUrl, QStringLiteral("http://www.tarnvale.example:8080/cart/version_tracker/sondrel.cfg"));
-        QCOMPARE(a.DownloadsPageUrl, QStringLiteral("http://www.tarnvale.example:8080/cart/pages/Downloads-%26-Updates.html"));
+        QCOMPARE(a.VersionTrackerUrl,
+                 QStringLiteral("http://www.tarnvale.example:8080/cart/version_tracker/sondrel.cfg"));
+        QCOMPARE(a.DownloadsPageUrl,
+                 QStringLiteral("http://www.tarnvale.example:8080/cart/pages/Downloads-%26-Updates.html"));
         QCOMPARE(a.SupportPageUrl, QStringLiteral("http://www.tarnvale.example:8080/cart/pages/Contact-Us.html"));
         QCOMPARE(a.NewsletterPageUrl, QStringLiteral("http://www.tarnvale.example:8080/cart/pages/Newsletter.html"));
         QCOMPARE(a.AdminMailbox, QStringLiteral("a@b.example"));

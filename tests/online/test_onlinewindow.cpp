@@ -5,8 +5,8 @@
 #include "htmllabel.h"
 #include "htmlpopup.h"
 #include "onlinefakes.h"
-#include "testparts.h"
 #include "onlinetexts.h"
+#include "testparts.h"
 #include "u_main.h"
 
 #include <QApplication>
@@ -390,8 +390,7 @@ private slots:
                                     << QStringList{"http://www.site.test/cart/pages/Downloads-%26-Updates.html"};
         QTest::newRow("newer, No") << QByteArray("1.1\n") << int(TMessageBoxAnswer::No) << UpdateAvailableBox().text
                                    << QStringList{};
-        QTest::newRow("same") << QByteArray("1.0") << int(TMessageBoxAnswer::Ok) << UpToDateBox().text
-                              << QStringList{};
+        QTest::newRow("same") << QByteArray("1.0") << int(TMessageBoxAnswer::Ok) << UpToDateBox().text << QStringList{};
         QTest::newRow("web page") << QByteArray("<html></html>") << int(TMessageBoxAnswer::Ok)
                                   << UpdateFailureBox().text << QStringList{};
     }
@@ -471,7 +470,8 @@ private slots:
 
         const QPoint link = findLink(p);
         QVERIFY(link.x() >= 0);
-        const QString target = QStringLiteral("mailto:admin@site.test?subject=Sondrel Piracy%20and%20License%20Abuse%20Report");
+        const QString target =
+            QStringLiteral("mailto:admin@site.test?subject=Sondrel Piracy%20and%20License%20Abuse%20Report");
         QCOMPARE(p->anchorAt(link), target);
 
         const QImage before = p->grab().toImage();

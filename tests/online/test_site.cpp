@@ -4,8 +4,8 @@
 #include "backgroundworker.h"
 #include "httpclient.h"
 #include "onlinefakes.h"
-#include "rawserver.h"
 #include "onlineservices.h"
+#include "rawserver.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -58,26 +58,28 @@ private:
     {
         m_port = UnusedLoopbackPort();
         const QString t = m_dir.path();
-        const QString conf = QStringLiteral(
-            "daemon off;\n"
-            "master_process off;\n"
-            "worker_processes 1;\n"
-            "pid %1/nginx.pid;\n"
-            "error_log %1/error.log;\n"
-            "events { worker_connections 32; }\n"
-            "http {\n"
-            "  access_log %1/access.log;\n"
-            "  client_body_temp_path %1/body;\n"
-            "  proxy_temp_path %1/proxy;\n"
-            "  fastcgi_temp_path %1/fastcgi;\n"
-            "  uwsgi_temp_path %1/uwsgi;\n"
-            "  scgi_temp_path %1/scgi;\n"
-            "  server {\n"
-            "    listen 127.0.0.1:%2;\n"
-            "    root %3/www;\n"
-            "    include %3/sondrel-cart.conf;\n"
-            "  }\n"
-            "}\n").arg(t).arg(m_port).arg(kSiteDir);
+        const QString conf = QStringLiteral("daemon off;\n"
+                                            "master_process off;\n"
+                                            "worker_processes 1;\n"
+                                            "pid %1/nginx.pid;\n"
+                                            "error_log %1/error.log;\n"
+                                            "events { worker_connections 32; }\n"
+                                            "http {\n"
+                                            "  access_log %1/access.log;\n"
+                                            "  client_body_temp_path %1/body;\n"
+                                            "  proxy_temp_path %1/proxy;\n"
+                                            "  fastcgi_temp_path %1/fastcgi;\n"
+                                            "  uwsgi_temp_path %1/uwsgi;\n"
+                                            "  scgi_temp_path %1/scgi;\n"
+                                            "  server {\n"
+                                            "    listen 127.0.0.1:%2;\n"
+                                            "    root %3/www;\n"
+                                            "    include %3/sondrel-cart.conf;\n"
+                                            "  }\n"
+                                            "}\n")
+                                 .arg(t)
+                                 .arg(m_port)
+                                 .arg(kSiteDir);
         QFile f(m_dir.filePath("nginx.conf"));
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return false;

@@ -31,10 +31,7 @@ private:
     std::thread m_serverThread;
     int m_port = 0;
 
-    QString url(const QString &path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
-    }
+    QString url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path); }
 
     // A port on which nothing listens.
     static quint16 closedPort() { return UnusedLoopbackPort(); }
@@ -140,8 +137,9 @@ private slots:
         THttpSettings s = quickSettings();
         s.totalTimeoutMs = 300;
         TCurlHttpClient client(s);
-        QCOMPARE(FetchText(client, QStringLiteral("http://127.0.0.1:%1/cart/version_tracker/sondrel.cfg")
-                                       .arg(silent.port()), kFallback),
+        QCOMPARE(FetchText(client,
+                           QStringLiteral("http://127.0.0.1:%1/cart/version_tracker/sondrel.cfg").arg(silent.port()),
+                           kFallback),
                  kFallback);
     }
 

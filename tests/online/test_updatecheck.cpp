@@ -49,7 +49,8 @@ private slots:
             *row("1.1") << locale << std::optional<QByteArray>("1.1") << V::UpdateAvailable;
             *row("1.0") << locale << std::optional<QByteArray>("1.0") << V::UpToDate;
             *row("1.0 with spaces and CR LF") << locale << std::optional<QByteArray>(" 1.0 \r\n") << V::UpToDate;
-            *row("control characters around") << locale << std::optional<QByteArray>("\x01\t1.1\x1f\n") << V::UpdateAvailable;
+            *row("control characters around")
+                << locale << std::optional<QByteArray>("\x01\t1.1\x1f\n") << V::UpdateAvailable;
             *row("DEL is not trimmed") << locale << std::optional<QByteArray>("1.1\x7f") << V::Failure;
             *row("0.9") << locale << std::optional<QByteArray>("0.9") << V::UpToDate;
             *row("1.05 is numeric, not text") << locale << std::optional<QByteArray>("1.05") << V::UpdateAvailable;

@@ -105,10 +105,7 @@ public:
     }
 
 private:
-    bool isActive() const
-    {
-        return m_state == Playing || m_state == Paused || m_state == Transitioning;
-    }
+    bool isActive() const { return m_state == Playing || m_state == Paused || m_state == Transitioning; }
     void queueState(PlayState state)
     {
         m_pending << [this, state] { emit playStateChange(state); };

@@ -3,10 +3,10 @@
 // area switch and a checked queue played through the buttons.
 #include "appstate.h"
 #include "checklistbox.h"
+#include "gstplayer.h"
 #include "hotzone.h"
 #include "htmllabel.h"
 #include "mediaplayer.h"
-#include "gstplayer.h"
 #include "recordinglist.h"
 #include "u_main.h"
 
@@ -135,7 +135,8 @@ void TestMainPlayback::lessonThroughTheButtons()
 
     QTest::mouseClick(w->hotZone(QStringLiteral("btnPause")), Qt::LeftButton);
     QCOMPARE(player->playState(), (IMediaPlayer::Paused));
-    QTRY_VERIFY2(status->text().startsWith(QStringLiteral("<b>Status:</b> Paused &lt;b&gt;One")), qPrintable(status->text()));
+    QTRY_VERIFY2(status->text().startsWith(QStringLiteral("<b>Status:</b> Paused &lt;b&gt;One")),
+                 qPrintable(status->text()));
     // Play with nothing checked resumes the pause.
     QTest::mouseClick(w->hotZone(QStringLiteral("btnPlay")), Qt::LeftButton);
     QCOMPARE(player->playState(), (IMediaPlayer::Playing));

@@ -13,8 +13,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -31,8 +31,10 @@ constexpr int kQuietMs = 800;
 constexpr int kPlayTimeoutMs = 15000;
 
 // Everything the player reported, in order.
-struct TRecorder {
-    struct Event {
+struct TRecorder
+{
+    struct Event
+    {
         IMediaPlayer::PlayState state;
         QString title;
     };
@@ -41,9 +43,10 @@ struct TRecorder {
 
     explicit TRecorder(TGstPlayer &player, QObject *context)
     {
-        QObject::connect(&player, &IMediaPlayer::playStateChange, context, [this, &player](IMediaPlayer::PlayState state) {
-            events.append({state, QFileInfo(player.URL()).completeBaseName()});
-        });
+        QObject::connect(&player, &IMediaPlayer::playStateChange, context,
+                         [this, &player](IMediaPlayer::PlayState state) {
+                             events.append({state, QFileInfo(player.URL()).completeBaseName()});
+                         });
         QObject::connect(&player, &IMediaPlayer::statusChange, context,
                          [this, &player] { statuses << player.status(); });
         QObject::connect(&player, &IMediaPlayer::seeked, context, [this](qint64 ms) { seeks << ms; });
@@ -53,8 +56,8 @@ struct TRecorder {
     QList<double> rates;
     int count(IMediaPlayer::PlayState state) const
     {
-        return static_cast<int>(std::count_if(events.cbegin(), events.cend(),
-                                              [state](const Event &e) { return e.state == state; }));
+        return static_cast<int>(
+            std::count_if(events.cbegin(), events.cend(), [state](const Event &e) { return e.state == state; }));
     }
     QString trace() const
     {
@@ -129,7 +132,8 @@ QString TestMediaPlayer::makeMp3(const QString &name, const QString &text, const
                        QStringLiteral("sh"), text, out});
     }
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return QStringLiteral("could not make %1: %2").arg(name, QString::fromLocal8Bit(process.readAllStandardError()));
+        return QStringLiteral("could not make %1: %2")
+            .arg(name, QString::fromLocal8Bit(process.readAllStandardError()));
     return {};
 }
 
@@ -138,10 +142,10 @@ QString TestMediaPlayer::makeTone(const QString &name, int seconds)
     // A plain tone of an exact length, so that times can be reckoned from it.
     const QString wav = m_dir.filePath(name + QStringLiteral(".wav"));
     QProcess sox;
-    sox.start(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"),
-                                      QStringLiteral("-c"), QStringLiteral("1"), wav, QStringLiteral("synth"),
-                                      QString::number(seconds), QStringLiteral("sine"), QStringLiteral("440"),
-                                      QStringLiteral("vol"), QStringLiteral("0.3")});
+    sox.start(QStringLiteral("sox"),
+              {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"), QStringLiteral("-c"),
+               QStringLiteral("1"), wav, QStringLiteral("synth"), QString::number(seconds), QStringLiteral("sine"),
+               QStringLiteral("440"), QStringLiteral("vol"), QStringLiteral("0.3")});
     if (!sox.waitForFinished(60000) || sox.exitCode() != 0)
         return QStringLiteral("sox failed: ") + QString::fromLocal8Bit(sox.readAllStandardError());
     QProcess lame;
@@ -158,7 +162,8 @@ void TestMediaPlayer::initTestCase()
     QVERIFY(m_dir.isValid());
     dropFileCapabilities();
     // "one" outlasts the controller's one-second wait after a queued start.
-    QString failure = makeMp3(QStringLiteral("one"), QStringLiteral("Lesson one. The fuel panel."), QStringLiteral("1"));
+    QString failure =
+        makeMp3(QStringLiteral("one"), QStringLiteral("Lesson one. The fuel panel."), QStringLiteral("1"));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     failure = makeMp3(QStringLiteral("two"), QStringLiteral("Lesson two. Hydraulics."));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -178,8 +183,8 @@ void TestMediaPlayer::queuedRunPlaysOneAfterAnother()
     TGstPlayer player;
     TRecorder recorder(player, this);
     TRecordingList list;
-    list.setRecordings({{QStringLiteral("one"), path(QStringLiteral("one"))},
-                        {QStringLiteral("two"), path(QStringLiteral("two"))}});
+    list.setRecordings(
+        {{QStringLiteral("one"), path(QStringLiteral("one"))}, {QStringLiteral("two"), path(QStringLiteral("two"))}});
     list.setAllChecked(true);
     TPlaybackController controller(player, list, &PumpWait);
 
@@ -258,7 +263,7 @@ void TestMediaPlayer::replacingReportsOnlyTheNewRecording()
 void TestMediaPlayer::unplayableFile_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<int>("fileMode");   // -1: as written
+    QTest::addColumn<int>("fileMode"); // -1: as written
     QTest::addColumn<int>("folderMode"); // -1: in the test folder itself; else a folder of this mode
     QTest::addColumn<QString>("finalStatus");
 
@@ -281,8 +286,8 @@ void TestMediaPlayer::unplayableFile_data()
     // A picture saved under a recording's name.
     const QString picture = m_dir.filePath(QStringLiteral("picture.png"));
     QProcess convert;
-    convert.start(QStringLiteral("convert"), {QStringLiteral("-size"), QStringLiteral("64x64"),
-                                              QStringLiteral("xc:steelblue"), picture});
+    convert.start(QStringLiteral("convert"),
+                  {QStringLiteral("-size"), QStringLiteral("64x64"), QStringLiteral("xc:steelblue"), picture});
     QVERIFY(convert.waitForFinished(60000) && convert.exitCode() == 0);
     QFile png(picture);
     QVERIFY(png.open(QIODevice::ReadOnly));
@@ -293,7 +298,8 @@ void TestMediaPlayer::unplayableFile_data()
     QTest::newRow("unreadable") << mp3 << 0 << -1
                                 << QStringLiteral("Cannot play unreadable: the file cannot be read (no permission)");
     QTest::newRow("unreachable") << mp3 << -1 << 0644
-                                 << QStringLiteral("Cannot play unreachable: its folder cannot be opened (no permission)");
+                                 << QStringLiteral(
+                                        "Cannot play unreachable: its folder cannot be opened (no permission)");
 }
 
 void TestMediaPlayer::unplayableFile()
@@ -433,8 +439,8 @@ void TestMediaPlayer::runGoesOnAfterASeekPastTheEnd()
     TGstPlayer player;
     TRecorder recorder(player, this);
     TRecordingList list;
-    list.setRecordings({{QStringLiteral("long"), path(QStringLiteral("long"))},
-                        {QStringLiteral("two"), path(QStringLiteral("two"))}});
+    list.setRecordings(
+        {{QStringLiteral("long"), path(QStringLiteral("long"))}, {QStringLiteral("two"), path(QStringLiteral("two"))}});
     list.setAllChecked(true);
     TPlaybackController controller(player, list, &PumpWait);
 

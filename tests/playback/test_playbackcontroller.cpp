@@ -125,90 +125,196 @@ void TestPlaybackController::commands_data()
     QTest::addColumn<QString>("selectedAfter");
     QTest::addColumn<int>("queueRunAfter");
 
-    QTest::newRow("play with nothing checked plays the selection")
-        << "A B C" << "select:1 play" << "open:B" << "" << "B" << 0;
-    QTest::newRow("play with nothing checked, selected or paused does nothing")
-        << "A B" << "play" << "" << "" << "" << 0;
+    QTest::newRow("play with nothing checked plays the selection") << "A B C"
+                                                                   << "select:1 play"
+                                                                   << "open:B"
+                                                                   << ""
+                                                                   << "B" << 0;
+    QTest::newRow("play with nothing checked, selected or paused does nothing") << "A B"
+                                                                                << "play"
+                                                                                << ""
+                                                                                << ""
+                                                                                << "" << 0;
     QTest::newRow("checked queue plays from the top, unchecking each, and stops after the last")
-        << "A* B C* D*" << "select:1 play end end end"
-        << "open:A pump:1000 open:C pump:1000 open:D pump:1000" << "" << "D" << 3;
-    QTest::newRow("play while playing with checks: the first checked replaces what plays")
-        << "A B* C*" << "select:0 enter play" << "open:A open:B pump:1000" << "C" << "B" << 1;
+        << "A* B C* D*"
+        << "select:1 play end end end"
+        << "open:A pump:1000 open:C pump:1000 open:D pump:1000"
+        << ""
+        << "D" << 3;
+    QTest::newRow("play while playing with checks: the first checked replaces what plays") << "A B* C*"
+                                                                                           << "select:0 enter play"
+                                                                                           << "open:A open:B pump:1000"
+                                                                                           << "C"
+                                                                                           << "B" << 1;
     QTest::newRow("stopped from the replaced recording inside the first second starts nothing")
-        << "A B* C* D*" << "select:0 enter play end"
-        << "open:A open:B pump:1000 open:C pump:1000" << "D" << "C" << 2;
-    QTest::newRow("stop during a run: its own stopped does not advance")
-        << "A* B* C*" << "play stop" << "open:A pump:1000 stop" << "B C" << "A" << 0;
-    QTest::newRow("area switch during a run: its own stopped does not advance")
-        << "A* B* C*" << "play switch" << "open:A pump:1000 stop" << "B C" << "A" << 0;
-    QTest::newRow("stop while stopped commands nothing")
-        << "A B" << "stop" << "" << "" << "" << 0;
-    QTest::newRow("pause toggles between pause and resume")
-        << "A B" << "select:0 enter pause pause" << "open:A pause play" << "" << "A" << 0;
-    QTest::newRow("pause while stopped does nothing")
-        << "A B" << "select:0 pause" << "" << "" << "A" << 0;
-    QTest::newRow("play while paused with nothing checked resumes")
-        << "A B" << "select:0 enter pause play" << "open:A pause play" << "" << "A" << 0;
-    QTest::newRow("play while paused with checks starts the first checked")
-        << "A B*" << "select:0 enter pause play" << "open:A pause open:B pump:1000" << "" << "B" << 1;
-    QTest::newRow("a paused run resumes with the pause button and goes on")
-        << "A* B*" << "play pause pause end"
-        << "open:A pump:1000 pause play open:B pump:1000" << "" << "B" << 2;
-    QTest::newRow("select all during a run: the current ends and nothing follows")
-        << "A* B C" << "play selectAll end" << "open:A pump:1000" << "A B C" << "A" << 0;
-    QTest::newRow("deselect all during a run: the current ends and nothing follows")
-        << "A* B* C*" << "play deselectAll end" << "open:A pump:1000" << "" << "A" << 0;
-    QTest::newRow("unchecking during a run takes the item out of the queue")
-        << "A* B* C*" << "play uncheck:1 end" << "open:A pump:1000 open:C pump:1000" << ""
+        << "A B* C* D*"
+        << "select:0 enter play end"
+        << "open:A open:B pump:1000 open:C pump:1000"
+        << "D"
         << "C" << 2;
-    QTest::newRow("checking during a run adds the item to the queue")
-        << "A* B C" << "play check:2 end" << "open:A pump:1000 open:C pump:1000" << "" << "C" << 2;
-    QTest::newRow("a vanished file is skipped silently and halts the run")
-        << "A* B* C*" << "vanish:1 play end" << "open:A pump:1000 pump:1000" << "C" << "B" << 2;
-    QTest::newRow("after a vanished file Play goes on with the rest")
-        << "A* B* C*" << "vanish:1 play end play"
-        << "open:A pump:1000 pump:1000 open:C pump:1000" << "" << "C" << 1;
-    QTest::newRow("a vanished selection plays nothing")
-        << "A B" << "select:0 vanish:0 enter play" << "" << "" << "A" << 0;
+    QTest::newRow("stop during a run: its own stopped does not advance") << "A* B* C*"
+                                                                         << "play stop"
+                                                                         << "open:A pump:1000 stop"
+                                                                         << "B C"
+                                                                         << "A" << 0;
+    QTest::newRow("area switch during a run: its own stopped does not advance") << "A* B* C*"
+                                                                                << "play switch"
+                                                                                << "open:A pump:1000 stop"
+                                                                                << "B C"
+                                                                                << "A" << 0;
+    QTest::newRow("stop while stopped commands nothing") << "A B"
+                                                         << "stop"
+                                                         << ""
+                                                         << ""
+                                                         << "" << 0;
+    QTest::newRow("pause toggles between pause and resume") << "A B"
+                                                            << "select:0 enter pause pause"
+                                                            << "open:A pause play"
+                                                            << ""
+                                                            << "A" << 0;
+    QTest::newRow("pause while stopped does nothing") << "A B"
+                                                      << "select:0 pause"
+                                                      << ""
+                                                      << ""
+                                                      << "A" << 0;
+    QTest::newRow("play while paused with nothing checked resumes") << "A B"
+                                                                    << "select:0 enter pause play"
+                                                                    << "open:A pause play"
+                                                                    << ""
+                                                                    << "A" << 0;
+    QTest::newRow("play while paused with checks starts the first checked") << "A B*"
+                                                                            << "select:0 enter pause play"
+                                                                            << "open:A pause open:B pump:1000"
+                                                                            << ""
+                                                                            << "B" << 1;
+    QTest::newRow("a paused run resumes with the pause button and goes on")
+        << "A* B*"
+        << "play pause pause end"
+        << "open:A pump:1000 pause play open:B pump:1000"
+        << ""
+        << "B" << 2;
+    QTest::newRow("select all during a run: the current ends and nothing follows") << "A* B C"
+                                                                                   << "play selectAll end"
+                                                                                   << "open:A pump:1000"
+                                                                                   << "A B C"
+                                                                                   << "A" << 0;
+    QTest::newRow("deselect all during a run: the current ends and nothing follows") << "A* B* C*"
+                                                                                     << "play deselectAll end"
+                                                                                     << "open:A pump:1000"
+                                                                                     << ""
+                                                                                     << "A" << 0;
+    QTest::newRow("unchecking during a run takes the item out of the queue") << "A* B* C*"
+                                                                             << "play uncheck:1 end"
+                                                                             << "open:A pump:1000 open:C pump:1000"
+                                                                             << ""
+                                                                             << "C" << 2;
+    QTest::newRow("checking during a run adds the item to the queue") << "A* B C"
+                                                                      << "play check:2 end"
+                                                                      << "open:A pump:1000 open:C pump:1000"
+                                                                      << ""
+                                                                      << "C" << 2;
+    QTest::newRow("a vanished file is skipped silently and halts the run") << "A* B* C*"
+                                                                           << "vanish:1 play end"
+                                                                           << "open:A pump:1000 pump:1000"
+                                                                           << "C"
+                                                                           << "B" << 2;
+    QTest::newRow("after a vanished file Play goes on with the rest") << "A* B* C*"
+                                                                      << "vanish:1 play end play"
+                                                                      << "open:A pump:1000 pump:1000 open:C pump:1000"
+                                                                      << ""
+                                                                      << "C" << 1;
+    QTest::newRow("a vanished selection plays nothing") << "A B"
+                                                        << "select:0 vanish:0 enter play"
+                                                        << ""
+                                                        << ""
+                                                        << "A" << 0;
     QTest::newRow("a corrupt file later in a run reports stopped and the run goes on")
-        << "A* corruptB* C*" << "play end"
-        << "open:A pump:1000 open:corruptB pump:1000 open:C pump:1000" << "" << "C" << 3;
+        << "A* corruptB* C*"
+        << "play end"
+        << "open:A pump:1000 open:corruptB pump:1000 open:C pump:1000"
+        << ""
+        << "C" << 3;
     QTest::newRow("a corrupt first file fails inside the first second and the run goes on")
-        << "corruptA* B* C*" << "play end"
-        << "open:corruptA pump:1000 open:B pump:1000 open:C pump:1000" << "" << "C" << 3;
-    QTest::newRow("a corrupt first file with nothing after it ends the run quietly")
-        << "corruptA*" << "play" << "open:corruptA pump:1000" << "" << "corruptA" << 1;
+        << "corruptA* B* C*"
+        << "play end"
+        << "open:corruptA pump:1000 open:B pump:1000 open:C pump:1000"
+        << ""
+        << "C" << 3;
+    QTest::newRow("a corrupt first file with nothing after it ends the run quietly") << "corruptA*"
+                                                                                     << "play"
+                                                                                     << "open:corruptA pump:1000"
+                                                                                     << ""
+                                                                                     << "corruptA" << 1;
     // The study keys.
-    QTest::newRow("ten seconds on and back while playing")
-        << "A B" << "select:0 enter forward forward back" << "open:A seek:10000 seek:20000 seek:10000" << ""
-        << "A" << 0;
-    QTest::newRow("back from near the start holds at the start")
-        << "A B" << "select:0 enter back" << "open:A seek:0" << "" << "A" << 0;
-    QTest::newRow("seeking while paused keeps the pause")
-        << "A B" << "select:0 enter pause forward" << "open:A pause seek:10000" << "" << "A" << 0;
-    QTest::newRow("seek keys do nothing while stopped")
-        << "A B" << "select:0 forward back" << "" << "" << "A" << 0;
-    QTest::newRow("speed keys step by a tenth and back to normal")
-        << "A" << "faster faster slower normal" << "rate:1.1 rate:1.2 rate:1.1 rate:1" << "" << "" << 0;
+    QTest::newRow("ten seconds on and back while playing") << "A B"
+                                                           << "select:0 enter forward forward back"
+                                                           << "open:A seek:10000 seek:20000 seek:10000"
+                                                           << ""
+                                                           << "A" << 0;
+    QTest::newRow("back from near the start holds at the start") << "A B"
+                                                                 << "select:0 enter back"
+                                                                 << "open:A seek:0"
+                                                                 << ""
+                                                                 << "A" << 0;
+    QTest::newRow("seeking while paused keeps the pause") << "A B"
+                                                          << "select:0 enter pause forward"
+                                                          << "open:A pause seek:10000"
+                                                          << ""
+                                                          << "A" << 0;
+    QTest::newRow("seek keys do nothing while stopped") << "A B"
+                                                        << "select:0 forward back"
+                                                        << ""
+                                                        << ""
+                                                        << "A" << 0;
+    QTest::newRow("speed keys step by a tenth and back to normal") << "A"
+                                                                   << "faster faster slower normal"
+                                                                   << "rate:1.1 rate:1.2 rate:1.1 rate:1"
+                                                                   << ""
+                                                                   << "" << 0;
     QTest::newRow("below the slowest the player holds it, and the next step up is from there")
-        << "A" << "slower slower slower slower slower slower faster"
-        << "rate:0.9 rate:0.8 rate:0.7 rate:0.6 rate:0.5 rate:0.4 rate:0.6" << "" << "" << 0;
+        << "A"
+        << "slower slower slower slower slower slower faster"
+        << "rate:0.9 rate:0.8 rate:0.7 rate:0.6 rate:0.5 rate:0.4 rate:0.6"
+        << ""
+        << "" << 0;
     // The user acts within the first second of a run, while the controller waits.
-    QTest::newRow("stop in the first second after a corrupt first file ends the run")
-        << "corruptA* B* C*" << "during:stop play" << "open:corruptA pump:1000" << "B C" << "corruptA" << 0;
-    QTest::newRow("select all in the first second after a corrupt first file ends the run")
-        << "corruptA* B C" << "during:selectAll play" << "open:corruptA pump:1000" << "corruptA B C"
-        << "corruptA" << 0;
+    QTest::newRow("stop in the first second after a corrupt first file ends the run") << "corruptA* B* C*"
+                                                                                      << "during:stop play"
+                                                                                      << "open:corruptA pump:1000"
+                                                                                      << "B C"
+                                                                                      << "corruptA" << 0;
+    QTest::newRow("select all in the first second after a corrupt first file ends the run") << "corruptA* B C"
+                                                                                            << "during:selectAll play"
+                                                                                            << "open:corruptA pump:1000"
+                                                                                            << "corruptA B C"
+                                                                                            << "corruptA" << 0;
     QTest::newRow("deselect all in the first second after a corrupt first file ends the run")
-        << "corruptA* B* C*" << "during:deselectAll play" << "open:corruptA pump:1000" << "" << "corruptA" << 0;
+        << "corruptA* B* C*"
+        << "during:deselectAll play"
+        << "open:corruptA pump:1000"
+        << ""
+        << "corruptA" << 0;
     QTest::newRow("area switch in the first second after a corrupt first file ends the run")
-        << "corruptA* B* C*" << "during:switch play" << "open:corruptA pump:1000" << "B C" << "corruptA" << 0;
-    QTest::newRow("stop in the first second: the run is over, a later end starts nothing")
-        << "A* B* C*" << "during:stop play end" << "open:A pump:1000 stop" << "B C" << "A" << 0;
-    QTest::newRow("select all in the first second: the current ends and nothing follows")
-        << "A* B C" << "during:selectAll play end" << "open:A pump:1000" << "A B C" << "A" << 0;
-    QTest::newRow("play again in the first second starts a new run that goes on")
-        << "A* B* C" << "during:play play end" << "open:A pump:1000 open:B pump:1000" << "" << "B" << 1;
+        << "corruptA* B* C*"
+        << "during:switch play"
+        << "open:corruptA pump:1000"
+        << "B C"
+        << "corruptA" << 0;
+    QTest::newRow("stop in the first second: the run is over, a later end starts nothing") << "A* B* C*"
+                                                                                           << "during:stop play end"
+                                                                                           << "open:A pump:1000 stop"
+                                                                                           << "B C"
+                                                                                           << "A" << 0;
+    QTest::newRow("select all in the first second: the current ends and nothing follows") << "A* B C"
+                                                                                          << "during:selectAll play end"
+                                                                                          << "open:A pump:1000"
+                                                                                          << "A B C"
+                                                                                          << "A" << 0;
+    QTest::newRow("play again in the first second starts a new run that goes on") << "A* B* C"
+                                                                                  << "during:play play end"
+                                                                                  << "open:A pump:1000 open:B pump:1000"
+                                                                                  << ""
+                                                                                  << "B" << 1;
 }
 
 void TestPlaybackController::commands()

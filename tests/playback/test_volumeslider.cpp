@@ -20,8 +20,8 @@ namespace {
 void wheel(QWidget *widget, int degrees)
 {
     const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
-    QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, degrees * 8), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, degrees * 8), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &event);
 }
 
@@ -41,8 +41,7 @@ void TestVolumeSlider::userMoves_data()
     QTest::newRow("click at the right end jumps there") << "click:142" << QList<int>{100} << 100;
     QTest::newRow("click at the left end jumps there") << "click:0" << QList<int>{0} << 0;
     QTest::newRow("click on the track jumps there") << "click:105" << QList<int>{75} << 75;
-    QTest::newRow("grabbing the thumb does not move it; dragging does")
-        << "drag:27" << QList<int>{70} << 70;
+    QTest::newRow("grabbing the thumb does not move it; dragging does") << "drag:27" << QList<int>{70} << 70;
     QTest::newRow("wheel up one notch moves one step") << "wheel:15" << QList<int>{51} << 51;
 }
 

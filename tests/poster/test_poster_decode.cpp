@@ -113,11 +113,10 @@ void TestPosterDecode::badFiles_data()
 
     QTest::newRow("missing file") << "missing.jpg" << QByteArray() << "the file does not exist";
     QTest::newRow("zero-byte file") << "empty.jpg" << QByteArray("") << "the file is empty";
-    QTest::newRow("cut off in the picture data")
-        << "half.jpg" << jpeg.left(jpeg.size() * 6 / 10)
-        << "the file is cut short: it ends before the end of the picture";
-    QTest::newRow("cut off in the header") << "header.jpg" << jpeg.left(120)
-                                           << "the file is cut short: it ends before the end of the picture";
+    QTest::newRow("cut off in the picture data") << "half.jpg" << jpeg.left(jpeg.size() * 6 / 10)
+                                                 << "the file is cut short: it ends before the end of the picture";
+    QTest::newRow("cut off in the header")
+        << "header.jpg" << jpeg.left(120) << "the file is cut short: it ends before the end of the picture";
     QTest::newRow("only the end marker missing")
         << "noend.jpg" << noEnd << "the file is cut short: it ends before the end of the picture";
     QTest::newRow("random bytes") << "noise.jpg" << fixtures::noise(20000, 5) << "the file is not a JPEG picture";
@@ -126,14 +125,15 @@ void TestPosterDecode::badFiles_data()
     QTest::newRow("PNG named .jpg") << "picture.jpg" << png << "the file holds a PNG picture, not a JPEG picture";
     QTest::newRow("JPEG start only") << "start.jpg" << QByteArray("\xFF\xD8", 2)
                                      << "the file is cut short: it ends before the end of the picture";
-    QTest::newRow("no picture data")
-        << "nodata.jpg" << QByteArray("\xFF\xD8\xFF\xD9", 4) << "the file is damaged: the file holds no picture data";
+    QTest::newRow("no picture data") << "nodata.jpg" << QByteArray("\xFF\xD8\xFF\xD9", 4)
+                                     << "the file is damaged: the file holds no picture data";
     QTest::newRow("frame of zero size") << "zero.jpg" << withFrameSize(jpeg, 0, 0) << "";
     // 25 million blocks need at least 6 MB of Huffman-coded data; the file has a few thousand bytes.
     QTest::newRow("a small file claiming 32768 x 32768")
         << "claims.jpg" << withFrameSize(jpeg, 32768, 32768)
         << "the file is too small for the picture it describes: 32768 x 32768 pixels need at least 6.0 MB "
-           "of picture data, and the whole file is " + QString::number(qRound(jpeg.size() / 1024.0)) + " KB";
+           "of picture data, and the whole file is " +
+               QString::number(qRound(jpeg.size() / 1024.0)) + " KB";
 }
 
 // A failure comes back as a message, never as a crash or a half-made poster.
@@ -325,8 +325,8 @@ void TestPosterDecode::memoryIsMadeReadyFromTheHeader()
     const TPosterLoad load = LoadPoster(path("ready.jpg"), {}, preparation.finish());
     QVERIFY2(load.ok(), qPrintable(load.error));
     QCOMPARE(load.poster->level(0).bits(), memory);
-    QCOMPARE(levelImage(*load.poster, 0), levelImage(*DecodePoster(reinterpret_cast<const uchar *>(jpeg.constData()),
-                                                                   jpeg.size()).poster, 0));
+    QCOMPARE(levelImage(*load.poster, 0),
+             levelImage(*DecodePoster(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size()).poster, 0));
     QVERIFY(!preparation.finish());
 }
 
@@ -334,7 +334,11 @@ void TestPosterDecode::colourModels_data()
 {
     QTest::addColumn<int>("model");
     QTest::addColumn<bool>("restarts");
-    enum { kGrey, kAdobeCmyk, kPlainCmyk };
+    enum {
+        kGrey,
+        kAdobeCmyk,
+        kPlainCmyk
+    };
     for (const bool restarts : {false, true}) {
         const char *split = restarts ? "in strips" : "whole";
         QTest::addRow("greyscale, %s", split) << int(kGrey) << restarts;
@@ -458,7 +462,8 @@ void TestPosterDecode::smoothAndPlainUpsamplingAgree()
     QVERIFY(parallel.strips > 1);
     const double plainError = fixtures::meanDifference(levelImage(*parallel.poster, 0), source);
     const double smoothError = fixtures::meanDifference(levelImage(*single.poster, 0), source);
-    QVERIFY2(plainError < smoothError + 0.5, qPrintable(QStringLiteral("%1 against %2").arg(plainError).arg(smoothError)));
+    QVERIFY2(plainError < smoothError + 0.5,
+             qPrintable(QStringLiteral("%1 against %2").arg(plainError).arg(smoothError)));
 }
 
 // Plain and progressive files without restart markers decode whole; every poster gets its
@@ -481,7 +486,8 @@ void TestPosterDecode::levelsAreBuilt()
         QCOMPARE(load.poster->level(1).size(), QSize(84, 56));
         QCOMPARE(load.poster->level(2).size(), QSize(42, 28));
         const QImage full = levelImage(*load.poster, 0);
-        QVERIFY2(fixtures::meanDifference(full, source) < 2.0, qPrintable(QString::number(fixtures::meanDifference(full, source))));
+        QVERIFY2(fixtures::meanDifference(full, source) < 2.0,
+                 qPrintable(QString::number(fixtures::meanDifference(full, source))));
         // The eighth level looks like the picture shrunk.
         const QImage shrunk = source.scaled(load.poster->level(2).width(), load.poster->level(2).height(),
                                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

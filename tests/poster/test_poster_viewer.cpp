@@ -72,8 +72,9 @@ private:
     {
         poster::TJpegWriteOptions options;
         options.restartRows = 1;
-        QVERIFY(fixtures::writeFile(m_dir.filePath(QStringLiteral("Panel Graphics/") + name),
-                                    poster::EncodeJpeg(fixtures::testPicture(size.width(), size.height(), seed), options)));
+        QVERIFY(
+            fixtures::writeFile(m_dir.filePath(QStringLiteral("Panel Graphics/") + name),
+                                poster::EncodeJpeg(fixtures::testPicture(size.width(), size.height(), seed), options)));
     }
 
 private slots:
@@ -183,9 +184,12 @@ void TestPosterViewer::failedLoad_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<bool>("posterBefore");
-    QTest::newRow("missing, nothing shown before") << "Panel Graphics/Gone.jpg" << "the file does not exist" << false;
-    QTest::newRow("missing, a poster shown before") << "Panel Graphics/Gone.jpg" << "the file does not exist" << true;
-    QTest::newRow("empty") << "Panel Graphics/Empty.jpg" << "the file is empty" << true;
+    QTest::newRow("missing, nothing shown before") << "Panel Graphics/Gone.jpg"
+                                                   << "the file does not exist" << false;
+    QTest::newRow("missing, a poster shown before") << "Panel Graphics/Gone.jpg"
+                                                    << "the file does not exist" << true;
+    QTest::newRow("empty") << "Panel Graphics/Empty.jpg"
+                           << "the file is empty" << true;
     QTest::newRow("PNG named .jpg") << "Panel Graphics/Picture.jpg"
                                     << "the file holds a PNG picture, not a JPEG picture" << true;
     QTest::newRow("cut short") << "Panel Graphics/Cut.jpg"
@@ -482,14 +486,15 @@ void TestPosterViewer::hotZonesOpenTheirPosters_data()
     QTest::addColumn<QRect>("rect");
     QTest::addColumn<int>("button");
     QTest::addColumn<QSize>("poster");
-    QTest::newRow("overhead") << "btnOverheadImage" << "Overhead Panel Poster" << QRect(469, 20, 110, 40)
-                              << int(Qt::LeftButton) << QSize(1600, 1000);
+    QTest::newRow("overhead") << "btnOverheadImage"
+                              << "Overhead Panel Poster" << QRect(469, 20, 110, 40) << int(Qt::LeftButton)
+                              << QSize(1600, 1000);
     QTest::newRow("main instrument, right button")
-        << "btnMainInstrumentImage" << "Main Instrument Panel Poster" << QRect(585, 20, 110, 40)
-        << int(Qt::RightButton) << QSize(900, 700);
+        << "btnMainInstrumentImage"
+        << "Main Instrument Panel Poster" << QRect(585, 20, 110, 40) << int(Qt::RightButton) << QSize(900, 700);
     QTest::newRow("center console, middle button")
-        << "btnCenterConsoleImage" << "Center Console Panel Poster" << QRect(701, 20, 110, 40)
-        << int(Qt::MiddleButton) << QSize(400, 300);
+        << "btnCenterConsoleImage"
+        << "Center Console Panel Poster" << QRect(701, 20, 110, 40) << int(Qt::MiddleButton) << QSize(400, 300);
 }
 
 // Each poster hot zone, on any mouse button, opens the viewer with its own poster, centred

@@ -6,11 +6,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QtMath>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtMath>
 
 #include <turbojpeg.h>
 
@@ -24,7 +24,9 @@ QImage testPicture(int w, int h)
     QImage img(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, qRgb((x * 255) / std::max(1, w - 1), (y * 255) / std::max(1, h - 1), ((x / 4 + y / 4) % 2) * 40 + 100));
+            img.setPixel(
+                x, y,
+                qRgb((x * 255) / std::max(1, w - 1), (y * 255) / std::max(1, h - 1), ((x / 4 + y / 4) % 2) * 40 + 100));
     return img;
 }
 
@@ -42,12 +44,12 @@ TDecoded decode(const QByteArray &jpeg)
     tjhandle tj = tjInitDecompress();
     int sub = 0;
     int colourspace = 0;
-    if (tjDecompressHeader3(tj, reinterpret_cast<const unsigned char *>(jpeg.constData()), jpeg.size(), &d.width, &d.height,
-                            &sub, &colourspace) == 0) {
+    if (tjDecompressHeader3(tj, reinterpret_cast<const unsigned char *>(jpeg.constData()), jpeg.size(), &d.width,
+                            &d.height, &sub, &colourspace) == 0) {
         d.subsampling = sub;
         d.rgb.resize(size_t(d.width) * d.height * 3);
-        if (tjDecompress2(tj, reinterpret_cast<const unsigned char *>(jpeg.constData()), jpeg.size(), d.rgb.data(), d.width, 0,
-                          d.height, TJPF_RGB, 0) != 0)
+        if (tjDecompress2(tj, reinterpret_cast<const unsigned char *>(jpeg.constData()), jpeg.size(), d.rgb.data(),
+                          d.width, 0, d.height, TJPF_RGB, 0) != 0)
             d.rgb.clear();
     }
     tjDestroy(tj);
@@ -192,7 +194,8 @@ void TPosterGenTest::writerRoundTrip()
             const unsigned char *p = &d.rgb[(size_t(y) * width + x) * 3];
             error += std::abs(p[0] - qRed(s)) + std::abs(p[1] - qGreen(s)) + std::abs(p[2] - qBlue(s));
         }
-    QVERIFY2(error / (double(width) * height * 3) < 8.0, qPrintable(QString::number(error / (double(width) * height * 3))));
+    QVERIFY2(error / (double(width) * height * 3) < 8.0,
+             qPrintable(QString::number(error / (double(width) * height * 3))));
 }
 
 void TPosterGenTest::writerRefusesBadInput()
@@ -293,7 +296,8 @@ void TPosterGenTest::bandRunStopsWhenSinkRefuses()
 {
     TBandRenderer renderer(QSize(20, 400), 10, 3);
     int delivered = 0;
-    const bool done = renderer.run([](QPainter &, const QRect &) {}, [&](const QImage &, int) { return ++delivered < 4; });
+    const bool done =
+        renderer.run([](QPainter &, const QRect &) {}, [&](const QImage &, int) { return ++delivered < 4; });
     QVERIFY(!done);
     QCOMPARE(delivered, 4);
 }

@@ -90,8 +90,8 @@ private slots:
         QTest::newRow("both: beside wins") << QStringList{"bin/Recordings", "installed/Recordings"} << "bin/";
         QTest::newRow("neither") << QStringList{} << "bin/";
         // Only folders count as data: a stray file of that name does not.
-        QTest::newRow("a file named like the data") << QStringList{"installed/Recordings", "@bin/Recordings"}
-                                                    << "installed/";
+        QTest::newRow("a file named like the data")
+            << QStringList{"installed/Recordings", "@bin/Recordings"} << "installed/";
     }
     void dataDirectoryPrefersDataBesideTheProgram()
     {
@@ -102,9 +102,7 @@ private slots:
         const QString bin = tree.path() + "/bin/";
         const QString installed = QDir::cleanPath(bin + appstate::installedDataPath()) + "/";
         QVERIFY(installed.startsWith(tree.path() + "/"));
-        auto resolve = [&](QString name) {
-            return name.replace("installed/", installed).replace("bin/", bin);
-        };
+        auto resolve = [&](QString name) { return name.replace("installed/", installed).replace("bin/", bin); };
         QVERIFY(QDir().mkpath(bin));
         for (const QString &folder : folders) {
             if (folder.startsWith('@')) {

@@ -3,8 +3,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,12 +28,18 @@ private slots:
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("title");
-        QTest::newRow("plain") << "Fuel Panel.mp3" << "Fuel Panel";
-        QTest::newRow("upper-case extension") << "Engine Start.MP3" << "Engine Start";
-        QTest::newRow("mixed case") << "Radios.Mp3" << "Radios";
-        QTest::newRow("double extension") << "a.mp3.mp3" << "a";
-        QTest::newRow("inside the name") << "My.mp3 notes.mp3" << "My notes";
-        QTest::newRow("mark-up characters") << "<b>Bold & <i>more.mp3" << "<b>Bold & <i>more";
+        QTest::newRow("plain") << "Fuel Panel.mp3"
+                               << "Fuel Panel";
+        QTest::newRow("upper-case extension") << "Engine Start.MP3"
+                                              << "Engine Start";
+        QTest::newRow("mixed case") << "Radios.Mp3"
+                                    << "Radios";
+        QTest::newRow("double extension") << "a.mp3.mp3"
+                                          << "a";
+        QTest::newRow("inside the name") << "My.mp3 notes.mp3"
+                                         << "My notes";
+        QTest::newRow("mark-up characters") << "<b>Bold & <i>more.mp3"
+                                            << "<b>Bold & <i>more";
     }
     void titleRemovesEveryExtension()
     {

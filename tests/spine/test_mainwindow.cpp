@@ -4,14 +4,14 @@
 #include "hotzone.h"
 #include "htmllabel.h"
 #include "onlinefakes.h"
-#include "testparts.h"
 #include "recordinglist.h"
+#include "testparts.h"
 #include "u_main.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QMouseEvent>
 #include <QFile>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -155,7 +155,8 @@ private slots:
         const QString acted = "open:%1 seek:10000 seek:0 rate:1.1 rate:1 rate:0.9";
         QTest::newRow("in the list") << true << "list" << acted;
         QTest::newRow("on the slider") << true << "slider" << acted;
-        QTest::newRow("before Agree") << false << "panel" << "open:%1";
+        QTest::newRow("before Agree") << false << "panel"
+                                      << "open:%1";
     }
     void studyKeysActAnywhere()
     {
@@ -212,7 +213,11 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QRect>("rect");
-        const struct { const char *name, *label; QRect rect; } zones[] = {
+        const struct
+        {
+            const char *name, *label;
+            QRect rect;
+        } zones[] = {
             {"btnMisc", "Misc", {31, 80, 150, 55}},
             {"btnAFTOverhead", "AFT Overhead", {31, 146, 150, 55}},
             {"btnFWDOverhead", "FWD Overhead", {31, 212, 150, 55}},

@@ -47,7 +47,8 @@ class TestStartFaults : public QObject
 private:
     std::shared_ptr<TRecordingBox> m_box;
 
-    struct Program {
+    struct Program
+    {
         std::unique_ptr<TfrmMain> main;
         std::unique_ptr<TfrmImageViewer> viewer;
         QStringList viewerErrors;
@@ -114,7 +115,8 @@ private slots:
         p->main->btnPlayMouseUp(); // nothing to play: nothing happens
         QVERIFY(!anyMessageBoxOpen());
         if (fault == "unreadable")
-            QFile::setPermissions(root + "Recordings/Misc", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QFile::setPermissions(root + "Recordings/Misc",
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     void missingPostersGiveTheFailurePath()

@@ -41,8 +41,7 @@ QString damagedFile(const QString &dir)
 
 qint64 monotonicNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -240,7 +239,8 @@ TRunResult Run(const TRunOptions &options, const QString &fixtureDir)
     wall.start();
     TLoad load(options.loadEveryCore, options.loadLimitSeconds);
 
-    struct Slot {
+    struct Slot
+    {
         std::unique_ptr<QProcess> process;
         int left = 0;
     };
@@ -275,8 +275,8 @@ TRunResult Run(const TRunOptions &options, const QString &fixtureDir)
             }
             --running;
             if (made < 0) {
-                result.problems << QStringLiteral("a child ended with exit code %1 and no report")
-                                       .arg(process->exitCode());
+                result.problems
+                    << QStringLiteral("a child ended with exit code %1 and no report").arg(process->exitCode());
                 made = 0;
             }
             result.starts += made;

@@ -22,23 +22,25 @@ using PlayerFactory = std::function<std::unique_ptr<IMediaPlayer>()>;
 // The command-line word that makes a process a stress child.
 inline constexpr const char *kChildFlag = "--stress-child";
 
-struct TRunOptions {
-    QString program;           // the executable that runs RunChild when given kChildFlag
-    QStringList extraArgs;     // passed to every child after the flag
-    int processes = 4;         // players side by side
-    int starts = 1000;         // recording starts in all, shared out among the processes
+struct TRunOptions
+{
+    QString program; // the executable that runs RunChild when given kChildFlag
+    QStringList extraArgs; // passed to every child after the flag
+    int processes = 4; // players side by side
+    int starts = 1000; // recording starts in all, shared out among the processes
     bool loadEveryCore = false; // keep every core busy while the children run
     int loadLimitSeconds = 600; // the load stops after this long, whatever happens
-    int hangMs = 5000;          // a user-interface thread silent this long has hung
+    int hangMs = 5000; // a user-interface thread silent this long has hung
     int timeLimitSeconds = 1800; // children still running after this long are ended
 };
 
-struct TRunResult {
-    int starts = 0;           // starts made by the children (including those before a hang)
-    int hangs = 0;            // children whose user-interface thread stopped
-    double stallWorstMs = 0;  // longest gap between ticks of a 5 ms timer, hangs aside
-    double seconds = 0;       // wall time of the run
-    QStringList problems;     // children that ended in another way, with what they said
+struct TRunResult
+{
+    int starts = 0; // starts made by the children (including those before a hang)
+    int hangs = 0; // children whose user-interface thread stopped
+    double stallWorstMs = 0; // longest gap between ticks of a 5 ms timer, hangs aside
+    double seconds = 0; // wall time of the run
+    QStringList problems; // children that ended in another way, with what they said
 };
 
 // Makes the recordings the children play (in `dir`): a few short spoken ones and a damaged

@@ -45,8 +45,7 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && std::strcmp(argv[1], stress::kChildFlag) == 0) {
         QCoreApplication app(argc, argv);
-        return stress::RunChild(QCoreApplication::arguments().mid(2),
-                                [] { return std::make_unique<TGstPlayer>(); });
+        return stress::RunChild(QCoreApplication::arguments().mid(2), [] { return std::make_unique<TGstPlayer>(); });
     }
     QCoreApplication app(argc, argv);
     TestPlaybackStress test;

@@ -216,8 +216,7 @@ void well(QPainter &p, const QRect &r, qreal radius, QColor fill)
     p.setPen(QPen(QColor(0, 0, 0, 120), 1.0));
     p.drawRoundedRect(outer.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
     p.setPen(QPen(QColor(0, 0, 0, 60), 1.0));
-    p.drawLine(QPointF(outer.left() + radius, outer.top() + 1.5),
-               QPointF(outer.right() - radius, outer.top() + 1.5));
+    p.drawLine(QPointF(outer.left() + radius, outer.top() + 1.5), QPointF(outer.right() - radius, outer.top() + 1.5));
     p.restore();
 }
 
@@ -236,8 +235,7 @@ qreal fittingSize(const QStringList &lines, qreal width, qreal start, qreal mini
     return minimum;
 }
 
-void textAt(QPainter &p, qreal left, qreal baseline, const QString &text, const QFont &font,
-            QColor colour, bool shadow)
+void textAt(QPainter &p, qreal left, qreal baseline, const QString &text, const QFont &font, QColor colour, bool shadow)
 {
     p.save();
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -254,8 +252,7 @@ void textAt(QPainter &p, qreal left, qreal baseline, const QString &text, const 
     p.restore();
 }
 
-void centredText(QPainter &p, const QRectF &r, const QStringList &lines, const QFont &font,
-                 QColor colour, bool shadow)
+void centredText(QPainter &p, const QRectF &r, const QStringList &lines, const QFont &font, QColor colour, bool shadow)
 {
     const QFontMetricsF fm(font);
     const qreal spacing = std::round(fm.capHeight() * 1.75);

@@ -48,12 +48,11 @@ void well(QPainter &p, const QRect &r, qreal radius, QColor fill);
 
 // Draws `lines` centred on `r` (by cap height, so the letters look centred rather than the
 // line boxes), snapped to whole pixels to stay crisp; `shadow` adds an engraved drop below.
-void centredText(QPainter &p, const QRectF &r, const QStringList &lines, const QFont &font,
-                 QColor colour, bool shadow);
+void centredText(QPainter &p, const QRectF &r, const QStringList &lines, const QFont &font, QColor colour, bool shadow);
 
 // Draws a single line with its baseline at `baseline`, starting at x = `left`.
-void textAt(QPainter &p, qreal left, qreal baseline, const QString &text, const QFont &font,
-            QColor colour, bool shadow);
+void textAt(QPainter &p, qreal left, qreal baseline, const QString &text, const QFont &font, QColor colour,
+            bool shadow);
 
 // Width of `text` in `font`, in pixels.
 qreal textWidth(const QString &text, const QFont &font);

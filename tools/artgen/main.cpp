@@ -46,9 +46,9 @@ int writeThemeIcons(const QString &root, QTextStream &err)
             return 1;
         // Painted at the size from 1x up; the small sizes are the 1x drawing reduced with an
         // area filter, which keeps its outlines whole where strokes thinner than a pixel would not.
-        const QImage icon = size >= artgen::kIconSide
-                                ? artgen::paintIcon(qreal(size) / artgen::kIconSide)
-                                : artgen::paintIcon(1).scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage icon = size >= artgen::kIconSide ? artgen::paintIcon(qreal(size) / artgen::kIconSide)
+                                                      : artgen::paintIcon(1).scaled(size, size, Qt::IgnoreAspectRatio,
+                                                                                    Qt::SmoothTransformation);
         if (!writePng(icon, folder.filePath(QStringLiteral("sondrel.png")), err))
             return 1;
     }

@@ -225,9 +225,10 @@ QImage paintBackground(qreal scale)
         const QFont font = labelFont(12, QFont::Bold);
         const QString label = QStringLiteral("Volume:");
         const qreal right = kVolumeWellRect.left() - 8;
-        centredText(p, QRectF(right - textWidth(label, font), kVolumeSlider.top(), textWidth(label, font),
-                              kVolumeSlider.height()),
-                    {label}, font, QColor(0xe6e6e6), true);
+        centredText(
+            p,
+            QRectF(right - textWidth(label, font), kVolumeSlider.top(), textWidth(label, font), kVolumeSlider.height()),
+            {label}, font, QColor(0xe6e6e6), true);
     }
 
     // The status line: white text on a dark strip.
@@ -326,7 +327,11 @@ QPainterPath roundedPolygon(const QPolygonF &points, qreal radius)
 
 // The magnifier glyphs are pixel art: every pixel is either pure magenta (the key colour)
 // or an opaque colour far from it, so keying leaves no fringe.
-enum class TSign { None, Plus, Minus };
+enum class TSign {
+    None,
+    Plus,
+    Minus
+};
 
 QImage magnifier(TSign sign, qreal scale)
 {
@@ -442,8 +447,7 @@ QImage paintIcon(qreal scale)
     outline.addRoundedRect(tile, radius, radius);
     p.save();
     p.setClipPath(outline);
-    p.drawImage(tile.topLeft(),
-                brushedMetal(tile.size().toSize(), QColor(0x4e, 0x52, 0x59), 0x1c0, 0.09, 0.45, scale));
+    p.drawImage(tile.topLeft(), brushedMetal(tile.size().toSize(), QColor(0x4e, 0x52, 0x59), 0x1c0, 0.09, 0.45, scale));
     QLinearGradient light(tile.topLeft(), tile.bottomLeft());
     light.setColorAt(0, QColor(255, 255, 255, 50));
     light.setColorAt(0.5, QColor(255, 255, 255, 0));

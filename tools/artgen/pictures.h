@@ -12,7 +12,7 @@ namespace artgen {
 
 struct TPicture
 {
-    QString fileName;            // e.g. "background.png", its 1x file
+    QString fileName; // e.g. "background.png", its 1x file
     QImage (*paint)(qreal scale); // paints the whole picture at a scale
 };
 

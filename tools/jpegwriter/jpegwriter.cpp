@@ -30,7 +30,7 @@ struct TErrorManager
     std::longjmp(err->jump, 1);
 }
 
-void onMessage(j_common_ptr, int) {}
+void onMessage(j_common_ptr, int) { }
 
 // Each libjpeg call that may raise an error runs behind its own setjmp, in a function that owns
 // no objects with destructors, so the long jump skips nothing.
@@ -118,8 +118,8 @@ struct TJpegEncoder::TCodec
 
     void drain(std::size_t bytes)
     {
-        if (!writeFailed && bytes > 0
-            && out->write(reinterpret_cast<const char *>(buffer.data()), qint64(bytes)) != qint64(bytes))
+        if (!writeFailed && bytes > 0 &&
+            out->write(reinterpret_cast<const char *>(buffer.data()), qint64(bytes)) != qint64(bytes))
             writeFailed = true;
     }
 
@@ -242,8 +242,8 @@ QByteArray EncodeJpeg(const uchar *pixels, int width, int height, qsizetype stri
     QBuffer buffer(&file);
     buffer.open(QIODevice::WriteOnly);
     TJpegEncoder encoder;
-    if (!encoder.start(&buffer, width, height, options) || !encoder.writeRows(pixels, stride, height)
-        || !encoder.finish())
+    if (!encoder.start(&buffer, width, height, options) || !encoder.writeRows(pixels, stride, height) ||
+        !encoder.finish())
         return {};
     buffer.close();
     return file;
@@ -252,8 +252,8 @@ QByteArray EncodeJpeg(const uchar *pixels, int width, int height, qsizetype stri
 QByteArray EncodeJpeg(const QImage &image, const TJpegWriteOptions &options)
 {
     if (options.input == TJpegWriteOptions::TInput::Grey) {
-        const QImage grey = image.format() == QImage::Format_Grayscale8 ? image
-                                                                         : image.convertToFormat(QImage::Format_Grayscale8);
+        const QImage grey =
+            image.format() == QImage::Format_Grayscale8 ? image : image.convertToFormat(QImage::Format_Grayscale8);
         return EncodeJpeg(grey.constBits(), grey.width(), grey.height(), grey.bytesPerLine(), options);
     }
     const QImage rgb = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32

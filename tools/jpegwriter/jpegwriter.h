@@ -18,7 +18,11 @@ struct TJpegWriteOptions
         Grey, // 8-bit
         Cmyk, // 32-bit C, M, Y, K as stored in the file
     };
-    enum class TChroma { Full, HalfWidth, Quarter }; // 4:4:4, 4:2:2, 4:2:0 (colour input only)
+    enum class TChroma {
+        Full,
+        HalfWidth,
+        Quarter
+    }; // 4:4:4, 4:2:2, 4:2:0 (colour input only)
 
     TInput input = TInput::Bgrx;
     TChroma chroma = TChroma::Quarter;

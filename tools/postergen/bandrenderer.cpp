@@ -11,7 +11,9 @@
 #include <vector>
 
 TBandRenderer::TBandRenderer(QSize size, int bandHeight, int threads)
-    : m_size(size), m_bandHeight(std::max(1, bandHeight)), m_threads(std::max(1, threads))
+    : m_size(size)
+    , m_bandHeight(std::max(1, bandHeight))
+    , m_threads(std::max(1, threads))
 {
 }
 
@@ -32,7 +34,7 @@ bool TBandRenderer::run(const TPaint &paint, const TSink &sink) const
     std::condition_variable changed;
     std::map<int, QImage> done;
     int consumed = 0; // bands handed to the sink so far
-    int next = 0;     // next band a worker picks up
+    int next = 0; // next band a worker picks up
     bool stop = false;
 
     auto worker = [&] {

@@ -16,29 +16,44 @@ QSizeF bodySize(const TControl &c)
     if (!c.size.isEmpty())
         return c.size;
     switch (c.kind) {
-    case TKind::Button: return {200, 150};
-    case TKind::Light: return {250, 104};
+    case TKind::Button:
+        return {200, 150};
+    case TKind::Light:
+        return {250, 104};
     case TKind::Gauge:
-    case TKind::DualGauge: return {440, 440};
-    case TKind::Placard: return {600, 200};
+    case TKind::DualGauge:
+        return {440, 440};
+    case TKind::Placard:
+        return {600, 200};
     case TKind::Pfd:
     case TKind::Nd:
     case TKind::EngineDisplay:
-    case TKind::SystemDisplay: return {1600, 1600};
+    case TKind::SystemDisplay:
+        return {1600, 1600};
     case TKind::StbyAttitude:
     case TKind::StbyAirspeed:
     case TKind::StbyAltimeter:
     case TKind::Clock:
-    case TKind::Compass: return {560, 560};
-    case TKind::Cdu: return {2100, 2900};
-    case TKind::GearLever: return {700, 1300};
-    case TKind::ThrustLever: return {420, 2600};
-    case TKind::SpeedBrake: return {500, 2600};
-    case TKind::FlapLever: return {600, 2600};
-    case TKind::TrimWheel: return {260, 1500};
-    case TKind::ParkBrake: return {620, 420};
-    case TKind::FuelLever: return {220, 520};
-    default: return {200, 200};
+    case TKind::Compass:
+        return {560, 560};
+    case TKind::Cdu:
+        return {2100, 2900};
+    case TKind::GearLever:
+        return {700, 1300};
+    case TKind::ThrustLever:
+        return {420, 2600};
+    case TKind::SpeedBrake:
+        return {500, 2600};
+    case TKind::FlapLever:
+        return {600, 2600};
+    case TKind::TrimWheel:
+        return {260, 1500};
+    case TKind::ParkBrake:
+        return {620, 420};
+    case TKind::FuelLever:
+        return {220, 520};
+    default:
+        return {200, 200};
     }
 }
 
@@ -136,10 +151,14 @@ void toggleLegends(QPainter &p, const TControl &c, double above, double below, d
 QColor guardColour(TTone tone)
 {
     switch (tone) {
-    case TTone::Red: return {0xc4, 0x22, 0x22};
-    case TTone::Amber: return {0xe0, 0xb0, 0x10};
-    case TTone::Dark: return {0x26, 0x29, 0x2c};
-    default: return {0xd8, 0xdc, 0xde};
+    case TTone::Red:
+        return {0xc4, 0x22, 0x22};
+    case TTone::Amber:
+        return {0xe0, 0xb0, 0x10};
+    case TTone::Dark:
+        return {0x26, 0x29, 0x2c};
+    default:
+        return {0xd8, 0xdc, 0xde};
     }
 }
 
@@ -402,8 +421,8 @@ void needle(QPainter &p, QPointF o, double r, double angle, const QString &tag)
     p.translate(o);
     p.rotate(angle);
     QPolygonF poly;
-    poly << QPointF(0, -r) << QPointF(r * 0.035, -r * 0.2) << QPointF(r * 0.05, r * 0.18) << QPointF(-r * 0.05, r * 0.18)
-         << QPointF(-r * 0.035, -r * 0.2);
+    poly << QPointF(0, -r) << QPointF(r * 0.035, -r * 0.2) << QPointF(r * 0.05, r * 0.18)
+         << QPointF(-r * 0.05, r * 0.18) << QPointF(-r * 0.035, -r * 0.2);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 110));
     p.drawPolygon(poly.translated(r * 0.02, r * 0.03));
@@ -545,10 +564,24 @@ void placard(QPainter &p, const TControl &c)
     QColor ink = kEngrave;
     QColor band;
     switch (c.tone) {
-    case TTone::White: plate = QColor(0xec, 0xea, 0xe2); ink = QColor(0x16, 0x18, 0x1a); band = QColor(0x16, 0x18, 0x1a); break;
-    case TTone::Amber: plate = QColor(0xf2, 0xc4, 0x1c); ink = QColor(0x12, 0x10, 0x08); band = QColor(0x12, 0x10, 0x08); break;
-    case TTone::Red: plate = QColor(0xee, 0xec, 0xe6); ink = QColor(0x16, 0x18, 0x1a); band = QColor(0xc0, 0x1e, 0x1e); break;
-    default: band = QColor(0x26, 0x2a, 0x2e); break;
+    case TTone::White:
+        plate = QColor(0xec, 0xea, 0xe2);
+        ink = QColor(0x16, 0x18, 0x1a);
+        band = QColor(0x16, 0x18, 0x1a);
+        break;
+    case TTone::Amber:
+        plate = QColor(0xf2, 0xc4, 0x1c);
+        ink = QColor(0x12, 0x10, 0x08);
+        band = QColor(0x12, 0x10, 0x08);
+        break;
+    case TTone::Red:
+        plate = QColor(0xee, 0xec, 0xe6);
+        ink = QColor(0x16, 0x18, 0x1a);
+        band = QColor(0xc0, 0x1e, 0x1e);
+        break;
+    default:
+        band = QColor(0x26, 0x2a, 0x2e);
+        break;
     }
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 70));
@@ -650,39 +683,103 @@ void control(QPainter &p, const TControl &c)
         return;
     }
     switch (c.kind) {
-    case TKind::Toggle: toggle(p, c); break;
-    case TKind::Guarded: guarded(p, c); break;
-    case TKind::Rotary: rotary(p, c); break;
-    case TKind::Dimmer: dimmer(p, c); break;
-    case TKind::Button: button(p, c); break;
-    case TKind::Light: light(p, c); break;
-    case TKind::Digits: digits(p, c); break;
+    case TKind::Toggle:
+        toggle(p, c);
+        break;
+    case TKind::Guarded:
+        guarded(p, c);
+        break;
+    case TKind::Rotary:
+        rotary(p, c);
+        break;
+    case TKind::Dimmer:
+        dimmer(p, c);
+        break;
+    case TKind::Button:
+        button(p, c);
+        break;
+    case TKind::Light:
+        light(p, c);
+        break;
+    case TKind::Digits:
+        digits(p, c);
+        break;
     case TKind::Gauge:
-    case TKind::DualGauge: gauge(p, c); break;
-    case TKind::FireHandle: fireHandle(p, c); break;
-    case TKind::Placard: placard(p, c); break;
-    case TKind::Heading: heading(p, c); break;
-    case TKind::Text: text(p, c); break;
-    case TKind::Line: line(p, c); break;
-    case TKind::Callout: callout(p, c); break;
-    case TKind::Brightness: brightness(p, c); break;
-    case TKind::Pfd: pfd(p, c); break;
-    case TKind::Nd: nd(p, c); break;
-    case TKind::EngineDisplay: engineDisplay(p, c); break;
-    case TKind::SystemDisplay: systemDisplay(p, c); break;
-    case TKind::StbyAttitude: stbyAttitude(p, c); break;
-    case TKind::StbyAirspeed: stbyAirspeed(p, c); break;
-    case TKind::StbyAltimeter: stbyAltimeter(p, c); break;
-    case TKind::Clock: clock(p, c); break;
-    case TKind::Compass: compass(p, c); break;
-    case TKind::Cdu: cdu(p, c); break;
-    case TKind::GearLever: gearLever(p, c); break;
-    case TKind::ThrustLever: thrustLever(p, c); break;
-    case TKind::SpeedBrake: speedBrake(p, c); break;
-    case TKind::FlapLever: flapLever(p, c); break;
-    case TKind::TrimWheel: trimWheel(p, c); break;
-    case TKind::ParkBrake: parkBrake(p, c); break;
-    case TKind::FuelLever: fuelLever(p, c); break;
+    case TKind::DualGauge:
+        gauge(p, c);
+        break;
+    case TKind::FireHandle:
+        fireHandle(p, c);
+        break;
+    case TKind::Placard:
+        placard(p, c);
+        break;
+    case TKind::Heading:
+        heading(p, c);
+        break;
+    case TKind::Text:
+        text(p, c);
+        break;
+    case TKind::Line:
+        line(p, c);
+        break;
+    case TKind::Callout:
+        callout(p, c);
+        break;
+    case TKind::Brightness:
+        brightness(p, c);
+        break;
+    case TKind::Pfd:
+        pfd(p, c);
+        break;
+    case TKind::Nd:
+        nd(p, c);
+        break;
+    case TKind::EngineDisplay:
+        engineDisplay(p, c);
+        break;
+    case TKind::SystemDisplay:
+        systemDisplay(p, c);
+        break;
+    case TKind::StbyAttitude:
+        stbyAttitude(p, c);
+        break;
+    case TKind::StbyAirspeed:
+        stbyAirspeed(p, c);
+        break;
+    case TKind::StbyAltimeter:
+        stbyAltimeter(p, c);
+        break;
+    case TKind::Clock:
+        clock(p, c);
+        break;
+    case TKind::Compass:
+        compass(p, c);
+        break;
+    case TKind::Cdu:
+        cdu(p, c);
+        break;
+    case TKind::GearLever:
+        gearLever(p, c);
+        break;
+    case TKind::ThrustLever:
+        thrustLever(p, c);
+        break;
+    case TKind::SpeedBrake:
+        speedBrake(p, c);
+        break;
+    case TKind::FlapLever:
+        flapLever(p, c);
+        break;
+    case TKind::TrimWheel:
+        trimWheel(p, c);
+        break;
+    case TKind::ParkBrake:
+        parkBrake(p, c);
+        break;
+    case TKind::FuelLever:
+        fuelLever(p, c);
+        break;
     }
 }
 

@@ -53,7 +53,8 @@ QRectF displayUnit(QPainter &p, const QRectF &r, const QString &name)
     // Brightness knob and the unit's name along the bottom lip.
     const double lip = (r.bottom() + glass.bottom()) / 2;
     roundKnob(p, QPointF(r.right() - inset * 1.6, lip), inset * 0.42, 40);
-    Kit::text(p, QPointF(r.right() - inset * 1.6, lip + inset * 0.62), QStringLiteral("BRT"), labelFont(24), kEngraveDim);
+    Kit::text(p, QPointF(r.right() - inset * 1.6, lip + inset * 0.62), QStringLiteral("BRT"), labelFont(24),
+              kEngraveDim);
     Kit::text(p, QPointF(r.left() + inset, lip), name, labelFont(40), kEngrave, Qt::AlignLeft | Qt::AlignVCenter);
     for (const QPointF at : {r.topLeft() + QPointF(inset / 2, inset / 2), r.topRight() + QPointF(-inset / 2, inset / 2),
                              r.bottomLeft() + QPointF(inset / 2, -inset / 2)})
@@ -156,7 +157,8 @@ void tape(QPainter &p, const QRectF &r, double value, double step, int labelEver
     const double cy = r.center().y();
     const double first = std::floor((value - r.height() / 2 / pxPerUnit) / step) * step;
     QFont f = labelFont(r.width() * 0.26, false);
-    f.setPixelSize(int(fitSize(QString::number(qint64(value + r.height() / pxPerUnit)), f, r.width() * 0.26, r.width() * 0.72)));
+    f.setPixelSize(
+        int(fitSize(QString::number(qint64(value + r.height() / pxPerUnit)), f, r.width() * 0.26, r.width() * 0.72)));
     for (double v = first; v <= value + r.height() / 2 / pxPerUnit + step; v += step) {
         if (v < 0)
             continue;
@@ -194,9 +196,11 @@ void tape(QPainter &p, const QRectF &r, double value, double step, int labelEver
     path.addRect(box);
     QPolygonF notch;
     if (rightSide)
-        notch << QPointF(box.left(), cy - bh * 0.22) << QPointF(box.left() - r.width() * 0.1, cy) << QPointF(box.left(), cy + bh * 0.22);
+        notch << QPointF(box.left(), cy - bh * 0.22) << QPointF(box.left() - r.width() * 0.1, cy)
+              << QPointF(box.left(), cy + bh * 0.22);
     else
-        notch << QPointF(box.right(), cy - bh * 0.22) << QPointF(box.right() + r.width() * 0.1, cy) << QPointF(box.right(), cy + bh * 0.22);
+        notch << QPointF(box.right(), cy - bh * 0.22) << QPointF(box.right() + r.width() * 0.1, cy)
+              << QPointF(box.right(), cy + bh * 0.22);
     path.addPolygon(notch);
     path.setFillRule(Qt::WindingFill);
     p.setBrush(Qt::black);
@@ -275,7 +279,8 @@ void pfd(QPainter &p, const TControl &c)
     const QRectF alt(S.left() + w * 0.77, ac.y() - h * 0.3, w * 0.14, h * 0.6);
     tape(p, alt, 11990, 100, 2, h * 0.0009, true, QStringLiteral("11990"), 12000, kScreenMagenta);
     screenText(p, QPointF(alt.center().x(), alt.top() - h * 0.03), QStringLiteral("12000"), h * 0.035, kScreenMagenta);
-    screenText(p, QPointF(alt.center().x(), alt.bottom() + h * 0.035), QStringLiteral("29.92 IN"), h * 0.03, kScreenCyan);
+    screenText(p, QPointF(alt.center().x(), alt.bottom() + h * 0.035), QStringLiteral("29.92 IN"), h * 0.03,
+               kScreenCyan);
     // Vertical speed scale.
     const QRectF vs(S.left() + w * 0.925, ac.y() - h * 0.22, w * 0.05, h * 0.44);
     p.setPen(Qt::NoPen);
@@ -286,10 +291,12 @@ void pfd(QPainter &p, const TControl &c)
         const double y = vs.center().y() - i * vs.height() / 7;
         p.drawLine(QPointF(vs.left(), y), QPointF(vs.left() + vs.width() * 0.35, y));
         if (i != 0)
-            screenText(p, QPointF(vs.left() + vs.width() * 0.7, y), QString::number(std::abs(i == 3 ? 6 : i)), h * 0.022, kScreenWhite);
+            screenText(p, QPointF(vs.left() + vs.width() * 0.7, y), QString::number(std::abs(i == 3 ? 6 : i)),
+                       h * 0.022, kScreenWhite);
     }
     p.setPen(QPen(kScreenWhite, 6));
-    p.drawLine(QPointF(vs.right() + w * 0.02, vs.center().y()), QPointF(vs.left(), vs.center().y() - vs.height() * 0.02));
+    p.drawLine(QPointF(vs.right() + w * 0.02, vs.center().y()),
+               QPointF(vs.left(), vs.center().y() - vs.height() * 0.02));
     // Heading arc.
     const QPointF hc(ac.x(), S.bottom() + h * 0.34);
     p.setPen(Qt::NoPen);
@@ -302,7 +309,8 @@ void pfd(QPainter &p, const TControl &c)
     p.drawRect(hbox);
     textIn(p, hbox, Qt::AlignCenter, QStringLiteral("275"), labelFont(h * 0.04), kScreenWhite);
     screenText(p, QPointF(hbox.right() + w * 0.08, hbox.center().y()), QStringLiteral("MAG"), h * 0.028, kScreenGreen);
-    screenText(p, QPointF(hbox.left() - w * 0.1, hbox.center().y()), QStringLiteral("280 H"), h * 0.028, kScreenMagenta);
+    screenText(p, QPointF(hbox.left() - w * 0.1, hbox.center().y()), QStringLiteral("280 H"), h * 0.028,
+               kScreenMagenta);
     // Flight mode annunciations.
     const double fy = S.top() + h * 0.045;
     p.setPen(QPen(QColor(0x80, 0x80, 0x80), 3));
@@ -401,7 +409,8 @@ void nd(QPainter &p, const TControl &c)
     // Traffic.
     QPolygonF diamond;
     const QPointF tr = ac + QPointF(w * 0.16, -h * 0.3);
-    diamond << tr + QPointF(0, -h * 0.014) << tr + QPointF(h * 0.014, 0) << tr + QPointF(0, h * 0.014) << tr + QPointF(-h * 0.014, 0);
+    diamond << tr + QPointF(0, -h * 0.014) << tr + QPointF(h * 0.014, 0) << tr + QPointF(0, h * 0.014)
+            << tr + QPointF(-h * 0.014, 0);
     p.setBrush(kScreenCyan);
     p.setPen(Qt::NoPen);
     p.drawPolygon(diamond);
@@ -419,8 +428,8 @@ void nd(QPainter &p, const TControl &c)
                kScreenMagenta, Qt::AlignRight | Qt::AlignTop);
     screenText(p, S.bottomLeft() + QPointF(w * 0.03, -h * 0.03), QStringLiteral("VOR L\nBRK\nDME 24.6"), h * 0.026,
                kScreenGreen, Qt::AlignLeft | Qt::AlignBottom);
-    screenText(p, S.bottomRight() + QPointF(-w * 0.03, -h * 0.03), QStringLiteral("WXR +5\nTFC"), h * 0.026, kScreenCyan,
-               Qt::AlignRight | Qt::AlignBottom);
+    screenText(p, S.bottomRight() + QPointF(-w * 0.03, -h * 0.03), QStringLiteral("WXR +5\nTFC"), h * 0.026,
+               kScreenCyan, Qt::AlignRight | Qt::AlignBottom);
     glassSheen(p, S);
     p.restore();
 }
@@ -483,8 +492,10 @@ void engineDisplay(QPainter &p, const TControl &c)
     const double r = w * 0.13;
     for (int e = 0; e < 2; ++e) {
         const double x = S.left() + w * (0.2 + e * 0.32);
-        engineDial(p, QPointF(x, S.top() + h * 0.25), r, e ? 88.9 : 89.2, 110, 104, e ? QStringLiteral("88.9") : QStringLiteral("89.2"), {});
-        engineDial(p, QPointF(x, S.top() + h * 0.56), r * 0.85, e ? 742 : 755, 1000, 950, e ? QStringLiteral("742") : QStringLiteral("755"), {});
+        engineDial(p, QPointF(x, S.top() + h * 0.25), r, e ? 88.9 : 89.2, 110, 104,
+                   e ? QStringLiteral("88.9") : QStringLiteral("89.2"), {});
+        engineDial(p, QPointF(x, S.top() + h * 0.56), r * 0.85, e ? 742 : 755, 1000, 950,
+                   e ? QStringLiteral("742") : QStringLiteral("755"), {});
     }
     screenText(p, QPointF(S.left() + w * 0.36, S.top() + h * 0.17), QStringLiteral("N1"), h * 0.035, kScreenCyan);
     screenText(p, QPointF(S.left() + w * 0.36, S.top() + h * 0.49), QStringLiteral("EGT"), h * 0.035, kScreenCyan);
@@ -509,7 +520,8 @@ void engineDisplay(QPainter &p, const TControl &c)
     const QStringList tanks = {"1", "CTR", "2"};
     const QStringList qty = {"5.20", "0.00", "5.18"};
     for (int i = 0; i < tanks.size(); ++i) {
-        const QRectF box(fx + (i == 1 ? w * 0.06 : (i == 0 ? 0 : w * 0.12)), S.top() + h * (0.15 + (i == 1 ? 0 : 0.1)), w * 0.09, h * 0.06);
+        const QRectF box(fx + (i == 1 ? w * 0.06 : (i == 0 ? 0 : w * 0.12)), S.top() + h * (0.15 + (i == 1 ? 0 : 0.1)),
+                         w * 0.09, h * 0.06);
         p.setBrush(Qt::black);
         p.setPen(QPen(kScreenWhite, 3));
         p.drawRect(box);
@@ -517,8 +529,8 @@ void engineDisplay(QPainter &p, const TControl &c)
         screenText(p, QPointF(box.center().x(), box.bottom() + h * 0.02), tanks[i], h * 0.022, kScreenCyan);
     }
     screenText(p, QPointF(fx + w * 0.1, S.top() + h * 0.42), QStringLiteral("TOTAL 10.38"), h * 0.03, kScreenWhite);
-    screenText(p, QPointF(fx - w * 0.02, S.top() + h * 0.55), QStringLiteral("WING ANTI-ICE\nRECALL\nSEATBELTS ON"), h * 0.028,
-               kScreenWhite, Qt::AlignLeft | Qt::AlignTop);
+    screenText(p, QPointF(fx - w * 0.02, S.top() + h * 0.55), QStringLiteral("WING ANTI-ICE\nRECALL\nSEATBELTS ON"),
+               h * 0.028, kScreenWhite, Qt::AlignLeft | Qt::AlignTop);
     glassSheen(p, S);
     p.restore();
 }
@@ -530,7 +542,8 @@ void systemDisplay(QPainter &p, const TControl &c)
     const double h = S.height();
     p.save();
     p.setClipRect(S);
-    screenText(p, QPointF(S.center().x(), S.top() + h * 0.05), QStringLiteral("ENGINE · SECONDARY"), h * 0.034, kScreenWhite);
+    screenText(p, QPointF(S.center().x(), S.top() + h * 0.05), QStringLiteral("ENGINE · SECONDARY"), h * 0.034,
+               kScreenWhite);
     // Vertical bar indicators: oil pressure, oil temperature, oil quantity, vibration.
     const QStringList names = {"OIL P", "OIL T", "OIL Q", "VIB"};
     const QList<double> values[2] = {{0.62, 0.48, 0.8, 0.12}, {0.6, 0.5, 0.78, 0.1}};
@@ -592,7 +605,8 @@ double roundCase(QPainter &p, QPointF o, double R, const QString &name)
     return r;
 }
 
-void pointer(QPainter &p, QPointF o, double len, double angle, double width, const QColor &colour = QColor(0xf6, 0xf6, 0xf0))
+void pointer(QPainter &p, QPointF o, double len, double angle, double width,
+             const QColor &colour = QColor(0xf6, 0xf6, 0xf0))
 {
     p.save();
     p.translate(o);
@@ -704,8 +718,10 @@ void clock(QPainter &p, const TControl &c)
     }
     segmentText(p, top, c.text.isEmpty() ? QStringLiteral("14:32") : c.text, on, off);
     segmentText(p, bottom, QStringLiteral("01:15"), on, off);
-    Kit::text(p, QPointF(top.center().x(), top.bottom() + r * 0.09), QStringLiteral("UTC"), labelFont(r * 0.08), kScreenWhite);
-    Kit::text(p, QPointF(bottom.center().x(), bottom.top() - r * 0.09), QStringLiteral("ET"), labelFont(r * 0.08), kScreenWhite);
+    Kit::text(p, QPointF(top.center().x(), top.bottom() + r * 0.09), QStringLiteral("UTC"), labelFont(r * 0.08),
+              kScreenWhite);
+    Kit::text(p, QPointF(bottom.center().x(), bottom.top() - r * 0.09), QStringLiteral("ET"), labelFont(r * 0.08),
+              kScreenWhite);
     pointer(p, c.pos, r * 0.9, 37 * 6, r * 0.05, QColor(0xff, 0xc0, 0x30));
     // Buttons at the case corners.
     const QStringList names = {"CHR", "UTC", "ET", "SET"};
@@ -764,8 +780,8 @@ void cdu(QPainter &p, const TControl &c)
     p.setBrush(g);
     p.setPen(QPen(QColor(0x12, 0x14, 0x16), 5));
     p.drawPath(body);
-    for (const QPointF at : {r.topLeft() + QPointF(36, 36), r.topRight() + QPointF(-36, 36), r.bottomLeft() + QPointF(36, -36),
-                             r.bottomRight() + QPointF(-36, -36)})
+    for (const QPointF at : {r.topLeft() + QPointF(36, 36), r.topRight() + QPointF(-36, 36),
+                             r.bottomLeft() + QPointF(36, -36), r.bottomRight() + QPointF(-36, -36)})
         screw(p, at, 16, int(at.y()));
     const double w = r.width();
     const double h = r.height();
@@ -774,21 +790,14 @@ void cdu(QPainter &p, const TControl &c)
     p.setBrush(QColor(0x02, 0x04, 0x03));
     p.setPen(QPen(QColor(0x70, 0x76, 0x7c), 5));
     p.drawRect(screen.adjusted(-10, -10, 10, 10));
-    const QStringList page = c.legends.isEmpty() ? QStringList{
-        "      ACT PERF INIT      1/2",
-        " GR WT           CRZ ALT",
-        " 62.4            FL370",
-        " FUEL            COST INDEX",
-        " 10.4            35",
-        " ZFW             MIN FUEL TEMP",
-        " 52.0            -37c",
-        " RESERVES        CRZ CG",
-        " 2.3             24.0%",
-        " DATA REQUEST    STEP SIZE",
-        " <SEND            ICAO",
-        "-------------------------",
-        "<INDEX          N1 LIMIT>",
-        "[               ]"} : c.legends;
+    const QStringList page =
+        c.legends.isEmpty()
+            ? QStringList{"      ACT PERF INIT      1/2", " GR WT           CRZ ALT", " 62.4            FL370",
+                          " FUEL            COST INDEX",  " 10.4            35",      " ZFW             MIN FUEL TEMP",
+                          " 52.0            -37c",        " RESERVES        CRZ CG",  " 2.3             24.0%",
+                          " DATA REQUEST    STEP SIZE",   " <SEND            ICAO",   "-------------------------",
+                          "<INDEX          N1 LIMIT>",    "[               ]"}
+            : c.legends;
     const double lineH = screen.height() / 14;
     const QFont big = monoFont(lineH * 0.78, true);
     const QFont small = monoFont(lineH * 0.62, false);
@@ -827,7 +836,8 @@ void cdu(QPainter &p, const TControl &c)
         p.drawLine(QPointF(screen.right() + 12, y), QPointF(r.right() - w * 0.12, y));
     }
     // Function keys.
-    const QStringList fn = {"INIT\nREF", "RTE", "CLB", "CRZ", "DES", "MENU", "LEGS", "DEP\nARR", "HOLD", "PROG", "N1\nLIMIT", "FIX"};
+    const QStringList fn = {"INIT\nREF", "RTE",      "CLB",  "CRZ",  "DES",       "MENU",
+                            "LEGS",      "DEP\nARR", "HOLD", "PROG", "N1\nLIMIT", "FIX"};
     const double ky = r.top() + h * 0.45;
     const double kw = w * 0.125;
     const double kh = h * 0.045;
@@ -852,14 +862,17 @@ void cdu(QPainter &p, const TControl &c)
     for (int i = 0; i < letters.size() + 4; ++i) {
         const int col = i % 5;
         const int row = i / 5;
-        QString legend = i < letters.size() ? QString(letters[i]) : QStringList{"SP", "DEL", "/", "CLR"}[i - letters.size()];
-        key(QRectF(r.left() + w * 0.44 + col * (lw + w * 0.014), ly + row * (lh + h * 0.012), lw, lh), legend, 34, true);
+        QString legend =
+            i < letters.size() ? QString(letters[i]) : QStringList{"SP", "DEL", "/", "CLR"}[i - letters.size()];
+        key(QRectF(r.left() + w * 0.44 + col * (lw + w * 0.014), ly + row * (lh + h * 0.012), lw, lh), legend, 34,
+            true);
     }
     const QStringList nums = {"1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "0", "+/-"};
     for (int i = 0; i < nums.size(); ++i) {
         const int col = i % 3;
         const int row = i / 3;
-        key(QRectF(r.left() + w * 0.07 + col * (lw + w * 0.02), ly + row * (lh + h * 0.012), lw, lh), nums[i], 36, true);
+        key(QRectF(r.left() + w * 0.07 + col * (lw + w * 0.02), ly + row * (lh + h * 0.012), lw, lh), nums[i], 36,
+            true);
     }
     const QStringList ann = {"MSG", "FAIL", "OFST", "CALL"};
     for (int i = 0; i < ann.size(); ++i) {
@@ -872,7 +885,8 @@ void cdu(QPainter &p, const TControl &c)
     Kit::text(p, QPointF(r.left() + w * 0.07, r.bottom() - h * 0.1), c.label, labelFont(30), kEngrave,
               Qt::AlignLeft | Qt::AlignVCenter);
     roundKnob(p, QPointF(r.right() - w * 0.1, r.bottom() - h * 0.06), 34, 60);
-    Kit::text(p, QPointF(r.right() - w * 0.1, r.bottom() - h * 0.06 - 58), QStringLiteral("BRT"), labelFont(20), kEngraveDim);
+    Kit::text(p, QPointF(r.right() - w * 0.1, r.bottom() - h * 0.06 - 58), QStringLiteral("BRT"), labelFont(20),
+              kEngraveDim);
 }
 
 } // namespace Draw

@@ -48,13 +48,15 @@ TPanel EfisPanel(double x, bool captain)
     TControl baro = Rotary("BARO", {"IN", "HPA"}, 0);
     baro.flag = 1;
     const QSizeF small(130, 96);
-    Row(p, 400, {mins, Button({"RST"}, 0, W, W, {}, small), Button({"FPV"}, 0, W, W, {}, small),
-                 Button({"MTRS"}, 0, W, W, {}, small), baro, Toggle("VOR/ADF " + side, {"VOR", "OFF", "ADF"}, 0)});
+    Row(p, 400,
+        {mins, Button({"RST"}, 0, W, W, {}, small), Button({"FPV"}, 0, W, W, {}, small),
+         Button({"MTRS"}, 0, W, W, {}, small), baro, Toggle("VOR/ADF " + side, {"VOR", "OFF", "ADF"}, 0)});
     const QSizeF key(140, 100);
-    Row(p, 840, {Wide(Rotary("MODE", {"APP", "VOR", "MAP", "PLN"}, 2), 1.6), Button({"WXR"}, 1, G, W, {}, key),
-                 Button({"STA"}, 0, W, W, {}, key), Button({"WPT"}, 0, W, W, {}, key), Button({"ARPT"}, 1, G, W, {}, key),
-                 Button({"DATA"}, 0, W, W, {}, key), Button({"POS"}, 0, W, W, {}, key), Button({"TERR"}, 0, W, W, {}, key),
-                 Wide(Rotary("RANGE NM", {"5", "10", "20", "40", "80", "160", "320", "640"}, 2), 1.6)});
+    Row(p, 840,
+        {Wide(Rotary("MODE", {"APP", "VOR", "MAP", "PLN"}, 2), 1.6), Button({"WXR"}, 1, G, W, {}, key),
+         Button({"STA"}, 0, W, W, {}, key), Button({"WPT"}, 0, W, W, {}, key), Button({"ARPT"}, 1, G, W, {}, key),
+         Button({"DATA"}, 0, W, W, {}, key), Button({"POS"}, 0, W, W, {}, key), Button({"TERR"}, 0, W, W, {}, key),
+         Wide(Rotary("RANGE NM", {"5", "10", "20", "40", "80", "160", "320", "640"}, 2), 1.6)});
     p.controls.append(At(Text({captain ? "EFIS CONTROL · CAPTAIN" : "EFIS CONTROL · FIRST OFFICER"}, 30), 1150, 1060));
     return p;
 }
@@ -62,10 +64,11 @@ TPanel EfisPanel(double x, bool captain)
 TPanel ModeControl(double x)
 {
     TPanel p = Panel("MODE CONTROL", x, kGlareTop + 90, 5340, 1120);
-    Row(p, 440, {Digits("COURSE", "275", A, {}, 110), Toggle("A/T ARM", {"ARM", "OFF"}, 0), Digits("IAS/MACH", "250", A, {}, 110),
-                 Digits("HEADING", "280", A, {}, 110), Wide(Digits("ALTITUDE", "12000", A, {}, 110), 1.3),
-                 Wide(Digits("VERT SPEED", "-1200", A, {}, 110), 1.3), Toggle("F/D", {"ON", "OFF"}, 0),
-                 Digits("COURSE", "275", A, {}, 110)});
+    Row(p, 440,
+        {Digits("COURSE", "275", A, {}, 110), Toggle("A/T ARM", {"ARM", "OFF"}, 0),
+         Digits("IAS/MACH", "250", A, {}, 110), Digits("HEADING", "280", A, {}, 110),
+         Wide(Digits("ALTITUDE", "12000", A, {}, 110), 1.3), Wide(Digits("VERT SPEED", "-1200", A, {}, 110), 1.3),
+         Toggle("F/D", {"ON", "OFF"}, 0), Digits("COURSE", "275", A, {}, 110)});
     // A setting knob under each readout.
     const QList<TControl> readouts = p.controls;
     for (const TControl &c : readouts) {
@@ -76,11 +79,13 @@ TPanel ModeControl(double x)
         p.controls.append(At(Item(TKind::Brightness, names.value(c.label), {100, 100}), c.pos.x(), 690));
     }
     const QSizeF key(170, 112);
-    Row(p, 960, {Button({"N1"}, 0, G, W, {}, key), Button({"SPEED"}, 1, G, W, {}, key), Button({"VNAV"}, 1, G, W, {}, key),
-                 Button({"LVL CHG"}, 0, G, W, {}, key), Button({"HDG SEL"}, 0, G, W, {}, key), Button({"LNAV"}, 1, G, W, {}, key),
-                 Button({"VOR LOC"}, 0, G, W, {}, key), Button({"APP"}, 0, G, W, {}, key), Button({"ALT HOLD"}, 0, G, W, {}, key),
-                 Button({"V/S"}, 0, G, W, {}, key), Button({"CMD A"}, 1, G, W, {}, key), Button({"CMD B"}, 0, G, W, {}, key),
-                 Button({"CWS A"}, 0, G, W, {}, key), Button({"CWS B"}, 0, G, W, {}, key)});
+    Row(p, 960,
+        {Button({"N1"}, 0, G, W, {}, key), Button({"SPEED"}, 1, G, W, {}, key), Button({"VNAV"}, 1, G, W, {}, key),
+         Button({"LVL CHG"}, 0, G, W, {}, key), Button({"HDG SEL"}, 0, G, W, {}, key),
+         Button({"LNAV"}, 1, G, W, {}, key), Button({"VOR LOC"}, 0, G, W, {}, key), Button({"APP"}, 0, G, W, {}, key),
+         Button({"ALT HOLD"}, 0, G, W, {}, key), Button({"V/S"}, 0, G, W, {}, key), Button({"CMD A"}, 1, G, W, {}, key),
+         Button({"CMD B"}, 0, G, W, {}, key), Button({"CWS A"}, 0, G, W, {}, key),
+         Button({"CWS B"}, 0, G, W, {}, key)});
     return p;
 }
 
@@ -120,7 +125,7 @@ TPoster InstrumentPoster()
     poster.panels.append(MasterLights(11100, false));
 
     TPanel main = Panel({}, 180, kMainTop, 11640, 6820 - kMainTop);
-    const double dy = 2620;  // display centre line
+    const double dy = 2620; // display centre line
     const QSizeF du(1650, 1650);
     put(main, Item(TKind::Pfd, "CAPT PFD", du), 1200, dy);
     put(main, Item(TKind::Nd, "CAPT ND", du), 2950, dy);
@@ -163,8 +168,11 @@ TPoster InstrumentPoster()
     put(main, Dimmer("UPPER DU", 0.7), 2500, 5300);
     put(main, Dimmer("LOWER DU", 0.7), 3000, 5300);
     put(main, Item(TKind::Compass, "STBY COMPASS", {600, 420}), 4475, 3900);
-    put(main, Placard("STANDBY INSTRUMENTS", {"Powered from the battery bus.", "Cross-check against both PFDs", "after any display failure."},
-                      {620, 210}), 4475, 4520);
+    put(main,
+        Placard("STANDBY INSTRUMENTS",
+                {"Powered from the battery bus.", "Cross-check against both PFDs", "after any display failure."},
+                {620, 210}),
+        4475, 4520);
     put(main, Rotary("N1 SET", {"2", "1", "AUTO", "BOTH"}, 2), 4000, 5350);
     put(main, Rotary("SPD REF", {"V1", "VR", "WT", "VREF", "B", "SET"}, 3), 4900, 5350);
 
@@ -202,14 +210,29 @@ TPoster InstrumentPoster()
     put(main, Heading("INSTRUMENT TRANSFER · FIRST OFFICER", 2600), 9850, 5850);
 
     // Limitation placards.
-    put(main, Sized(Placard("AIRSPEED LIMITS", {"VMO 340 KT  ·  MMO 0.82", "GEAR EXTEND 270 KT / 0.82 M  ·  RETRACT 235 KT",
-                                          "GEAR EXTENDED 320 KT / 0.82 M", "MAX OPERATING ALTITUDE 41 000 FT",
-                                          "TURBULENT AIR PENETRATION 280 KT / 0.76 M"}, {1000, 330}, TTone::White), 29), 4475, 6280);
-    put(main, Sized(Placard("ENGINE LIMITS", {"N1 104 %  ·  N2 105 %", "EGT TAKE-OFF 950 °C (5 MIN)", "EGT MAX CONTINUOUS 925 °C",
-                                        "OIL PRESSURE MIN 13 PSI  ·  OIL TEMP MAX 155 °C"}, {1000, 290}), 29), 7700, 5450);
-    put(main, Sized(Placard("COMPASS CORRECTION", {"FOR      N    030   060    E    120   150", "STEER  359  031   061   091  121   152",
-                                             "FOR      S    210   240    W   300   330", "STEER  181  211   240   269  299   329",
-                                             "CALIBRATED WITH RADIOS AND WINDOW HEAT ON"}, {1000, 330}, TTone::White), 29), 7700, 6280);
+    put(main,
+        Sized(Placard("AIRSPEED LIMITS",
+                      {"VMO 340 KT  ·  MMO 0.82", "GEAR EXTEND 270 KT / 0.82 M  ·  RETRACT 235 KT",
+                       "GEAR EXTENDED 320 KT / 0.82 M", "MAX OPERATING ALTITUDE 41 000 FT",
+                       "TURBULENT AIR PENETRATION 280 KT / 0.76 M"},
+                      {1000, 330}, TTone::White),
+              29),
+        4475, 6280);
+    put(main,
+        Sized(Placard("ENGINE LIMITS",
+                      {"N1 104 %  ·  N2 105 %", "EGT TAKE-OFF 950 °C (5 MIN)", "EGT MAX CONTINUOUS 925 °C",
+                       "OIL PRESSURE MIN 13 PSI  ·  OIL TEMP MAX 155 °C"},
+                      {1000, 290}),
+              29),
+        7700, 5450);
+    put(main,
+        Sized(Placard("COMPASS CORRECTION",
+                      {"FOR      N    030   060    E    120   150", "STEER  359  031   061   091  121   152",
+                       "FOR      S    210   240    W   300   330", "STEER  181  211   240   269  299   329",
+                       "CALIBRATED WITH RADIOS AND WINDOW HEAT ON"},
+                      {1000, 330}, TTone::White),
+              29),
+        7700, 6280);
 
     // Study callouts on the captain's displays.
     callout(main, 1, 500, 3560, 600, 2400);
@@ -226,11 +249,13 @@ TPoster InstrumentPoster()
         "Speed tape: the magenta bug and readout above the tape show the speed selected on the mode control panel.",
         "Attitude: the fixed aircraft symbol sits on the magenta flight director bars when the pilot follows guidance.",
         "Altitude tape: the readout box shows current altitude; the magenta figure above is the selected altitude.",
-        "Flight mode annunciations: autothrottle, roll and pitch modes. A green box appears around a mode for ten seconds after it changes.",
+        "Flight mode annunciations: autothrottle, roll and pitch modes. A green box appears around a mode for ten "
+        "seconds after it changes.",
         "Map mode: the magenta line is the active leg; the magenta star ahead is the active waypoint.",
         "Weather returns and traffic share the map; range rings follow the RANGE selector on the glareshield.",
         "Primary engine indications: N1 and EGT dials with digital readouts; red radials mark the limits.",
-        "Landing gear: three green = down and locked. Move the lever to OFF after retraction to remove hydraulic pressure.",
+        "Landing gear: three green = down and locked. Move the lever to OFF after retraction to remove hydraulic "
+        "pressure.",
     };
     return poster;
 }

@@ -39,8 +39,8 @@ bool TJpegStripWriter::writeRows(const QImage &strip)
     if (strip.width() != m_encoder.width())
         return fail(QStringLiteral("Strip is %1 pixels wide, the image %2").arg(strip.width()).arg(m_encoder.width()));
     // RGB32 and ARGB32 lay out as B,G,R,X bytes; anything else is converted once here.
-    const bool direct = strip.format() == QImage::Format_RGB32 || strip.format() == QImage::Format_ARGB32
-                        || strip.format() == QImage::Format_ARGB32_Premultiplied;
+    const bool direct = strip.format() == QImage::Format_RGB32 || strip.format() == QImage::Format_ARGB32 ||
+                        strip.format() == QImage::Format_ARGB32_Premultiplied;
     const QImage converted = direct ? QImage() : strip.convertToFormat(QImage::Format_RGB32);
     const QImage &src = direct ? strip : converted;
     if (!m_encoder.writeRows(src.constBits(), src.bytesPerLine(), src.height()))

@@ -51,7 +51,8 @@ QList<double> detents(QPainter &p, const QRectF &slotRect, const QStringList &na
     QList<double> ys;
     const int n = int(names.size());
     for (int i = 0; i < n; ++i) {
-        const double y = slotRect.top() + slotRect.width() + (slotRect.height() - 2 * slotRect.width()) * (n == 1 ? 0.5 : double(i) / (n - 1));
+        const double y = slotRect.top() + slotRect.width() +
+                         (slotRect.height() - 2 * slotRect.width()) * (n == 1 ? 0.5 : double(i) / (n - 1));
         ys << y;
         p.setPen(QPen(kEngrave, 6, Qt::SolidLine, Qt::FlatCap));
         const double x0 = labelsLeft ? slotRect.left() - reach : slotRect.right() + reach;
@@ -101,8 +102,8 @@ void gearLever(QPainter &p, const TControl &c)
         p.drawLine(QPointF(knob.x() + i * 32, wheel.top() + 30), QPointF(knob.x() + i * 32, wheel.bottom() - 30));
     Kit::text(p, QPointF(r.center().x(), r.top() + 70), c.label.isEmpty() ? QStringLiteral("LANDING GEAR") : c.label,
               labelFont(46), kEngrave);
-    Kit::text(p, QPointF(r.center().x(), r.bottom() - 70), QStringLiteral("LIMIT SPEED\nEXTEND 270 KT · RETRACT 235 KT"),
-              labelFont(24, false), kEngraveDim);
+    Kit::text(p, QPointF(r.center().x(), r.bottom() - 70),
+              QStringLiteral("LIMIT SPEED\nEXTEND 270 KT · RETRACT 235 KT"), labelFont(24, false), kEngraveDim);
 }
 
 void thrustLever(QPainter &p, const TControl &c)
@@ -137,7 +138,8 @@ void thrustLever(QPainter &p, const TControl &c)
     p.drawEllipse(QPointF(grip.right() - 80, grip.center().y()), 42, 42);
     Kit::text(p, QPointF(grip.center().x() - 40, grip.center().y()), c.label, labelFont(110), kEngrave);
     Kit::text(p, QPointF(grip.left() + 135, grip.top() - 52), QStringLiteral("TO/GA"), labelFont(26), kEngraveDim);
-    Kit::text(p, QPointF(grip.right() - 80, grip.bottom() + 36), QStringLiteral("A/T DISC"), labelFont(26), kEngraveDim);
+    Kit::text(p, QPointF(grip.right() - 80, grip.bottom() + 36), QStringLiteral("A/T DISC"), labelFont(26),
+              kEngraveDim);
 }
 
 void speedBrake(QPainter &p, const TControl &c)
@@ -152,7 +154,8 @@ void speedBrake(QPainter &p, const TControl &c)
     metalBar(p, handle, 50, QColor(0x9a, 0xa0, 0xa6));
     p.setPen(QPen(QColor(0x5a, 0x60, 0x66), 6));
     for (int i = -1; i <= 1; ++i)
-        p.drawLine(QPointF(handle.left() + 50, handle.center().y() + i * 36), QPointF(handle.right() - 50, handle.center().y() + i * 36));
+        p.drawLine(QPointF(handle.left() + 50, handle.center().y() + i * 36),
+                   QPointF(handle.right() - 50, handle.center().y() + i * 36));
     Kit::text(p, QPointF(sl.center().x() - 40, r.top() + 40), c.label, labelFont(40), kEngrave);
 }
 
@@ -176,8 +179,8 @@ void flapLever(QPainter &p, const TControl &c)
     p.setPen(QPen(QColor(0x80, 0x80, 0x78), 6));
     p.drawLine(QPointF(knob.left() + 30, knob.center().y()), QPointF(knob.right() - 30, knob.center().y()));
     Kit::text(p, QPointF(sl.center().x() + 120, r.top() + 40), c.label, labelFont(44), kEngrave);
-    Kit::text(p, QPointF(sl.center().x() + 120, r.bottom() - 40), QStringLiteral("GATES AT 1 AND 15"), labelFont(24, false),
-              kEngraveDim);
+    Kit::text(p, QPointF(sl.center().x() + 120, r.bottom() - 40), QStringLiteral("GATES AT 1 AND 15"),
+              labelFont(24, false), kEngraveDim);
 }
 
 void trimWheel(QPainter &p, const TControl &c)
@@ -215,7 +218,8 @@ void trimWheel(QPainter &p, const TControl &c)
     for (int u = 0; u <= 16; ++u) {
         p.drawLine(QPointF(x, yFor(u)), QPointF(x - (u % 2 ? 22 : 40), yFor(u)));
         if (u % 2 == 0)
-            Kit::text(p, QPointF(x - 60, yFor(u)), QString::number(u), labelFont(28), kEngrave, Qt::AlignRight | Qt::AlignVCenter);
+            Kit::text(p, QPointF(x - 60, yFor(u)), QString::number(u), labelFont(28), kEngrave,
+                      Qt::AlignRight | Qt::AlignVCenter);
     }
     Kit::text(p, QPointF(x - 40, top - 60), QStringLiteral("APL NOSE DN"), labelFont(24), kEngrave);
     Kit::text(p, QPointF(x - 40, bottom + 60), QStringLiteral("APL NOSE UP"), labelFont(24), kEngrave);

@@ -62,10 +62,13 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("Paints the cockpit study posters as JPEG files."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder the posters are written to."));
-    const QCommandLineOption threadsOption(QStringLiteral("threads"), QStringLiteral("Painting threads."), QStringLiteral("n"));
-    const QCommandLineOption scaleOption(QStringLiteral("scale"), QStringLiteral("Paint at this fraction of full size (previews)."),
+    const QCommandLineOption threadsOption(QStringLiteral("threads"), QStringLiteral("Painting threads."),
+                                           QStringLiteral("n"));
+    const QCommandLineOption scaleOption(QStringLiteral("scale"),
+                                         QStringLiteral("Paint at this fraction of full size (previews)."),
                                          QStringLiteral("factor"), QStringLiteral("1"));
-    const QCommandLineOption onlyOption(QStringLiteral("only"), QStringLiteral("Paint only the poster whose file name starts with this."),
+    const QCommandLineOption onlyOption(QStringLiteral("only"),
+                                        QStringLiteral("Paint only the poster whose file name starts with this."),
                                         QStringLiteral("name"));
     parser.addOptions({threadsOption, scaleOption, onlyOption});
     parser.process(app);

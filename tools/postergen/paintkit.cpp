@@ -10,14 +10,22 @@ namespace Kit {
 QColor lit(TTone tone)
 {
     switch (tone) {
-    case TTone::White: return {0xf4, 0xf6, 0xf0};
-    case TTone::Amber: return {0xff, 0xb3, 0x1f};
-    case TTone::Green: return {0x4c, 0xf0, 0x78};
-    case TTone::Blue: return {0x6c, 0xc0, 0xff};
-    case TTone::Red: return {0xff, 0x3a, 0x2e};
-    case TTone::Cyan: return {0x38, 0xe6, 0xf0};
-    case TTone::Magenta: return {0xff, 0x5c, 0xf0};
-    case TTone::Dark: return {0x22, 0x26, 0x2a};
+    case TTone::White:
+        return {0xf4, 0xf6, 0xf0};
+    case TTone::Amber:
+        return {0xff, 0xb3, 0x1f};
+    case TTone::Green:
+        return {0x4c, 0xf0, 0x78};
+    case TTone::Blue:
+        return {0x6c, 0xc0, 0xff};
+    case TTone::Red:
+        return {0xff, 0x3a, 0x2e};
+    case TTone::Cyan:
+        return {0x38, 0xe6, 0xf0};
+    case TTone::Magenta:
+        return {0xff, 0x5c, 0xf0};
+    case TTone::Dark:
+        return {0x22, 0x26, 0x2a};
     }
     return Qt::white;
 }
@@ -202,34 +210,62 @@ namespace {
 int segmentsFor(QChar ch)
 {
     switch (ch.toUpper().unicode()) {
-    case '0': return 0b1111110;
-    case '1': return 0b0110000;
-    case '2': return 0b1101101;
-    case '3': return 0b1111001;
-    case '4': return 0b0110011;
-    case '5': return 0b1011011;
-    case '6': return 0b1011111;
-    case '7': return 0b1110000;
-    case '8': return 0b1111111;
-    case '9': return 0b1111011;
-    case '-': return 0b0000001;
-    case 'A': return 0b1110111;
-    case 'B': return 0b0011111;
-    case 'C': return 0b1001110;
-    case 'D': return 0b0111101;
-    case 'E': return 0b1001111;
-    case 'F': return 0b1000111;
-    case 'H': return 0b0110111;
-    case 'L': return 0b0001110;
-    case 'N': return 0b0010101;
-    case 'O': return 0b0011101;
-    case 'P': return 0b1100111;
-    case 'R': return 0b0000101;
-    case 'S': return 0b1011011;
-    case 'T': return 0b0001111;
-    case 'U': return 0b0111110;
-    case 'Y': return 0b0111011;
-    default: return 0;
+    case '0':
+        return 0b1111110;
+    case '1':
+        return 0b0110000;
+    case '2':
+        return 0b1101101;
+    case '3':
+        return 0b1111001;
+    case '4':
+        return 0b0110011;
+    case '5':
+        return 0b1011011;
+    case '6':
+        return 0b1011111;
+    case '7':
+        return 0b1110000;
+    case '8':
+        return 0b1111111;
+    case '9':
+        return 0b1111011;
+    case '-':
+        return 0b0000001;
+    case 'A':
+        return 0b1110111;
+    case 'B':
+        return 0b0011111;
+    case 'C':
+        return 0b1001110;
+    case 'D':
+        return 0b0111101;
+    case 'E':
+        return 0b1001111;
+    case 'F':
+        return 0b1000111;
+    case 'H':
+        return 0b0110111;
+    case 'L':
+        return 0b0001110;
+    case 'N':
+        return 0b0010101;
+    case 'O':
+        return 0b0011101;
+    case 'P':
+        return 0b1100111;
+    case 'R':
+        return 0b0000101;
+    case 'S':
+        return 0b1011011;
+    case 'T':
+        return 0b0001111;
+    case 'U':
+        return 0b0111110;
+    case 'Y':
+        return 0b0111011;
+    default:
+        return 0;
     }
 }
 
@@ -263,13 +299,13 @@ void segmentChar(QPainter &p, const QRectF &cell, QChar ch, const QColor &on, co
     const double xr = w - t / 2 - slant;
     const double ym = h / 2;
     const QPolygonF segs[7] = {
-        horizontal(t / 2),                // a
-        vertical(xr, t / 2, ym),          // b
-        vertical(xr, ym, h - t / 2),      // c
-        horizontal(h - t / 2),            // d
-        vertical(xl, ym, h - t / 2),      // e
-        vertical(xl, t / 2, ym),          // f
-        horizontal(ym),                   // g
+        horizontal(t / 2), // a
+        vertical(xr, t / 2, ym), // b
+        vertical(xr, ym, h - t / 2), // c
+        horizontal(h - t / 2), // d
+        vertical(xl, ym, h - t / 2), // e
+        vertical(xl, t / 2, ym), // f
+        horizontal(ym), // g
     };
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 7; ++i) {

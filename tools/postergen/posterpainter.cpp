@@ -13,8 +13,8 @@ using namespace Kit;
 
 namespace {
 
-constexpr double kBorder = 70;       // outer drawing frame
-constexpr double kInner = 120;       // inner frame
+constexpr double kBorder = 70; // outer drawing frame
+constexpr double kInner = 120; // inner frame
 constexpr double kFurnitureTop = 6900;
 constexpr double kFurnitureBottom = 7860;
 // Room left around each control's extent when skipping it for a band.
@@ -41,22 +41,32 @@ static QRectF unscaledExtent(const TControl &c)
         return QRectF(o.x() - left, o.y() - top, left + right, top + bottom);
     };
     switch (c.kind) {
-    case TKind::Toggle: return around(300, 280, 300, 200);
-    case TKind::Guarded: return around(300, 380, 300, 240);
-    case TKind::Rotary: return around(420, 320, 420, 270);
-    case TKind::Dimmer: return around(260, 230, 260, 240);
-    case TKind::Brightness: return around(120, 120, 120, 160);
-    case TKind::Button: return around(s.width() / 2 + 40, s.height() / 2 + 110, s.width() / 2 + 40, s.height() / 2 + 40);
-    case TKind::Light: return around(s.width() / 2 + 30, s.height() / 2 + 90, s.width() / 2 + 30, s.height() / 2 + 30);
+    case TKind::Toggle:
+        return around(300, 280, 300, 200);
+    case TKind::Guarded:
+        return around(300, 380, 300, 240);
+    case TKind::Rotary:
+        return around(420, 320, 420, 270);
+    case TKind::Dimmer:
+        return around(260, 230, 260, 240);
+    case TKind::Brightness:
+        return around(120, 120, 120, 160);
+    case TKind::Button:
+        return around(s.width() / 2 + 40, s.height() / 2 + 110, s.width() / 2 + 40, s.height() / 2 + 40);
+    case TKind::Light:
+        return around(s.width() / 2 + 30, s.height() / 2 + 90, s.width() / 2 + 30, s.height() / 2 + 30);
     case TKind::Digits: {
         const double h = c.size.height() > 0 ? c.size.height() : 96;
         const double w = c.size.width() > 0 ? c.size.width() : segmentCells(c.text) * h * 0.64;
         return around(std::max(w / 2 + 60, 300.0), h / 2 + 130, std::max(w / 2 + 60, 300.0), h / 2 + 120);
     }
     case TKind::Gauge:
-    case TKind::DualGauge: return around(s.width() * 0.6, s.height() * 0.6, s.width() * 0.6, s.height() * 0.6);
-    case TKind::FireHandle: return around(340, 160, 340, 230);
-    case TKind::Placard: return around(s.width() / 2 + 20, s.height() / 2 + 20, s.width() / 2 + 20, s.height() / 2 + 20);
+    case TKind::DualGauge:
+        return around(s.width() * 0.6, s.height() * 0.6, s.width() * 0.6, s.height() * 0.6);
+    case TKind::FireHandle:
+        return around(340, 160, 340, 230);
+    case TKind::Placard:
+        return around(s.width() / 2 + 20, s.height() / 2 + 20, s.width() / 2 + 20, s.height() / 2 + 20);
     case TKind::Heading: {
         const double px = c.value > 0 ? c.value : 40;
         return around(s.width() / 2 + 20, px, s.width() / 2 + 20, px);
@@ -79,7 +89,8 @@ static QRectF unscaledExtent(const TControl &c)
             r = r.united(QRectF(pt - QPointF(20, 20), QSizeF(40, 40)));
         return r;
     }
-    default: return around(s.width() / 2 + 300, s.height() / 2 + 300, s.width() / 2 + 300, s.height() / 2 + 300);
+    default:
+        return around(s.width() / 2 + 300, s.height() / 2 + 300, s.width() / 2 + 300, s.height() / 2 + 300);
     }
 }
 
@@ -262,10 +273,13 @@ void TPosterPainter::paintLegend(QPainter &p, const QRectF &box) const
     };
     const QList<TSample> samples = {
         {Toggle({}, {"ON", "OFF"}, 0), "TOGGLE SWITCH", "Lever points to the\nselected position"},
-        {Guarded({}, {"ON", "OFF"}, 1), "GUARDED SWITCH", "Lift the guard to\noperate; guard closed\n= normal position"},
+        {Guarded({}, {"ON", "OFF"}, 1), "GUARDED SWITCH",
+         "Lift the guard to\noperate; guard closed\n= normal position"},
         {Rotary({}, {"OFF", "AUTO", "ON"}, 1), "ROTARY SELECTOR", "Bar knob points to\nthe selected position"},
-        {Button({"FAULT", "ON"}, 2, TTone::Amber, TTone::Green), "PUSH-BUTTON", "Push on / push off;\nlegend lights show\nstate and faults"},
-        {Light({"LOW", "PRESSURE"}, true, TTone::Amber), "ANNUNCIATOR", "Amber = caution\nRed = warning\nBlue/green = status"},
+        {Button({"FAULT", "ON"}, 2, TTone::Amber, TTone::Green), "PUSH-BUTTON",
+         "Push on / push off;\nlegend lights show\nstate and faults"},
+        {Light({"LOW", "PRESSURE"}, true, TTone::Amber), "ANNUNCIATOR",
+         "Amber = caution\nRed = warning\nBlue/green = status"},
         {Digits({}, "28.5", TTone::Amber), "READOUT", "Seven-segment\ndisplay of a value"},
     };
     const double cell = box.width() / samples.size();
@@ -283,7 +297,8 @@ void TPosterPainter::paintLegend(QPainter &p, const QRectF &box) const
                   Qt::AlignHCenter | Qt::AlignTop);
         if (i > 0) {
             p.setPen(QPen(QColor(0x3a, 0x41, 0x48), 2));
-            p.drawLine(QPointF(box.left() + cell * i, box.top() + 110), QPointF(box.left() + cell * i, box.bottom() - 30));
+            p.drawLine(QPointF(box.left() + cell * i, box.top() + 110),
+                       QPointF(box.left() + cell * i, box.bottom() - 30));
         }
     }
 }
@@ -346,7 +361,8 @@ void TPosterPainter::paintTitleBlock(QPainter &p, const QRectF &box) const
             p.setPen(QPen(kInk, 4));
             p.drawLine(QPointF(x, y2), QPointF(x, y3));
         }
-        Kit::text(p, QPointF(x + 30, y2 + 50), fields[i].caption, labelFont(26), kInk, Qt::AlignLeft | Qt::AlignVCenter);
+        Kit::text(p, QPointF(x + 30, y2 + 50), fields[i].caption, labelFont(26), kInk,
+                  Qt::AlignLeft | Qt::AlignVCenter);
         QFont vf = labelFont(40);
         vf.setPixelSize(int(fitSize(fields[i].value, vf, 40, fw - 50)));
         textIn(p, QRectF(x + 25, y2 + 80, fw - 50, y3 - y2 - 90), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,

@@ -12,8 +12,8 @@ TControl Guarded(const QString &label, const QStringList &positions, int state, 
                  TTone guard = TTone::Red);
 TControl Rotary(const QString &label, const QStringList &positions, int state);
 TControl Dimmer(const QString &label, double value, const QStringList &ends = {"OFF", "BRT"});
-TControl Button(const QStringList &legends, int lit, TTone upper, TTone lower = TTone::White,
-                const QString &label = {}, QSizeF size = {});
+TControl Button(const QStringList &legends, int lit, TTone upper, TTone lower = TTone::White, const QString &label = {},
+                QSizeF size = {});
 TControl Light(const QStringList &lines, bool lit, TTone tone, QSizeF size = {});
 TControl Digits(const QString &label, const QString &text, TTone tone = TTone::Amber, const QString &units = {},
                 double height = 0);

@@ -232,8 +232,8 @@ void BuildStripJpeg(const TJpegLayout &layout, const uchar *data, const TJpegStr
     const auto &starts = layout.intervalStarts;
     const qsizetype begin = starts[std::size_t(strip.firstInterval)];
     // The restart marker that ends the strip is replaced by EOI; fill bytes before it may stay.
-    const qsizetype end = strip.endInterval < int(starts.size()) ? starts[std::size_t(strip.endInterval)] - 2
-                                                                  : layout.scanEnd;
+    const qsizetype end =
+        strip.endInterval < int(starts.size()) ? starts[std::size_t(strip.endInterval)] - 2 : layout.scanEnd;
     const std::size_t headerSize = std::size_t(layout.header.size());
     out.resize(headerSize + std::size_t(end - begin) + 2);
     uchar *p = out.data();

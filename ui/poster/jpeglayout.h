@@ -15,8 +15,8 @@ struct TJpegLayout
 {
     enum class TStatus {
         Ok,
-        NotJpeg,   // does not begin like a JPEG file
-        Damaged,   // the marker structure is broken
+        NotJpeg, // does not begin like a JPEG file
+        Damaged, // the marker structure is broken
         Truncated, // the file ends before the end-of-image marker
     };
     TStatus status = TStatus::NotJpeg;
@@ -32,7 +32,7 @@ struct TJpegLayout
     // Components in the first scan.
     int scanComponents = 0;
     int restartInterval = 0; // in MCUs, 0 = none
-    bool adobe = false;      // an Adobe APP14 segment is present (CMYK stored inverted)
+    bool adobe = false; // an Adobe APP14 segment is present (CMYK stored inverted)
 
     // The frame codes its data arithmetically (else with Huffman codes) / progressively.
     bool arithmetic = false;
@@ -73,7 +73,7 @@ struct TJpegStrip
 {
     int firstInterval = 0;
     int endInterval = 0; // one past the last
-    int firstRow = 0;    // in pixels
+    int firstRow = 0; // in pixels
     int endRow = 0;
 };
 

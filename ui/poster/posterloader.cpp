@@ -205,14 +205,18 @@ TPosterLoad failure(const QString &error, std::unique_ptr<TPoster> spare = {})
 
 int decodeFlags(TDecodeOptions::TUpsampling upsampling, bool strips)
 {
-    const bool plain = upsampling == TDecodeOptions::TUpsampling::Plain
-                       || (upsampling == TDecodeOptions::TUpsampling::Automatic && strips);
+    const bool plain = upsampling == TDecodeOptions::TUpsampling::Plain ||
+                       (upsampling == TDecodeOptions::TUpsampling::Automatic && strips);
     return plain ? TJFLAG_FASTUPSAMPLE : 0;
 }
 
 // Decodes the strips side by side straight into the poster's full picture, each thread also
 // computing the smaller levels of its own strip while its rows are fresh in the cache.
-enum class TStripOutcome { Decoded, CutShort, Failed };
+enum class TStripOutcome {
+    Decoded,
+    CutShort,
+    Failed
+};
 
 TStripOutcome decodeStrips(const TJpegLayout &layout, const uchar *data, const std::vector<TJpegStrip> &strips,
                            TPoster &poster, int pixelFormat, int flags, bool cmyk)
@@ -228,9 +232,9 @@ TStripOutcome decodeStrips(const TJpegLayout &layout, const uchar *data, const s
         BuildStripJpeg(layout, data, strip, stripJpeg);
         tjhandle handle = threadDecompressor();
         const int rows = strip.endRow - strip.firstRow;
-        const int result = tjDecompress2(handle, stripJpeg.data(), static_cast<unsigned long>(stripJpeg.size()),
-                                         full.scanLine(strip.firstRow), full.width(), int(full.stride()), rows,
-                                         pixelFormat, flags);
+        const int result =
+            tjDecompress2(handle, stripJpeg.data(), static_cast<unsigned long>(stripJpeg.size()),
+                          full.scanLine(strip.firstRow), full.width(), int(full.stride()), rows, pixelFormat, flags);
         if (result != 0) {
             const bool warning = tjGetErrorCode(handle) == TJERR_WARNING;
             const bool short_ = warning && endedEarly(tjMessage(handle));
@@ -259,14 +263,13 @@ struct TPicture
     QString error;
 };
 
-TPicture readPicture(tjhandle handle, const TJpegLayout &layout, const uchar *data, qsizetype size,
-                     qint64 fileSize, const TDecodeOptions &options)
+TPicture readPicture(tjhandle handle, const TJpegLayout &layout, const uchar *data, qsizetype size, qint64 fileSize,
+                     const TDecodeOptions &options)
 {
     TPicture picture;
     int subsampling = 0, colorspace = 0;
     if (tjDecompressHeader3(handle, data, static_cast<unsigned long>(size), &picture.width, &picture.height,
-                            &subsampling, &colorspace)
-        != 0) {
+                            &subsampling, &colorspace) != 0) {
         picture.error = QStringLiteral("its JPEG header cannot be read (%1)").arg(tjMessage(handle));
         spoilThreadDecompressor();
         return picture;
@@ -303,8 +306,8 @@ TPicture readPicture(tjhandle handle, const TJpegLayout &layout, const uchar *da
 
 bool fits(const TPoster *poster, const TPicture &picture)
 {
-    return poster && poster->width() == picture.width && poster->height() == picture.height
-           && poster->level(0).bytesPerPixel() == picture.bytesPerPixel;
+    return poster && poster->width() == picture.width && poster->height() == picture.height &&
+           poster->level(0).bytesPerPixel() == picture.bytesPerPixel;
 }
 
 } // namespace
@@ -382,12 +385,12 @@ TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions
     auto failed = [&poster](const QString &error) { return failure(error, std::move(poster)); };
 
     TPosterLoad load;
-    if (options.allowStrips && WorkerCount() > 1 && layout.width == width && layout.height == height
-        && layout.mcuHeight % 8 == 0) {
+    if (options.allowStrips && WorkerCount() > 1 && layout.width == width && layout.height == height &&
+        layout.mcuHeight % 8 == 0) {
         const std::vector<TJpegStrip> strips = PlanJpegStrips(layout, options.stripRows);
         if (strips.size() > 1) {
-            switch (decodeStrips(layout, data, strips, *poster, pixelFormat, decodeFlags(options.upsampling, true),
-                                 cmyk)) {
+            switch (
+                decodeStrips(layout, data, strips, *poster, pixelFormat, decodeFlags(options.upsampling, true), cmyk)) {
             case TStripOutcome::Decoded:
                 load.poster = std::move(poster);
                 load.strips = int(strips.size());
@@ -408,8 +411,8 @@ TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions
         std::optional<TPrefaulter> prefaulter;
         if (!reused)
             prefaulter.emplace(full);
-        result = tjDecompress2(handle, data, static_cast<unsigned long>(size), full.bits(), width,
-                               int(full.stride()), height, pixelFormat, decodeFlags(options.upsampling, false));
+        result = tjDecompress2(handle, data, static_cast<unsigned long>(size), full.bits(), width, int(full.stride()),
+                               height, pixelFormat, decodeFlags(options.upsampling, false));
     }
     if (result != 0) {
         const bool warning = tjGetErrorCode(handle) == TJERR_WARNING;

@@ -174,8 +174,8 @@ void TPoster::buildLevelsForRows(int firstRow, int endRow)
     for (int q = (firstRow + 3) / 4; q < (endRow + 3) / 4; ++q) {
         for (int i = 0; i < 2; ++i) {
             const int h = std::min(2 * q + i, halfHeight - 1);
-            halveRow(full.scanLine(std::min(2 * h, lastRow)), full.scanLine(std::min(2 * h + 1, lastRow)),
-                     full.width(), full.bytesPerPixel(), halfRows[i], halfWidth);
+            halveRow(full.scanLine(std::min(2 * h, lastRow)), full.scanLine(std::min(2 * h + 1, lastRow)), full.width(),
+                     full.bytesPerPixel(), halfRows[i], halfWidth);
         }
         halveRow(halfRows[0], halfRows[1], halfWidth, 4, quarter.scanLine(q), quarter.width());
     }
@@ -189,9 +189,8 @@ void TPoster::buildLevels()
         return;
     constexpr int kBandRows = 64; // a multiple of 8
     const int bands = (height() + kBandRows - 1) / kBandRows;
-    ParallelFor(bands, [this](int band) {
-        buildLevelsForRows(band * kBandRows, std::min(height(), (band + 1) * kBandRows));
-    });
+    ParallelFor(bands,
+                [this](int band) { buildLevelsForRows(band * kBandRows, std::min(height(), (band + 1) * kBandRows)); });
 }
 
 std::size_t TPoster::byteCount() const

@@ -75,7 +75,7 @@ void verticalPass(const TPixels &source, const TTaps &taps, int row, int firstCo
 
 // Horizontal pass: output pixels from the vertical pass's row of `Bpp` values a pixel (which
 // starts at source column `firstColumn` and has spare zero values at its end).
-template<int Bpp>
+template <int Bpp>
 void horizontalPass(const int16_t *in, const TTaps &taps, int firstColumn, int outputs, uchar *out)
 {
     for (int x = 0; x < outputs; ++x) {
@@ -247,8 +247,7 @@ int LevelForScale(const TPoster &poster, double scale)
 {
     int level = 0;
     // A little slack so a scale of 0.25 held as a 32-bit float still uses the quarter level.
-    while (level + 1 < poster.levelCount()
-           && std::ldexp(1.0, -TPoster::levelShift(level + 1)) >= scale * (1.0 - 1e-5))
+    while (level + 1 < poster.levelCount() && std::ldexp(1.0, -TPoster::levelShift(level + 1)) >= scale * (1.0 - 1e-5))
         ++level;
     return level;
 }

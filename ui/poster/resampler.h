@@ -67,8 +67,7 @@ double Lanczos3(double x);
 
 // Resamples `source` into all of `target` (Format_RGB32) as `placement` says, spreading the rows
 // over several threads when `parallel`. The X byte of every output pixel is 0xFF.
-void Resample(const TPixels &source, QImage &target, const TPlacement &placement, TFilter filter,
-              bool parallel = true);
+void Resample(const TPixels &source, QImage &target, const TPlacement &placement, TFilter filter, bool parallel = true);
 
 // Which level of `poster` to draw from at `scale`: the smallest level that is still at least
 // as large as the drawing.
