@@ -36,9 +36,6 @@ constexpr int kTickLateMs = 15;
 // A recording that has not prerolled by then is taken for unplayable.
 constexpr int kOpenLimitMs = 10000;
 
-constexpr double kMinRate = 0.5;
-constexpr double kMaxRate = 2.0;
-
 QString clockText(qint64 ms)
 {
     const qint64 total = qMax<qint64>(0, ms) / 1000;
@@ -609,7 +606,7 @@ void TGstPlayer::setPosition(qint64 ms)
 
 void TGstPlayer::setRate(double rate)
 {
-    rate = std::clamp(std::round(rate * 10.0) / 10.0, kMinRate, kMaxRate);
+    rate = steppedRate(rate);
     if (rate == m_rate)
         return;
     const bool restretch = (rate != 1.0) != (m_rate != 1.0);

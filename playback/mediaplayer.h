@@ -67,10 +67,18 @@ public:
     virtual void setPosition(qint64 ms) = 0;
     // Playback speed; 1.0 until it is set.
     virtual double rate() const = 0;
-    // Sets the speed, clamped to 0.5..2.0 and rounded to steps of 0.1, with the voice's pitch
-    // kept; it takes effect at once and holds for the recordings that follow. Reports
-    // rateChange when the speed changes.
+    // Sets the speed, as steppedRate(rate), with the voice's pitch kept; it takes effect at once
+    // and holds for the recordings that follow. Reports rateChange when the speed changes.
     virtual void setRate(double rate) = 0;
+
+    // The speeds a player plays at: 0.5 to 2.0 in steps of 0.1.
+    static constexpr int kRateTenthsMin = 5;
+    static constexpr int kRateTenthsMax = 20;
+    // `rate` rounded to the nearest step and held within the range.
+    static double steppedRate(double rate)
+    {
+        return qBound(kRateTenthsMin, qRound(rate * 10.0), kRateTenthsMax) / 10.0;
+    }
 
 signals:
     // The play state has changed to `newState`.

@@ -44,7 +44,7 @@ public:
     double rate() const override { return m_rate; }
     void setRate(double rate) override
     {
-        const double stepped = qBound(0.5, qRound(rate * 10.0) / 10.0, 2.0);
+        const double stepped = steppedRate(rate);
         if (stepped == m_rate)
             return;
         m_rate = stepped;

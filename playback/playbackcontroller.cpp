@@ -78,13 +78,9 @@ void TPlaybackController::setAllChecked(bool checked)
 void TPlaybackController::play()
 {
     resetRun(); // before any command, so that the "stopped" it causes starts nothing
-    for (int row = 0; row < m_list.count(); ++row) {
-        if (m_list.IsItemChecked(row)) {
-            playNextChecked();
-            return;
-        }
-    }
-    if (isPaused())
+    if (m_list.hasChecked())
+        playNextChecked();
+    else if (isPaused())
         m_player.play();
     else
         playSelected();
@@ -128,8 +124,7 @@ void TPlaybackController::seekBy(qint64 deltaMs)
 void TPlaybackController::stepRate(int steps)
 {
     // Whole steps from the current speed, so that repeated presses never drift.
-    const int tenths = qRound(m_player.rate() * 10.0) + qRound(steps * kRateStep * 10.0);
-    m_player.setRate(tenths / 10.0);
+    m_player.setRate((qRound(m_player.rate() * 10.0) + steps) / 10.0);
 }
 
 void TPlaybackController::resetRate()
@@ -139,13 +134,7 @@ void TPlaybackController::resetRate()
 
 bool TPlaybackController::hasNextChecked() const
 {
-    if (QueueRun <= 0)
-        return false;
-    for (int row = 0; row < m_list.count(); ++row) {
-        if (m_list.IsItemChecked(row))
-            return true;
-    }
-    return false;
+    return QueueRun > 0 && m_list.hasChecked();
 }
 
 QString TPlaybackController::statusMarkup() const

@@ -50,14 +50,13 @@ public:
     // The player's play state changed: a "stopped" moves a running queue on to the next item.
     void playStateChange(IMediaPlayer::PlayState newState);
 
-    // How far a seek key moves, and the step of the speed keys.
+    // How far a seek key moves.
     static constexpr qint64 kSeekStepMs = 10000;
-    static constexpr double kRateStep = 0.1;
 
     // Moves the recording that plays or is paused by `deltaMs` (back when negative): held at
     // its start; at or past its end it ends as at its own end. Otherwise nothing.
     void seekBy(qint64 deltaMs);
-    // Plays `steps` steps of kRateStep faster (slower when negative), within the player's range.
+    // Plays `steps` steps of 0.1 faster (slower when negative), within the player's range.
     void stepRate(int steps);
     // Back to the normal speed.
     void resetRate();

@@ -1,5 +1,7 @@
 #include "recordinglist.h"
 
+#include <algorithm>
+
 TRecordingList::TRecordingList(QObject *parent)
     : QAbstractListModel(parent)
     , m_selection(this)
@@ -83,6 +85,11 @@ QByteArray TRecordingList::file(int row) const
 bool TRecordingList::IsItemChecked(int row) const
 {
     return checkState(row) == Qt::Checked;
+}
+
+bool TRecordingList::hasChecked() const
+{
+    return std::any_of(m_items.cbegin(), m_items.cend(), [](const Item &item) { return item.state == Qt::Checked; });
 }
 
 Qt::CheckState TRecordingList::checkState(int row) const

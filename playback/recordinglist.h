@@ -34,6 +34,8 @@ public:
 
     // True exactly when the item's state is "checked".
     bool IsItemChecked(int row) const;
+    // True when at least one item is checked: the queue is not empty.
+    bool hasChecked() const;
     Qt::CheckState checkState(int row) const;
     void setChecked(int row, bool checked);
     // Sets every item at once, with a single change notice (one repaint).

@@ -80,7 +80,7 @@ public:
     void setRate(double rate) override
     {
         log << QStringLiteral("rate:%1").arg(rate);
-        const double stepped = qBound(0.5, std::round(rate * 10.0) / 10.0, 2.0);
+        const double stepped = steppedRate(rate);
         if (stepped == m_rate)
             return;
         m_rate = stepped;
