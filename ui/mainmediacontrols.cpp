@@ -61,14 +61,8 @@ qint64 TMainMediaControls::position() const
 bool TMainMediaControls::canPlay() const
 {
     // Play resumes a pause, starts the checked recordings or the highlighted one.
-    return playbackStatus() == TStatus::Paused || m_window.recordings()->selectedRow() >= 0 || [this] {
-        const TRecordingList *list = m_window.recordings();
-        for (int row = 0; row < list->count(); ++row) {
-            if (list->IsItemChecked(row))
-                return true;
-        }
-        return false;
-    }();
+    const TRecordingList *list = m_window.recordings();
+    return playbackStatus() == TStatus::Paused || list->selectedRow() >= 0 || list->hasChecked();
 }
 
 bool TMainMediaControls::canPause() const
