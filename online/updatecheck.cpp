@@ -1,9 +1,8 @@
 #include "updatecheck.h"
 
-#include <QEventLoop>
-#include <QThread>
+#include "backgroundworker.h"
 
-#include <memory>
+#include <QEventLoop>
 
 QString TrimControlAndSpace(const QString &text)
 {
@@ -62,20 +61,19 @@ TUpdateVerdict JudgeVersionText(const QString &text, double currentVersion, cons
 std::optional<QString> RunWhileProcessingEvents(const std::function<QString()> &work,
                                                 const std::function<void()> &cancel)
 {
-    QString result;
+    std::optional<QString> result;
     QEventLoop loop;
-    const std::unique_ptr<QThread> thread(QThread::create([&result, &work] { result = work(); }));
-    // Queued to this thread, so the quit cannot come before the loop runs.
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    thread->start();
+    TBackgroundWorker worker;
+    QObject::connect(&worker, &TBackgroundWorker::workComplete, &loop, [&](const QString &text) {
+        result = text;
+        loop.quit();
+    });
+    worker.start(work);
     loop.exec();
-    // The loop also ends when the application quits; the work is then cut short.
-    const bool cutShort = !thread->isFinished();
-    if (cutShort && cancel)
+    // The loop also ends when the application quits; the work is then cut short, and the
+    // worker waits for it as it goes.
+    if (!result && cancel)
         cancel();
-    thread->wait();
-    if (cutShort)
-        return std::nullopt;
     return result;
 }
 
