@@ -1,5 +1,7 @@
 #include "volumeslider.h"
 
+#include "mainlayout.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -7,7 +9,8 @@
 namespace {
 constexpr int kThumbWidth = 8;
 constexpr int kTrackHeight = 5;
-const QColor kBackground(0x26, 0x26, 0x28);
+// The slider sits in the painted volume well and takes its colour.
+const QColor kBackground = mainlayout::kVolumeColour;
 const QColor kTrack(0xC8, 0xC8, 0xC8);
 const QColor kTrackFrame(0x33, 0x33, 0x33);
 const QColor kThumb(0x9A, 0x9A, 0x9A);
