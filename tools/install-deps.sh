@@ -17,6 +17,8 @@ packages=(
   clang libclang-rt-14-dev
   dpkg-dev fakeroot file lintian desktop-file-utils appstream
   dbus-daemon dbus-bin playerctl openbox
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  audacious mpv pulseaudio pulseaudio-utils
 )
 
 missing=()

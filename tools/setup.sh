@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, configures and builds Sondrel with one of the CMake presets.
 # Usage: tools/setup.sh [preset]   (default: "default", the build/ folder with the demo content).
-# Idempotent and quick when nothing changed. SONDREL_CMAKE_ARGS adds configure arguments; a
+# Idempotent and quick when nothing changed. SONDREL_JOBS sets the build jobs (all cores by
+# default). SONDREL_CMAKE_ARGS adds configure arguments; a
 # changed value configures again.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -18,5 +19,5 @@ if [[ ! -f "$build/build.ninja" || ! -f "$stamp" || "$(cat "$stamp")" != "$args"
   (cd "$root" && cmake --preset "$preset" $args)
   printf '%s' "$args" >"$stamp"
 fi
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${SONDREL_JOBS:-$(nproc 2>/dev/null || echo 2)}
 (cd "$root" && cmake --build --preset "$preset" -j "$jobs")

@@ -6,7 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/tools/setup.sh" default
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${SONDREL_JOBS:-$(nproc 2>/dev/null || echo 2)}
 status=0
 # Every test counts at its first run: a test that fails, fails.
 suite() {
