@@ -47,44 +47,25 @@ TfrmMain::TfrmMain(TMainParts parts, QWidget *parent)
     setAutoFillBackground(true);
     setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
 
-    // What the first frame shows (the conditions screen over the background) is built now, with
-    // the recording list's data, the player and the controller; the controls the conditions
-    // screen hides are built just after the first frame (or as soon as anything needs them).
+    // The background lies under everything; the conditions screen, made last, over everything
+    // until Agree.
     imgBackground = new TBackgroundImage(QStringLiteral("imgBackground"), QStringLiteral(":/art/background.png"), this);
     imgBackground->setGeometry(QRect(QPoint(0, 0), kClientSize));
     connect(imgBackground, &TBackgroundImage::mouseDown, this, &TfrmMain::imgBackgroundMouseDown);
     m_recordings = new TRecordingList(this);
     setupPlayer();
-    setupOnline();
-    FormCreate();
-}
-
-TfrmMain::~TfrmMain() = default;
-
-void TfrmMain::ensureFace()
-{
-    if (m_faceBuilt)
-        return;
-    m_faceBuilt = true;
-    const QList<QWidget *> before = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     setupSpine();
     setupPlayback();
     setupPosters();
+    setupOnline();
     // Until Agree the keyboard belongs to the conditions screen; the list has it afterwards.
     clbxSounds->installEventFilter(this);
     tbVolume->installEventFilter(this);
     QWidget::setTabOrder(clbxSounds, tbVolume);
-    if (m_shownOnce)
-        PlaybackFirstShow();
-    // Children made after the window was shown need showing, and they go under the conditions
-    // screen, which stays on top until Agree.
-    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (!before.contains(child) && !child->isWindow() && isVisible())
-            child->show();
-    }
-    if (pnlConditions)
-        pnlConditions->raise();
+    FormCreate();
 }
+
+TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::setupSpine()
 {
@@ -126,23 +107,14 @@ THotZone *TfrmMain::addHotZone(const mainlayout::TZone &spec, QWidget *parent)
 
 THotZone *TfrmMain::hotZone(const QString &name) const
 {
-    const_cast<TfrmMain *>(this)->ensureFace();
     return findChild<THotZone *>(name);
-}
-
-TCheckListBox *TfrmMain::checkList() const
-{
-    const_cast<TfrmMain *>(this)->ensureFace();
-    return clbxSounds;
 }
 
 void TfrmMain::FormCreate()
 {
     StartAddressLookup();
-    if (pnlConditions) {
-        pnlConditions->setGeometry(rect());
-        pnlConditions->raise();
-    }
+    pnlConditions->setGeometry(rect());
+    pnlConditions->raise();
     QueueRun = 0;
     AppDir = appstate::dataDirectoryOf(QCoreApplication::applicationFilePath());
     // Until Agree the keyboard belongs to the conditions screen.
@@ -152,19 +124,12 @@ void TfrmMain::FormCreate()
 
 bool TfrmMain::conditionsShown() const
 {
-    return pnlConditions && !pnlConditions->isHidden();
+    return !pnlConditions->isHidden();
 }
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::Paint:
-        // The first frame is the conditions screen: the face is built right after it is painted.
-        if (watched == pnlConditions && !m_faceBuilt && !m_facePosted) {
-            m_facePosted = true;
-            QMetaObject::invokeMethod(this, &TfrmMain::ensureFace, Qt::QueuedConnection);
-        }
-        break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
@@ -199,7 +164,7 @@ void TfrmMain::showEvent(QShowEvent *event)
     if (conditionsShown())
         pnlConditions->setFocus(Qt::OtherFocusReason);
     else
-        checkList()->setFocus(Qt::OtherFocusReason);
+        clbxSounds->setFocus(Qt::OtherFocusReason);
     FormShow();
 }
 

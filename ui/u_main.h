@@ -44,7 +44,7 @@ public:
     TRecordingList *recordings() const { return m_recordings; }
     IMediaPlayer *mediaPlayer() const { return WindowsMediaPlayer; }
     TPlaybackController *playback() const { return m_playback; }
-    TCheckListBox *checkList() const;
+    TCheckListBox *checkList() const { return clbxSounds; }
     // The hot zone with the given object name, or nullptr.
     THotZone *hotZone(const QString &name) const;
 
@@ -134,17 +134,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // Each part of the window builds its own controls. The player and the online part come
-    // with the window; the rest with the face, after the first frame.
+    // Each part of the window builds its own controls, all of them in the constructor.
     void setupPlayer();
     void setupSpine();
     void setupPlayback();
     void setupPosters();
     void setupOnline();
     void showCategory(int index);
-    // Builds the controls of the main face (list, zones, transport, slider, status) if they
-    // are not there yet.
-    void ensureFace();
     // True while the conditions screen covers the window: nothing behind it acts on keys.
     bool conditionsShown() const;
     // A hot zone of the layout table on `parent` (the window itself when null), with the
@@ -160,8 +156,6 @@ private:
     TRecordingList *m_recordings = nullptr;
     TfrmImageViewer *m_viewer = nullptr;
     bool m_shownOnce = false;
-    bool m_faceBuilt = false;
-    bool m_facePosted = false;
 
     // ---- playback members ----
     THTMLabel *lbStatus = nullptr;

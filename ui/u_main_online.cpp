@@ -121,7 +121,7 @@ void TfrmMain::SetAddressText(const QString &text)
 void TfrmMain::btnAgreeMouseUp()
 {
     pnlConditions->hide();
-    checkList()->setFocus(Qt::OtherFocusReason);
+    clbxSounds->setFocus(Qt::OtherFocusReason);
     timHideIPLabel->start();
 }
 

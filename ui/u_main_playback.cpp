@@ -129,8 +129,7 @@ void TfrmMain::setVolume(int volume)
 {
     volume = qBound(0, volume, 100);
     m_playback->setVolume(volume);
-    if (tbVolume)
-        tbVolume->setValue(volume);
+    tbVolume->setValue(volume);
     emit volumeChanged(volume);
 }
 
@@ -205,9 +204,7 @@ void TfrmMain::WindowsMediaPlayerPlayStateChange(IMediaPlayer::PlayState newStat
 
 void TfrmMain::WindowsMediaPlayerStatusChange()
 {
-    // Before the face is built, the status label takes the status when it is made.
-    if (lbStatus)
-        lbStatus->setHTMLText(m_playback->statusMarkup());
+    lbStatus->setHTMLText(m_playback->statusMarkup());
 }
 
 void TfrmMain::tbVolumeChanging(int newPosition)
@@ -224,7 +221,5 @@ void TfrmMain::PreSwitchCategory()
 void TfrmMain::PlaybackFirstShow()
 {
     // Qt paints every widget into a back buffer already, so the slider needs no switch for it.
-    // Before the face is built, the slider takes the volume when it is made.
-    if (tbVolume)
-        tbVolume->setValue(m_playback->playerVolume());
+    tbVolume->setValue(m_playback->playerVolume());
 }

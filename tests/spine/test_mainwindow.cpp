@@ -112,6 +112,25 @@ private slots:
         QCOMPARE(w.palette().color(QPalette::Window), QColor("#606060"));
     }
 
+    // Every control of the face is there when the window is made, before it is shown or
+    // painted, and the conditions screen lies over all of them once it is shown.
+    void theFaceIsBuiltWithTheWindow()
+    {
+        TfrmMain w(fakeMainParts());
+        const char *const names[] = {"clbxSounds", "tbVolume",     "lbStatus",         "btnPlay",  "btnStop",
+                                     "btnMisc",    "btnSelectAll", "btnOverheadImage", "btnClose", "btnAgree"};
+        for (const char *name : names)
+            QVERIFY2(w.findChild<QWidget *>(name), name);
+        w.show();
+        for (const char *name : names)
+            QVERIFY2(w.findChild<QWidget *>(name)->isVisible(), name);
+        QWidget *conditions = w.findChild<QWidget *>("pnlConditions");
+        for (const char *name : {"btnPlay", "clbxSounds", "btnClose"}) {
+            QWidget *top = w.childAt(w.findChild<QWidget *>(name)->geometry().center());
+            QVERIFY2(top == conditions || conditions->isAncestorOf(top), name);
+        }
+    }
+
     void startupValuesAndFocus()
     {
         QueueRun = 7;
