@@ -561,9 +561,13 @@ void TGstPlayer::stop()
 
 void TGstPlayer::setVolume(int volume)
 {
-    m_volume = qBound(0, volume, 100);
+    volume = qBound(0, volume, 100);
+    if (volume == m_volume)
+        return;
+    m_volume = volume;
     if (m_volumeElement)
         g_object_set(m_volumeElement, "volume", gainFor(m_volume), nullptr);
+    emit volumeChanged(m_volume);
 }
 
 qint64 TGstPlayer::position() const

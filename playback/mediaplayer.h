@@ -89,4 +89,6 @@ signals:
     void seeked(qint64 ms);
     // setRate changed the speed to `rate`.
     void rateChange(double rate);
+    // setVolume changed the volume to `volume`.
+    void volumeChanged(int volume);
 };

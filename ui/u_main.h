@@ -42,7 +42,7 @@ public:
     void setImageViewer(TfrmImageViewer *viewer) { m_viewer = viewer; }
 
     TRecordingList *recordings() const { return m_recordings; }
-    IMediaPlayer *mediaPlayer() const { return WindowsMediaPlayer; }
+    IMediaPlayer *mediaPlayer() const { return m_player; }
     TPlaybackController *playback() const { return m_playback; }
     TCheckListBox *checkList() const { return clbxSounds; }
     // The hot zone with the given object name, or nullptr.
@@ -54,7 +54,7 @@ public:
 signals:
     // The window has really closed (not merely hidden); the program ends.
     void closed();
-    // The volume was set, on the slider or from outside.
+    // The player's volume changed, from the slider or from outside.
     void volumeChanged(int volume);
 
 public:
@@ -88,8 +88,8 @@ public:
     void btnPlayMouseUp();
     void btnPauseMouseUp();
     void btnStopMouseUp();
-    void WindowsMediaPlayerPlayStateChange(IMediaPlayer::PlayState newState);
-    void WindowsMediaPlayerStatusChange();
+    // The controller has a new status line for the player.
+    void WindowsMediaPlayerStatusChange(const QString &markup);
     void tbVolumeChanging(int newPosition);
     // Sets the player's volume from outside the slider (0..100); the slider follows.
     void setVolume(int volume);
@@ -163,7 +163,8 @@ private:
     THotZone *btnPlay = nullptr;
     THotZone *btnPause = nullptr;
     THotZone *btnStop = nullptr;
-    IMediaPlayer *WindowsMediaPlayer = nullptr;
+    // The GStreamer engine (a stand-in that plays nothing when the window is given none).
+    IMediaPlayer *m_player = nullptr;
     TPlaybackController *m_playback = nullptr;
     // ---- end playback members ----
 

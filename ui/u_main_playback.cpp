@@ -71,11 +71,14 @@ void TfrmMain::setupPlayer()
     std::unique_ptr<IMediaPlayer> player = m_parts.makePlayer ? m_parts.makePlayer() : nullptr;
     if (!player)
         player = std::make_unique<TNoMediaPlayer>();
-    WindowsMediaPlayer = player.release();
-    WindowsMediaPlayer->setParent(this);
-    // The controller listens to the player itself and tells the window what the status shows.
-    m_playback = new TPlaybackController(*WindowsMediaPlayer, *m_recordings, &PumpWait, this);
+    m_player = player.release();
+    m_player->setParent(this);
+    // The controller listens to the player's play states itself and tells the window what the
+    // status shows.
+    m_playback = new TPlaybackController(*m_player, *m_recordings, &PumpWait, this);
     connect(m_playback, &TPlaybackController::statusChanged, this, &TfrmMain::WindowsMediaPlayerStatusChange);
+    // The player's volume is the one source: whoever sets it, the slider and the desktop follow.
+    connect(m_player, &IMediaPlayer::volumeChanged, this, &TfrmMain::volumeChanged);
 
     const struct
     {
@@ -127,10 +130,7 @@ void TfrmMain::NormalSpeedKeyDown()
 
 void TfrmMain::setVolume(int volume)
 {
-    volume = qBound(0, volume, 100);
-    m_playback->setVolume(volume);
-    tbVolume->setValue(volume);
-    emit volumeChanged(volume);
+    m_playback->setVolume(qBound(0, volume, 100));
 }
 
 void TfrmMain::setupPlayback()
@@ -161,6 +161,7 @@ void TfrmMain::setupPlayback()
     volume->setGeometry(kVolumeRect);
     volume->setAccessibleName(QStringLiteral("Volume"));
     connect(volume, &TVolumeSlider::changing, this, &TfrmMain::tbVolumeChanging);
+    connect(m_player, &IMediaPlayer::volumeChanged, volume, &QAbstractSlider::setValue);
     tbVolume = volume;
 
     lbStatus = new THTMLabel(QStringLiteral("lbStatus"), this);
@@ -197,20 +198,14 @@ void TfrmMain::btnStopMouseUp()
     m_playback->stop();
 }
 
-void TfrmMain::WindowsMediaPlayerPlayStateChange(IMediaPlayer::PlayState newState)
+void TfrmMain::WindowsMediaPlayerStatusChange(const QString &markup)
 {
-    m_playback->playStateChange(newState);
-}
-
-void TfrmMain::WindowsMediaPlayerStatusChange()
-{
-    lbStatus->setHTMLText(m_playback->statusMarkup());
+    lbStatus->setHTMLText(markup);
 }
 
 void TfrmMain::tbVolumeChanging(int newPosition)
 {
     m_playback->setVolume(newPosition);
-    emit volumeChanged(newPosition);
 }
 
 void TfrmMain::PreSwitchCategory()

@@ -4,6 +4,7 @@
 #include "hotzone.h"
 #include "htmllabel.h"
 #include "onlinefakes.h"
+#include "playbackcontroller.h"
 #include "recordinglist.h"
 #include "testparts.h"
 #include "u_main.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -129,6 +131,58 @@ private slots:
             QWidget *top = w.childAt(w.findChild<QWidget *>(name)->geometry().center());
             QVERIFY2(top == conditions || conditions->isAncestorOf(top), name);
         }
+    }
+
+    // The player's volume is the one source: whoever sets it and whenever, the slider shows
+    // it and the window passes it on to the desktop.
+    void volumeHasOneSource_data()
+    {
+        QTest::addColumn<QString>("by");
+        QTest::addColumn<bool>("beforeShow");
+        // clang-format off
+        QTest::newRow("window, before show") << "window" << true;
+        QTest::newRow("window, shown")       << "window" << false;
+        QTest::newRow("player, before show") << "player" << true;
+        QTest::newRow("player, shown")       << "player" << false;
+        QTest::newRow("slider, shown")       << "slider" << false;
+        // clang-format on
+    }
+    void volumeHasOneSource()
+    {
+        QFETCH(QString, by);
+        QFETCH(bool, beforeShow);
+        TfrmMain w(fakeMainParts());
+        QSignalSpy told(&w, &TfrmMain::volumeChanged);
+        auto *slider = w.findChild<QSlider *>("tbVolume");
+        if (!beforeShow) {
+            w.show();
+            w.btnAgreeMouseUp();
+        }
+        if (by == "window") {
+            w.setVolume(30);
+        } else if (by == "player") {
+            playerOf(w)->setVolume(30);
+        } else {
+            slider->setFocus();
+            slider->setValue(31);
+            QTest::keyClick(slider, Qt::Key_Left);
+        }
+        if (beforeShow)
+            w.show();
+        QCOMPARE(playerOf(w)->volume(), 30);
+        QCOMPARE(slider->value(), 30);
+        QVERIFY(!told.isEmpty());
+        QCOMPARE(told.last().at(0).toInt(), 30);
+    }
+
+    // The status line shows the controller's mark-up exactly as it is sent.
+    void statusShowsTheMarkupAsSent()
+    {
+        TfrmMain w(fakeMainParts());
+        auto *status = w.findChild<THTMLabel *>("lbStatus");
+        QCOMPARE(status->htmlText(), QString("<b>Status:</b> Stopped"));
+        emit w.playback()->statusChanged("<b>Status:</b> Buffering");
+        QCOMPARE(status->htmlText(), QString("<b>Status:</b> Buffering"));
     }
 
     void startupValuesAndFocus()
