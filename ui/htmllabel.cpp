@@ -23,8 +23,6 @@ THTMLabel::THTMLabel(const QString &name, QWidget *parent)
     setMouseTracking(true);
     setOpenExternalLinks(false);
     setContextMenuPolicy(Qt::NoContextMenu);
-    m_document.setDocumentMargin(0);
-    m_document.setUndoRedoEnabled(false);
 }
 
 QString THTMLabel::styledHtml() const
@@ -171,36 +169,21 @@ QString THTMLabel::shownText() const
 
 QString THTMLabel::anchorAt(const QPoint &pos) const
 {
-    if (!contentsRect().contains(pos))
-        return {};
-    const QPointF inDocument = QPointF(pos) - textOrigin();
-    return m_document.documentLayout()->anchorAt(inDocument);
+    const QPointF origin = textOrigin();
+    return m_text.anchorAt(pos, origin, contentsRect());
 }
 
 void THTMLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QRect cr = contentsRect();
-    painter.setClipRect(cr);
     const QPointF origin = textOrigin();
-    painter.translate(origin);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette = palette();
-    context.palette.setColor(QPalette::Text, palette().color(foregroundRole()));
-    context.clip = QRectF(cr).translated(-origin);
-    m_document.documentLayout()->draw(&painter, context);
+    m_text.paint(painter, origin, QRectF(contentsRect()), palette(), palette().color(foregroundRole()));
 }
 
 void THTMLabel::setHovered(const QString &link)
 {
-    if (link == m_hoveredLink)
-        return;
-    m_hoveredLink = link;
-    if (link.isEmpty())
-        unsetCursor();
-    else
-        setCursor(Qt::PointingHandCursor);
-    emit linkHovered(link);
+    if (m_text.setHovered(*this, link))
+        emit linkHovered(link);
 }
 
 void THTMLabel::mouseMoveEvent(QMouseEvent *event)

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTextDocument>
 
+#include "richtext.h"
 #include "urlopener.h"
 
 #include <memory>
@@ -68,14 +69,15 @@ private:
     QPointF textOrigin() const;
     void setHovered(const QString &link);
 
-    QString m_hoveredLink;
     bool m_pressedOnLink = false;
     std::shared_ptr<IUrlOpener> m_opener;
     QString m_html;
     QColor m_linkColor;
     QRegularExpression m_keptTail;
 
-    mutable QTextDocument m_document;
+    mutable TRichText m_text;
+    // The text as laid out now (m_text's document).
+    QTextDocument &m_document = m_text.document();
     struct TLayoutKey
     {
         QString html;

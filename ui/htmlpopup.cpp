@@ -17,42 +17,59 @@ THTMLPopup::THTMLPopup(const QString &name, QWidget *owner)
     setMouseTracking(true);
     setFixedSize(kSize);
     setFont(mainlayout::makeFont(mainlayout::kPopupFont));
-    m_document.setDefaultFont(mainlayout::makeFont(mainlayout::kPopupFont));
-    m_document.setDocumentMargin(0);
-    m_document.setTextWidth(kSize.width() - 2 * kMargin);
+    m_text.document().setTextWidth(textRoom().width());
+    layOut();
 }
 
 void THTMLPopup::setHTMLText(const QString &html)
 {
     m_html = html;
-    m_hovered.clear();
     m_pressed.clear();
-    m_document.setHtml(html);
-    styleLinks();
+    m_text.setHovered(*this, QString());
+    layOut();
     update();
+}
+
+void THTMLPopup::layOut()
+{
+    QTextDocument &document = m_text.document();
+    QFont font = this->font();
+    const bool inPixels = font.pixelSize() > 0;
+    for (;;) {
+        document.setDefaultFont(font);
+        document.setHtml(m_html);
+        const int size = inPixels ? font.pixelSize() : font.pointSize();
+        if (document.size().height() <= textRoom().height() || size <= kSmallestPixelSize)
+            break;
+        if (inPixels)
+            font.setPixelSize(size - 1);
+        else
+            font.setPointSize(size - 1);
+    }
+    styleLinks();
 }
 
 QString THTMLPopup::anchorAt(const QPoint &pos) const
 {
-    const QPointF inDocument = QPointF(pos) - QPointF(kMargin, kMargin);
-    if (inDocument.x() < 0 || inDocument.y() < 0 || inDocument.x() > m_document.textWidth())
-        return {};
-    return m_document.documentLayout()->anchorAt(inDocument);
+    const QRect room(QPoint(kMargin, kMargin), textRoom() + QSize(1, 0));
+    return m_text.anchorAt(pos, QPointF(kMargin, kMargin), room);
 }
 
 void THTMLPopup::styleLinks()
 {
     // Colours are set on the links themselves, so the highlight follows the pointer exactly.
-    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+    QTextDocument &document = m_text.document();
+    const QString hovered = m_text.hovered();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid() || !fragment.charFormat().isAnchor())
                 continue;
             const QString href = fragment.charFormat().anchorHref();
             QTextCharFormat format;
-            format.setForeground(!m_hovered.isEmpty() && href == m_hovered ? m_hoverColor : m_linkColor);
+            format.setForeground(!hovered.isEmpty() && href == hovered ? m_hoverColor : m_linkColor);
             format.setFontUnderline(true);
-            QTextCursor cursor(&m_document);
+            QTextCursor cursor(&document);
             cursor.setPosition(fragment.position());
             cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
             cursor.mergeCharFormat(format);
@@ -62,10 +79,8 @@ void THTMLPopup::styleLinks()
 
 void THTMLPopup::setHovered(const QString &target)
 {
-    if (target == m_hovered)
+    if (!m_text.setHovered(*this, target))
         return;
-    m_hovered = target;
-    setCursor(target.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
     styleLinks();
     update();
 }
@@ -82,17 +97,16 @@ void THTMLPopup::paintEvent(QPaintEvent *)
         const int level = 255 - (255 - 128) * i / (kShadeSteps - 1);
         p.fillRect(QRect(0, top, width(), bottom - top), QColor(level, level, level));
     }
-
-    p.translate(kMargin, kMargin);
-    const QRectF clip(0, 0, width() - 2 * kMargin, height() - 2 * kMargin);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = clip;
-    context.palette = palette();
-    context.palette.setColor(QPalette::Text, Qt::black);
-    p.setClipRect(clip);
-    m_document.documentLayout()->draw(&p, context);
+    m_text.paint(p, QPointF(kMargin, kMargin), QRectF(QPointF(kMargin, kMargin), QSizeF(textRoom())), palette(),
+                 Qt::black);
 }
 
+void THTMLPopup::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        layOut();
+}
 void THTMLPopup::mouseMoveEvent(QMouseEvent *event)
 {
     setHovered(anchorAt(event->position().toPoint()));

@@ -5,10 +5,13 @@
 #include <QTextDocument>
 #include <QWidget>
 
+#include "richtext.h"
+
 // A small borderless window, kept above all others, that shows the program's mark-up subset
 // on a white-to-grey shade. It hides as soon as the pointer leaves it; the link under the
 // pointer is highlighted, and a clicked link returns the focus to the owner window and goes
-// to anchorClick.
+// to anchorClick. Where the installed font is wider than the one the popup was drawn for, the
+// text is set smaller until it fits.
 class THTMLPopup : public QWidget
 {
     Q_OBJECT
@@ -16,6 +19,8 @@ public:
     static constexpr QSize kSize{200, 230};
     static constexpr int kMargin = 4;
     static constexpr int kShadeSteps = 40;
+    // The text is never set smaller than this to make it fit.
+    static constexpr int kSmallestPixelSize = 7;
 
     // `owner` gets the keyboard focus back after a link click and owns the popup.
     THTMLPopup(const QString &name, QWidget *owner);
@@ -26,9 +31,13 @@ public:
     // The target of the link drawn at `pos` (popup coordinates), or an empty string.
     QString anchorAt(const QPoint &pos) const;
     // The room the laid-out text needs, without the margins.
-    QSizeF textSize() const { return m_document.size(); }
+    QSizeF textSize() const { return m_text.document().size(); }
+    // The room the text has, without the margins.
+    QSize textRoom() const { return size() - QSize(2 * kMargin, 2 * kMargin); }
+    // The font the text is set in: the popup's own, or a smaller one where that did not fit.
+    QFont textFont() const { return m_text.document().defaultFont(); }
     // The target of the highlighted link, or an empty string.
-    QString hoveredAnchor() const { return m_hovered; }
+    QString hoveredAnchor() const { return m_text.hovered(); }
 
 signals:
     // A link was clicked; `target` is its target as written in the text.
@@ -41,15 +50,17 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void setHovered(const QString &target);
     void styleLinks();
+    // Lays the text out in the popup's font, or the largest smaller one that fits the room.
+    void layOut();
 
     QPointer<QWidget> m_owner;
-    QTextDocument m_document;
+    TRichText m_text;
     QString m_html;
-    QString m_hovered;
     QString m_pressed;
     QColor m_linkColor{0x00, 0x00, 0xFF};
     QColor m_hoverColor{0xD0, 0x00, 0x00};

@@ -487,6 +487,46 @@ private slots:
         QCOMPARE(m_opener->opened, QStringList{target});
     }
 
+    // Whatever font the system gives for the popup's, the whole text fits in it and the link
+    // still works; a font in which it already fits is kept as it is.
+    void popupTextFitsInAnyFont_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<bool>("kept");
+        // clang-format off
+        QTest::newRow("DejaVu Sans")         << "DejaVu Sans"      << 11 << false;
+        QTest::newRow("DejaVu Serif")        << "DejaVu Serif"     << 11 << false;
+        QTest::newRow("DejaVu Sans, larger") << "DejaVu Sans"      << 16 << false;
+        QTest::newRow("Liberation Sans")     << "Liberation Sans"  << 11 << true;
+        QTest::newRow("small text")          << "DejaVu Sans"      << 8  << true;
+        // clang-format on
+    }
+    void popupTextFitsInAnyFont()
+    {
+        QFETCH(QString, family);
+        QFETCH(int, pixelSize);
+        QFETCH(bool, kept);
+        if (QFontInfo(QFont(family)).family() != family)
+            QSKIP(qPrintable(family + " is not installed"));
+        auto w = makeWindow();
+        QVERIFY(w);
+        click(*w, "btnAgree");
+        THTMLPopup *p = popup(*w);
+        QFont font(family);
+        font.setPixelSize(pixelSize);
+        p->setFont(font);
+        click(*w, "btnPiracy");
+        QVERIFY(p->isVisible());
+        QVERIFY2(p->textSize().height() <= p->textRoom().height(), "the text does not fit the popup");
+        QVERIFY(p->textSize().width() <= p->textRoom().width());
+        QCOMPARE(p->textFont().pixelSize() == pixelSize, kept);
+        const QPoint link = findLink(p);
+        QVERIFY(link.x() >= 0);
+        QTest::mouseClick(p, Qt::LeftButton, {}, link);
+        QCOMPARE(m_opener->opened.size(), 1);
+    }
+
     void popupTextOutsideTheLinkDoesNothing()
     {
         auto w = makeWindow();
