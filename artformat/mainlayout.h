@@ -120,7 +120,7 @@ constexpr TFontSpec kConditionsFont{TFace::Tahoma, 11, true};
 constexpr TFontSpec kIntroFont{TFace::SegoeUI, 12, true};
 constexpr TFontSpec kNewsFont{TFace::SegoeUI, 12, true};
 constexpr TFontSpec kListFont{TFace::SegoeUI, 12, true};
-// The piracy text just fits its popup in Tahoma; plain DejaVu Sans would cut it off.
+// The piracy text just fits its popup in Tahoma; in a wider face the popup sets it smaller.
 constexpr TFontSpec kPopupFont{TFace::TahomaNarrow, 11};
 
 inline QFont makeFont(const TFontSpec &spec)

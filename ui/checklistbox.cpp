@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 const QColor kBackground = mainlayout::kListColour;
@@ -45,23 +46,36 @@ void TCheckListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         textColor = option.palette.color(QPalette::Active, QPalette::HighlightedText);
     }
 
+    // The box is laid on whole device pixels, so that at every scale it is the 1x box enlarged,
+    // at the same place beside the title: a logical rectangle would be rounded edge by edge
+    // and its frame drawn a device pixel thin.
     const QRect box = checkBoxRect(r);
+    const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const int side = qRound(box.height() * scale);
+    const int rowTop = qRound(r.top() * scale);
+    const int rowHeight = qRound((r.top() + r.height()) * scale) - rowTop;
+    const QRect device(qRound(box.left() * scale), rowTop + (rowHeight - side) / 2, side, side);
+    const int frame = qMax(1, qRound(scale));
     const auto state = static_cast<Qt::CheckState>(index.data(Qt::CheckStateRole).toInt());
+    painter->save();
+    painter->setWorldTransform(QTransform::fromScale(1.0 / scale, 1.0 / scale) * painter->worldTransform(), false);
     painter->setRenderHint(QPainter::Antialiasing, false);
-    painter->setPen(QColor(0x58, 0x58, 0x58));
-    painter->setBrush(QColor(0xF4, 0xF4, 0xF4));
-    painter->drawRect(box.adjusted(0, 0, -1, -1));
+    painter->fillRect(device, QColor(0x58, 0x58, 0x58));
+    painter->fillRect(device.adjusted(frame, frame, -frame, -frame), QColor(0xF4, 0xF4, 0xF4));
     if (state != Qt::Unchecked) {
         painter->setRenderHint(QPainter::Antialiasing, true);
-        QPen tick(state == Qt::Checked ? QColor(0x2A, 0x2A, 0x2A) : QColor(0x90, 0x90, 0x90), 2.0);
+        const qreal unit = side / 13.0;
+        QPen tick(state == Qt::Checked ? QColor(0x2A, 0x2A, 0x2A) : QColor(0x90, 0x90, 0x90), 2.0 * unit);
         tick.setCapStyle(Qt::RoundCap);
         tick.setJoinStyle(Qt::RoundJoin);
         painter->setPen(tick);
         painter->setBrush(Qt::NoBrush);
-        const QPointF a(box.left() + 3, box.top() + 6.5), b(box.left() + 5.5, box.top() + 9.5),
-            c(box.left() + 10, box.top() + 3.5);
+        const QPointF origin = device.topLeft();
+        const QPointF a = origin + QPointF(3, 6.5) * unit, b = origin + QPointF(5.5, 9.5) * unit,
+                      c = origin + QPointF(10, 3.5) * unit;
         painter->drawPolyline(QList<QPointF>{a, b, c});
     }
+    painter->restore();
 
     // The title is drawn as plain text: no eliding, and mark-up characters stay characters.
     painter->setRenderHint(QPainter::Antialiasing, true);
@@ -71,6 +85,15 @@ void TCheckListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                       index.data(Qt::DisplayRole).toString());
     painter->restore();
+}
+
+bool TCheckListDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                   const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view->viewport(), option.rect);
+    return true;
 }
 
 bool TCheckListDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
@@ -127,24 +150,44 @@ TCheckListBox::TCheckListBox(TRecordingList *list, QWidget *parent)
 void TCheckListBox::keyPressEvent(QKeyEvent *event)
 {
     // With nothing highlighted (at start, after another area is listed) Qt keeps the first row
-    // current but unhighlighted, so the first Down would skip it and Up or Home would do
-    // nothing: the first move, or a Space, lands on the first recording instead.
+    // current but unhighlighted, so its own moves would start from there. The keys act as in
+    // any list instead: Space does nothing, Down, Up, Home and Page Up go to the first row, End
+    // to the last, and Page Down a page on from the top.
     const int key = event->key();
-    const bool firstMove = key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_Home || key == Qt::Key_PageDown ||
-                           key == Qt::Key_PageUp;
-    if (m_list->selectedRow() < 0 && m_list->count() > 0 && event->modifiers() == Qt::NoModifier &&
-        (firstMove || key == Qt::Key_Space)) {
-        m_list->selectRow(0);
-        scrollTo(m_list->index(0));
-        if (firstMove) {
+    if (m_list->selectedRow() < 0 && m_list->count() > 0 && event->modifiers() == Qt::NoModifier) {
+        int row = -1;
+        if (key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_Home || key == Qt::Key_PageUp ||
+            key == Qt::Key_PageDown)
+            row = 0;
+        else if (key == Qt::Key_End)
+            row = m_list->count() - 1;
+        if (row >= 0 || key == Qt::Key_Space) {
             emit keyDown(key);
-            event->accept();
+            if (row >= 0) {
+                m_list->selectRow(row);
+                scrollTo(m_list->index(row));
+            }
+            if (key == Qt::Key_PageDown)
+                QListView::keyPressEvent(event); // the page on from the first row
+            else
+                event->accept();
             return;
         }
     }
     emit keyDown(key);
     // The list's own handling follows; the delegate ignores keys, so space toggles only once.
     QListView::keyPressEvent(event);
+}
+
+void TCheckListBox::mousePressEvent(QMouseEvent *event)
+{
+    // A press on an item's check box toggles it in the delegate, which keeps the press from
+    // the view; the item becomes the highlighted one all the same, so Space and Return then
+    // act on it.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && event->button() == Qt::LeftButton)
+        m_list->selectRow(index.row());
+    QListView::mousePressEvent(event);
 }
 
 void TCheckListBox::mouseDoubleClickEvent(QMouseEvent *event)

@@ -62,11 +62,19 @@ void TVolumeSlider::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), kBackground);
 
+    // The track is laid on whole device pixels with a frame of whole device pixels: a logical
+    // rectangle at a fractional scale leaves a row of the track's light fill outside its frame.
     const int top = (height() - kTrackHeight) / 2;
     const QRect track(kThumbWidth / 2, top, width() - kThumbWidth, kTrackHeight);
-    painter.fillRect(track, kTrack);
-    painter.setPen(kTrackFrame);
-    painter.drawRect(track.adjusted(0, 0, -1, -1));
+    const qreal scale = painter.device()->devicePixelRatioF();
+    const QRect device(QPoint(qRound(track.left() * scale), qRound(track.top() * scale)),
+                       QPoint(qRound((track.right() + 1) * scale) - 1, qRound((track.bottom() + 1) * scale) - 1));
+    const int frame = qMax(1, qRound(scale));
+    painter.save();
+    painter.setWorldTransform(QTransform::fromScale(1.0 / scale, 1.0 / scale) * painter.worldTransform());
+    painter.fillRect(device, kTrackFrame);
+    painter.fillRect(device.adjusted(frame, frame, -frame, -frame), kTrack);
+    painter.restore();
 
     const QRect thumb = thumbRect(sliderPosition());
     const bool hot = isSliderDown() || (underMouse() && isEnabled());

@@ -3,20 +3,25 @@
 #include "checklistbox.h"
 #include "hotzone.h"
 #include "htmllabel.h"
+#include "mainlayout.h"
 #include "onlinefakes.h"
 #include "playbackcontroller.h"
 #include "recordinglist.h"
 #include "testparts.h"
 #include "u_main.h"
+#include "volumeslider.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 class TestMainWindow : public QObject
 {
@@ -66,6 +71,12 @@ private:
                 QTest::keyClick(w.windowHandle(), Qt::Key_Up);
             else if (key == "Home")
                 QTest::keyClick(w.windowHandle(), Qt::Key_Home);
+            else if (key == "End")
+                QTest::keyClick(w.windowHandle(), Qt::Key_End);
+            else if (key == "PageDown")
+                QTest::keyClick(w.windowHandle(), Qt::Key_PageDown);
+            else if (key == "PageUp")
+                QTest::keyClick(w.windowHandle(), Qt::Key_PageUp);
             else if (key == "Space")
                 QTest::keyClick(w.windowHandle(), Qt::Key_Space);
             else if (key == "Return")
@@ -99,6 +110,8 @@ private slots:
         touch("Recordings/Aft Overhead Panel/Lesson 2.mp3");
         touch("Recordings/Aft Overhead Panel/<i>Odd &amp; Title.mp3");
         touch("Recordings/Center Console Panel/Radios.MP3");
+        for (int i = 1; i <= 40; ++i)
+            touch(QString("Recordings/Forward Overhead Panel/Step %1.mp3").arg(i, 2, 10, QChar('0')));
     }
 
     void windowIsFixedFramelessAndTitled()
@@ -247,27 +260,41 @@ private slots:
         QCOMPARE(playerOf(*w)->log.join(' '), log.arg(w->recordings()->title(0)));
     }
 
-    // With nothing highlighted, the first key lands on the first recording, as a user expects.
+    // With nothing highlighted, the keys act as in any list: Space does nothing, the moves
+    // start from the top (End from the bottom).
     void firstKeyLandsOnTheFirstRecording_data()
     {
+        QTest::addColumn<bool>("longList");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<int>("selected");
         QTest::addColumn<QString>("checked");
-        QTest::newRow("down") << "Down" << 0 << "";
-        QTest::newRow("down twice") << "Down Down" << 1 << "";
-        QTest::newRow("up") << "Up" << 0 << "";
-        QTest::newRow("home") << "Home" << 0 << "";
-        QTest::newRow("space") << "Space" << 0 << "0";
-        QTest::newRow("space twice") << "Space Space" << 0 << "";
-        QTest::newRow("back from the slider, then down") << "Tab Backtab Down" << 0 << "";
-        QTest::newRow("back from the slider, then space") << "Tab Backtab Space" << 0 << "0";
+        // clang-format off
+        QTest::newRow("down")                             << false << "Down"              << 0  << "";
+        QTest::newRow("down twice")                       << false << "Down Down"         << 1  << "";
+        QTest::newRow("up")                               << false << "Up"                << 0  << "";
+        QTest::newRow("home")                             << false << "Home"              << 0  << "";
+        QTest::newRow("end")                              << false << "End"               << 1  << "";
+        QTest::newRow("space")                            << false << "Space"             << -1 << "";
+        QTest::newRow("space twice")                      << false << "Space Space"       << -1 << "";
+        QTest::newRow("space, then down and space")       << false << "Space Down Space"  << 0  << "0";
+        QTest::newRow("back from the slider, then down")  << false << "Tab Backtab Down"  << 0  << "";
+        QTest::newRow("back from the slider, then space") << false << "Tab Backtab Space" << -1 << "";
+        QTest::newRow("long list: end")                   << true  << "End"               << 39 << "";
+        QTest::newRow("long list: end, then space")       << true  << "End Space"         << 39 << "39";
+        QTest::newRow("long list: page down")             << true  << "PageDown"          << 19 << "";
+        QTest::newRow("long list: home, then page down")  << true  << "Home PageDown"     << 19 << "";
+        QTest::newRow("long list: page up")               << true  << "PageUp"            << 0  << "";
+        // clang-format on
     }
     void firstKeyLandsOnTheFirstRecording()
     {
+        QFETCH(bool, longList);
         QFETCH(QString, keys);
         QFETCH(int, selected);
         QFETCH(QString, checked);
         auto w = makeWindow();
+        if (longList)
+            w->btnFWDOverheadMouseUp();
         QApplication::setActiveWindow(w.get());
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->checkList()));
@@ -407,6 +434,97 @@ private slots:
         QVERIFY(!w->recordings()->IsItemChecked(1));
     }
 
+    // The check box keeps its place beside the title and its size at every scale: painted at
+    // 1.5x or 2x, the item looks like the 1x item enlarged.
+    void checkBoxSitsBesideItsTitleAtEveryScale_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("1x") << 1.0;
+        QTest::newRow("1.25x") << 1.25;
+        QTest::newRow("1.5x") << 1.5;
+        QTest::newRow("2x") << 2.0;
+        QTest::newRow("3x") << 3.0;
+    }
+    void checkBoxSitsBesideItsTitleAtEveryScale()
+    {
+        QFETCH(qreal, scale);
+        // Where the box's frame and the title's ink lie, in logical pixels of the item.
+        const auto measure = [](qreal scale) {
+            TRecordingList list;
+            list.setRecordings({{"Hydraulic Engine Pumps", "/x.mp3"}});
+            TCheckListDelegate delegate;
+            QStyleOptionViewItem option;
+            option.rect = QRect(0, 0, 300, TCheckListDelegate::kItemHeight);
+            option.font = mainlayout::makeFont(mainlayout::kListFont);
+            QImage image((QSizeF(option.rect.size()) * scale).toSize(), QImage::Format_RGB32);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            delegate.paint(&painter, option, list.index(0));
+            painter.end();
+            // The box's frame: the dark rows in the box's column; the title's ink: any dark
+            // pixel right of the box.
+            const int boxColumn = qRound(10 * scale);
+            int boxTop = -1, boxBottom = -1, inkTop = -1, inkBottom = -1;
+            for (int y = 0; y < image.height(); ++y) {
+                if (qGray(image.pixel(boxColumn, y)) < 160) {
+                    boxTop = boxTop < 0 ? y : boxTop;
+                    boxBottom = y;
+                }
+                for (int x = qRound(24 * scale); x < image.width(); ++x) {
+                    if (qGray(image.pixel(x, y)) < 160) {
+                        inkTop = inkTop < 0 ? y : inkTop;
+                        inkBottom = y;
+                        break;
+                    }
+                }
+            }
+            return std::array<qreal, 3>{(boxBottom + 1 - boxTop) / scale, (boxTop + boxBottom + 1) / 2.0 / scale,
+                                        (inkTop + inkBottom + 1) / 2.0 / scale};
+        };
+        const auto one = measure(1.0);
+        const auto scaled = measure(scale);
+        // Within one device pixel of the 1x item enlarged (and a little for the font's hinting).
+        const qreal slack = 1.0 / scale + 0.25;
+        QVERIFY2(qAbs(scaled[0] - one[0]) <= slack,
+                 qPrintable(QString("box height %1, at 1x %2").arg(scaled[0]).arg(one[0])));
+        const qreal besides = scaled[1] - scaled[2], besidesAtOne = one[1] - one[2];
+        QVERIFY2(qAbs(besides - besidesAtOne) <= slack,
+                 qPrintable(QString("box centre %1 from the title's, at 1x %2").arg(besides).arg(besidesAtOne)));
+    }
+
+    // The volume track's light fill lies inside its dark frame at every scale: no light row
+    // above or below it.
+    void volumeTrackStaysInsideItsFrame_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("1x") << 1.0;
+        QTest::newRow("1.25x") << 1.25;
+        QTest::newRow("1.5x") << 1.5;
+        QTest::newRow("1.75x") << 1.75;
+        QTest::newRow("2x") << 2.0;
+    }
+    void volumeTrackStaysInsideItsFrame()
+    {
+        QFETCH(qreal, scale);
+        TVolumeSlider slider("tbVolume", nullptr);
+        slider.resize(mainlayout::kVolumeRect.size());
+        QImage image((QSizeF(slider.size()) * scale).toSize(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
+        slider.render(&image);
+        const QColor background = mainlayout::kVolumeColour;
+        for (const int x : {qRound(20 * scale), qRound(120 * scale)}) {
+            QList<QRgb> column;
+            for (int y = 0; y < image.height(); ++y)
+                if (image.pixel(x, y) != background.rgb())
+                    column << image.pixel(x, y);
+            QVERIFY(column.size() >= 3);
+            QCOMPARE(QColor(column.first()), QColor(0x33, 0x33, 0x33));
+            QCOMPARE(QColor(column.last()), QColor(0x33, 0x33, 0x33));
+            QVERIFY(column.contains(QColor(0xC8, 0xC8, 0xC8).rgb()));
+        }
+    }
+
     void clickOnCheckBoxTogglesIt()
     {
         auto w = makeWindow();
@@ -422,6 +540,52 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
         QCOMPARE(w->recordings()->selectedRow(), 1);
         QVERIFY(!w->recordings()->IsItemChecked(1));
+    }
+
+    // A press on an item's box also highlights the item, so that Space, Return and a double
+    // click then act on the item whose box was clicked.
+    void clickOnCheckBoxHighlightsItsItem()
+    {
+        auto w = makeWindow();
+        TCheckListBox *list = w->checkList();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const auto boxOf = [&](int row) {
+            return TCheckListDelegate::checkBoxRect(list->visualRect(w->recordings()->index(row))).center();
+        };
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(w->recordings()->index(0)).center());
+        QCOMPARE(w->recordings()->selectedRow(), 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, boxOf(1));
+        QCOMPARE(w->recordings()->selectedRow(), 1);
+        QVERIFY(w->recordings()->IsItemChecked(1));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Space);
+        QVERIFY(!w->recordings()->IsItemChecked(1));
+        QVERIFY(!w->recordings()->IsItemChecked(0));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, boxOf(0));
+        QCOMPARE(playerOf(*w)->log, QStringList{"open:" + w->recordings()->title(0)});
+    }
+
+    // Each item carries its full title as its tooltip and its accessible name, however
+    // narrow the list is.
+    void itemsTellTheirFullTitles()
+    {
+        auto w = makeWindow();
+        TCheckListBox *list = w->checkList();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QString title = w->recordings()->title(1);
+        const QRect item = list->visualRect(w->recordings()->index(1));
+        QHelpEvent help(QEvent::ToolTip, item.center(), list->viewport()->mapToGlobal(item.center()));
+        QApplication::sendEvent(list->viewport(), &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), title);
+        QToolTip::hideText();
+        QAccessibleInterface *view = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(view);
+        QAccessibleInterface *child = nullptr;
+        for (int i = 0; i < view->childCount() && !child; ++i)
+            if (view->child(i)->text(QAccessible::Name) == title)
+                child = view->child(i);
+        QVERIFY2(child, qPrintable(title));
     }
 
     void onlyTheBackgroundStartsADrag()
