@@ -561,9 +561,14 @@ void TGstPlayer::stop()
 
 void TGstPlayer::setVolume(int volume)
 {
-    m_volume = qBound(0, volume, 100);
+    volume = qBound(0, volume, 100);
+    if (volume == m_volume)
+        return;
+    m_volume = volume;
     if (m_volumeElement)
         g_object_set(m_volumeElement, "volume", gainFor(m_volume), nullptr);
+    QMetaObject::invokeMethod(
+        this, [this, volume] { emit volumeChanged(volume); }, Qt::QueuedConnection);
 }
 
 qint64 TGstPlayer::position() const

@@ -37,7 +37,15 @@ public:
     void pause() override { }
     void stop() override { }
     int volume() const override { return m_volume; }
-    void setVolume(int volume) override { m_volume = qBound(0, volume, 100); }
+    void setVolume(int volume) override
+    {
+        volume = qBound(0, volume, 100);
+        if (volume == m_volume)
+            return;
+        m_volume = volume;
+        QMetaObject::invokeMethod(
+            this, [this, volume] { emit volumeChanged(volume); }, Qt::QueuedConnection);
+    }
     qint64 position() const override { return 0; }
     qint64 duration() const override { return 0; }
     void setPosition(qint64) override { }

@@ -63,7 +63,14 @@ public:
         queueState(Stopped);
     }
     int volume() const override { return m_volume; }
-    void setVolume(int volume) override { m_volume = qBound(0, volume, 100); }
+    void setVolume(int volume) override
+    {
+        volume = qBound(0, volume, 100);
+        if (volume == m_volume)
+            return;
+        m_volume = volume;
+        m_pending << [this, volume] { emit volumeChanged(volume); };
+    }
 
     qint64 position() const override { return m_position; }
     qint64 duration() const override { return m_duration; }
