@@ -39,7 +39,7 @@ int main(int argc, char *argv[])
     QObject::connect(&frmMain, &TfrmMain::closed, &app, &QApplication::quit);
     frmMain.show();
     // The desktop's media controls and the media keys reach the window over the session bus.
-    TMainMediaControls controls(frmMain);
+    TMainMediaControls controls(*frmMain.playback(), *frmMain.mediaPlayer(), *frmMain.recordings(), &frmMain);
     desktop::TMprisService mpris(controls, bus);
     mpris.start();
 

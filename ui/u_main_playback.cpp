@@ -162,6 +162,7 @@ void TfrmMain::setupPlayback()
     volume->setGeometry(kVolumeRect);
     volume->setAccessibleName(QStringLiteral("Volume"));
     connect(volume, &TVolumeSlider::changing, this, &TfrmMain::tbVolumeChanging);
+    connect(WindowsMediaPlayer, &IMediaPlayer::volumeChanged, volume, &QSlider::setValue);
     tbVolume = volume;
 
     lbStatus = new THTMLabel(QStringLiteral("lbStatus"), this);
