@@ -42,6 +42,12 @@ int main(int argc, char *argv[])
     TMainMediaControls controls(*frmMain.playback(), *frmMain.mediaPlayer(), *frmMain.recordings(), &frmMain);
     desktop::TMprisService mpris(controls, bus);
     mpris.start();
+    // A close that waits for the address lookup leaves nothing behind on the desktop: the lesson
+    // stops and the player goes, so that a new start opens a window of its own.
+    QObject::connect(&frmMain, &TfrmMain::closeDeferred, &mpris, [&controls, &mpris] {
+        controls.stop();
+        mpris.withdraw();
+    });
 
     return app.exec();
 }

@@ -59,6 +59,16 @@ bool TMprisService::start()
     return true;
 }
 
+void TMprisService::withdraw()
+{
+    if (!m_published)
+        return;
+    m_published = false;
+    m_bus.unregisterObject(QString::fromLatin1(kObjectPath));
+    if (QDBusConnectionInterface *bus = m_bus.interface())
+        bus->unregisterService(QString::fromLatin1(kBusName));
+}
+
 QVariantMap TMprisService::playerSnapshot() const
 {
     QVariantMap s;

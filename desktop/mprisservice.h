@@ -28,6 +28,9 @@ public:
     // Registers the player object and, if this process does not hold it yet, the bus name.
     // False without a bus, or when another process holds the name.
     bool start();
+    // Takes the player object off the bus and gives up the bus name: the desktop no longer
+    // shows the player, and a new copy may take the name.
+    void withdraw();
     bool isPublished() const { return m_published; }
 
 private:

@@ -273,6 +273,20 @@ private slots:
         QDBusConnection::disconnectFromBus(QStringLiteral("fresh"));
     }
 
+    // A withdrawn player is gone from the desktop and its name is free for a new copy.
+    void withdrawnPlayerLeavesTheNameFree()
+    {
+        m_service->withdraw();
+        QVERIFY(!m_service->isPublished());
+        QCOMPARE(playerctl({"-l"}), QString());
+        emit m_controls->changed(); // nothing is announced from a withdrawn player
+        QCoreApplication::processEvents();
+        QDBusConnection fresh = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fresh"));
+        QCOMPARE(desktop::ClaimOrRaise(fresh), desktop::TClaim::First);
+        QDBusConnection::disconnectFromBus(QStringLiteral("fresh"));
+        QVERIFY(m_controls->calls.isEmpty());
+    }
+
 public slots:
     void onPropertiesChanged(const QDBusMessage &message)
     {
