@@ -16,12 +16,13 @@
 int main(int argc, char *argv[])
 {
     artcache::Preload();
+    const QVariantMap launcher = desktop::LauncherActivation();
     TApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
     // One copy at a time on a desktop session: a second start raises the first one's window.
     const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (desktop::ClaimOrRaise(bus) == desktop::TClaim::AlreadyRunning)
-        return 0;
+    if (desktop::ClaimName(bus) == desktop::TClaim::AlreadyRunning)
+        return desktop::HandOver(bus, launcher);
 
     // The program's own parts: the audio player, libcurl downloads from the maker's site, the
     // desktop's opener for links and message boxes on screen.

@@ -1,5 +1,6 @@
 #include "mprisservice.h"
 
+#include "applicationadaptor.h"
 #include "mediacontrols.h"
 #include "mprisadaptors.h"
 
@@ -23,6 +24,7 @@ TMprisService::TMprisService(IMediaControls &controls, QDBusConnection bus, QObj
 {
     m_root = new TMprisRootAdaptor(controls, this);
     m_player = new TMprisPlayerAdaptor(controls, this);
+    new TApplicationAdaptor(controls, this);
     connect(&controls, &IMediaControls::changed, this, &TMprisService::scheduleAnnouncement);
     connect(&controls, &IMediaControls::seeked, this, [this](qint64 ms) {
         if (m_published)

@@ -14,6 +14,8 @@ class TMprisRootAdaptor;
 // The bus name every copy of the program asks for; the one that holds it is "the" player.
 inline constexpr const char *kBusName = "org.mpris.MediaPlayer2.sondrel";
 inline constexpr const char *kObjectPath = "/org/mpris/MediaPlayer2";
+// The object also answers this interface's Activate, with which a second start hands over.
+inline constexpr const char *kApplicationInterface = "org.freedesktop.Application";
 
 // Publishes the player on a session bus as a media player the desktop's controls and media
 // keys can drive, and tells them when something they show changes. Without a bus it does

@@ -4,6 +4,7 @@
 #include "mediaplayer.h"
 #include "playbackcontroller.h"
 #include "recordinglist.h"
+#include "startupnotice.h"
 
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -154,8 +155,9 @@ void TMainMediaControls::setVolume(int volume)
     m_playback.setVolume(volume);
 }
 
-void TMainMediaControls::raise()
+void TMainMediaControls::raise(const QString &startupId)
 {
+    desktop::CompleteStartup(startupId);
     // A window hidden by a close request stays hidden: the program is on its way out.
     if (!m_window || !m_window->isVisible())
         return;

@@ -43,9 +43,10 @@ public:
     int volume() const override;
     void setVolume(int volume) override;
 
-    // Restores the window from the taskbar, puts it on top and gives it the focus; a window
-    // hidden by a close request stays hidden.
-    void raise() override;
+    // Completes the launcher's startup notification, if any, and restores the window from the
+    // taskbar, puts it on top and gives it the focus; a window hidden by a close request stays
+    // hidden.
+    void raise(const QString &startupId = {}) override;
     // Asks the window to close, as its Exit does.
     void quit() override;
 
