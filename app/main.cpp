@@ -6,6 +6,7 @@
 #include "mprisservice.h"
 #include "singleinstance.h"
 #include "tapplication.h"
+#include "terminal.h"
 #include "u_imageviewer.h"
 #include "u_main.h"
 #include "urlopener.h"
@@ -15,9 +16,13 @@
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> answered = AnswerOnTerminal(argc, argv))
+        return *answered;
     artcache::Preload();
     const QVariantMap launcher = desktop::LauncherActivation();
+    std::optional<TDisplayCheck> displayCheck(std::in_place);
     TApplication app(argc, argv);
+    displayCheck.reset();
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
     // One copy at a time on a desktop session: a second start raises the first one's window.
     const QDBusConnection bus = QDBusConnection::sessionBus();
