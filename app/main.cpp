@@ -6,6 +6,7 @@
 #include "mprisservice.h"
 #include "singleinstance.h"
 #include "tapplication.h"
+#include "terminal.h"
 #include "u_imageviewer.h"
 #include "u_main.h"
 #include "urlopener.h"
@@ -15,13 +16,18 @@
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> answered = AnswerOnTerminal(argc, argv))
+        return *answered;
     artcache::Preload();
+    const QVariantMap launcher = desktop::LauncherActivation();
+    std::optional<TDisplayCheck> displayCheck(std::in_place);
     TApplication app(argc, argv);
+    displayCheck.reset();
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
     // One copy at a time on a desktop session: a second start raises the first one's window.
     const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (desktop::ClaimOrRaise(bus) == desktop::TClaim::AlreadyRunning)
-        return 0;
+    if (desktop::ClaimName(bus) == desktop::TClaim::AlreadyRunning)
+        return desktop::HandOver(bus, launcher);
 
     // The program's own parts: the audio player, libcurl downloads from the maker's site, the
     // desktop's opener for links and message boxes on screen.
@@ -39,9 +45,15 @@ int main(int argc, char *argv[])
     QObject::connect(&frmMain, &TfrmMain::closed, &app, &QApplication::quit);
     frmMain.show();
     // The desktop's media controls and the media keys reach the window over the session bus.
-    TMainMediaControls controls(frmMain);
+    TMainMediaControls controls(*frmMain.playback(), *frmMain.mediaPlayer(), *frmMain.recordings(), &frmMain);
     desktop::TMprisService mpris(controls, bus);
     mpris.start();
+    // A close that waits for the address lookup leaves nothing behind on the desktop: the lesson
+    // stops and the player goes, so that a new start opens a window of its own.
+    QObject::connect(&frmMain, &TfrmMain::closeDeferred, &mpris, [&controls, &mpris] {
+        controls.stop();
+        mpris.withdraw();
+    });
 
     return app.exec();
 }

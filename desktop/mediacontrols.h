@@ -53,8 +53,10 @@ public:
     // `volume` lies within 0..100.
     virtual void setVolume(int volume) = 0;
 
-    // Brings the program's window to the front.
-    virtual void raise() = 0;
+    // Brings the program's window to the front. `startupId` names the launcher's startup
+    // notification of a second start that handed over to this copy (an X11 startup id or a
+    // Wayland activation token), which the raise completes; empty when there is none.
+    virtual void raise(const QString &startupId = {}) = 0;
     // A close request, as the window's own Exit.
     virtual void quit() = 0;
 

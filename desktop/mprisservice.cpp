@@ -1,5 +1,6 @@
 #include "mprisservice.h"
 
+#include "applicationadaptor.h"
 #include "mediacontrols.h"
 #include "mprisadaptors.h"
 
@@ -23,6 +24,7 @@ TMprisService::TMprisService(IMediaControls &controls, QDBusConnection bus, QObj
 {
     m_root = new TMprisRootAdaptor(controls, this);
     m_player = new TMprisPlayerAdaptor(controls, this);
+    new TApplicationAdaptor(controls, this);
     connect(&controls, &IMediaControls::changed, this, &TMprisService::scheduleAnnouncement);
     connect(&controls, &IMediaControls::seeked, this, [this](qint64 ms) {
         if (m_published)
@@ -57,6 +59,16 @@ bool TMprisService::start()
     m_published = true;
     m_announced = playerSnapshot();
     return true;
+}
+
+void TMprisService::withdraw()
+{
+    if (!m_published)
+        return;
+    m_published = false;
+    m_bus.unregisterObject(QString::fromLatin1(kObjectPath));
+    if (QDBusConnectionInterface *bus = m_bus.interface())
+        bus->unregisterService(QString::fromLatin1(kBusName));
 }
 
 QVariantMap TMprisService::playerSnapshot() const

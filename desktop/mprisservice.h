@@ -14,6 +14,8 @@ class TMprisRootAdaptor;
 // The bus name every copy of the program asks for; the one that holds it is "the" player.
 inline constexpr const char *kBusName = "org.mpris.MediaPlayer2.sondrel";
 inline constexpr const char *kObjectPath = "/org/mpris/MediaPlayer2";
+// The object also answers this interface's Activate, with which a second start hands over.
+inline constexpr const char *kApplicationInterface = "org.freedesktop.Application";
 
 // Publishes the player on a session bus as a media player the desktop's controls and media
 // keys can drive, and tells them when something they show changes. Without a bus it does
@@ -28,6 +30,9 @@ public:
     // Registers the player object and, if this process does not hold it yet, the bus name.
     // False without a bus, or when another process holds the name.
     bool start();
+    // Takes the player object off the bus and gives up the bus name: the desktop no longer
+    // shows the player, and a new copy may take the name.
+    void withdraw();
     bool isPublished() const { return m_published; }
 
 private:

@@ -567,7 +567,8 @@ void TGstPlayer::setVolume(int volume)
     m_volume = volume;
     if (m_volumeElement)
         g_object_set(m_volumeElement, "volume", gainFor(m_volume), nullptr);
-    emit volumeChanged(m_volume);
+    QMetaObject::invokeMethod(
+        this, [this, volume] { emit volumeChanged(volume); }, Qt::QueuedConnection);
 }
 
 qint64 TGstPlayer::position() const

@@ -55,6 +55,7 @@ public:
     // Volume on a 0..100 scale; 50 until it is set.
     virtual int volume() const = 0;
     // Takes effect at once, also for the recording that is playing; values are clamped to 0..100.
+    // Reports volumeChanged when the volume changes.
     virtual void setVolume(int volume) = 0;
 
     // Position in the current recording in milliseconds; 0 when nothing is loaded.
@@ -89,6 +90,6 @@ signals:
     void seeked(qint64 ms);
     // setRate changed the speed to `rate`.
     void rateChange(double rate);
-    // setVolume changed the volume to `volume`.
+    // setVolume changed the volume to `volume` (0..100).
     void volumeChanged(int volume);
 };

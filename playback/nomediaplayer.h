@@ -43,7 +43,8 @@ public:
         if (volume == m_volume)
             return;
         m_volume = volume;
-        emit volumeChanged(m_volume);
+        QMetaObject::invokeMethod(
+            this, [this, volume] { emit volumeChanged(volume); }, Qt::QueuedConnection);
     }
     qint64 position() const override { return 0; }
     qint64 duration() const override { return 0; }

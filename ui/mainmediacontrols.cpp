@@ -4,37 +4,41 @@
 #include "mediaplayer.h"
 #include "playbackcontroller.h"
 #include "recordinglist.h"
-#include "u_main.h"
+#include "startupnotice.h"
 
 #include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QWidget>
 
-TMainMediaControls::TMainMediaControls(TfrmMain &window, QObject *parent)
-    : TWindowControls(&window, parent)
+TMainMediaControls::TMainMediaControls(TPlaybackController &playback, IMediaPlayer &player, TRecordingList &list,
+                                       QWidget *window, QObject *parent)
+    : IMediaControls(parent)
+    , m_playback(playback)
+    , m_player(player)
+    , m_list(list)
     , m_window(window)
 {
-    IMediaPlayer *player = window.mediaPlayer();
     // Whatever the desktop shows may have changed: the service sends only what did.
-    connect(player, &IMediaPlayer::playStateChange, this, &IMediaControls::changed);
-    connect(player, &IMediaPlayer::statusChange, this, &IMediaControls::changed);
-    connect(player, &IMediaPlayer::rateChange, this, &IMediaControls::changed);
-    connect(player, &IMediaPlayer::seeked, this, &IMediaControls::seeked);
-    connect(&window, &TfrmMain::volumeChanged, this, &IMediaControls::changed);
+    connect(&player, &IMediaPlayer::playStateChange, this, &IMediaControls::changed);
+    connect(&player, &IMediaPlayer::statusChange, this, &IMediaControls::changed);
+    connect(&player, &IMediaPlayer::rateChange, this, &IMediaControls::changed);
+    connect(&player, &IMediaPlayer::volumeChanged, this, &IMediaControls::changed);
+    connect(&player, &IMediaPlayer::seeked, this, &IMediaControls::seeked);
     // The checked recordings decide whether there is a next one.
-    TRecordingList *list = window.recordings();
-    connect(list, &QAbstractItemModel::dataChanged, this, &IMediaControls::changed);
-    connect(list, &QAbstractItemModel::modelReset, this, &IMediaControls::changed);
-    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, &IMediaControls::changed);
+    connect(&list, &QAbstractItemModel::dataChanged, this, &IMediaControls::changed);
+    connect(&list, &QAbstractItemModel::modelReset, this, &IMediaControls::changed);
+    connect(list.selectionModel(), &QItemSelectionModel::currentChanged, this, &IMediaControls::changed);
 }
 
 bool TMainMediaControls::hasRecording() const
 {
-    const IMediaPlayer::PlayState state = m_window.mediaPlayer()->playState();
+    const IMediaPlayer::PlayState state = m_player.playState();
     return state == IMediaPlayer::Playing || state == IMediaPlayer::Paused || state == IMediaPlayer::Transitioning;
 }
 
 IMediaControls::TStatus TMainMediaControls::playbackStatus() const
 {
-    switch (m_window.mediaPlayer()->playState()) {
+    switch (m_player.playState()) {
     case IMediaPlayer::Playing:
     case IMediaPlayer::Transitioning:
         return TStatus::Playing;
@@ -49,20 +53,18 @@ IMediaControls::TTrack TMainMediaControls::currentTrack() const
 {
     if (!hasRecording())
         return {};
-    const IMediaPlayer *player = m_window.mediaPlayer();
-    return {player->URL(), RecordingTitle(QFileInfo(player->URL()).fileName()), player->duration()};
+    return {m_player.URL(), RecordingTitle(QFileInfo(m_player.URL()).fileName()), m_player.duration()};
 }
 
 qint64 TMainMediaControls::position() const
 {
-    return hasRecording() ? m_window.mediaPlayer()->position() : 0;
+    return hasRecording() ? m_player.position() : 0;
 }
 
 bool TMainMediaControls::canPlay() const
 {
     // Play resumes a pause, starts the checked recordings or the highlighted one.
-    const TRecordingList *list = m_window.recordings();
-    return playbackStatus() == TStatus::Paused || list->selectedRow() >= 0 || list->hasChecked();
+    return playbackStatus() == TStatus::Paused || m_list.selectedRow() >= 0 || m_list.hasChecked();
 }
 
 bool TMainMediaControls::canPause() const
@@ -72,12 +74,12 @@ bool TMainMediaControls::canPause() const
 
 bool TMainMediaControls::canSeek() const
 {
-    return hasRecording() && m_window.mediaPlayer()->duration() > 0;
+    return hasRecording() && m_player.duration() > 0;
 }
 
 bool TMainMediaControls::canGoNext() const
 {
-    return m_window.playback()->hasNextChecked();
+    return m_playback.hasNextChecked();
 }
 
 bool TMainMediaControls::canGoPrevious() const
@@ -90,15 +92,15 @@ void TMainMediaControls::play()
     if (playbackStatus() == TStatus::Playing)
         return;
     if (playbackStatus() == TStatus::Paused)
-        m_window.btnPauseMouseUp(); // resumes, and a paused run goes on
+        m_playback.pause(); // as the Pause button: resumes, and a paused run goes on
     else
-        m_window.btnPlayMouseUp();
+        m_playback.play();
 }
 
 void TMainMediaControls::pause()
 {
     if (playbackStatus() == TStatus::Playing)
-        m_window.btnPauseMouseUp();
+        m_playback.pause();
 }
 
 void TMainMediaControls::playPause()
@@ -111,43 +113,62 @@ void TMainMediaControls::playPause()
 
 void TMainMediaControls::stop()
 {
-    m_window.btnStopMouseUp();
+    m_playback.stop();
 }
 
 void TMainMediaControls::next()
 {
     if (canGoNext())
-        m_window.playback()->playNextChecked();
+        m_playback.playNextChecked();
 }
 
 void TMainMediaControls::previous()
 {
     if (canGoPrevious())
-        m_window.mediaPlayer()->setPosition(0);
+        m_player.setPosition(0);
 }
 
 void TMainMediaControls::setPosition(qint64 ms)
 {
     if (hasRecording())
-        m_window.mediaPlayer()->setPosition(ms);
+        m_player.setPosition(ms);
 }
 
 double TMainMediaControls::rate() const
 {
-    return m_window.mediaPlayer()->rate();
+    return m_player.rate();
 }
 
 void TMainMediaControls::setRate(double rate)
 {
-    m_window.mediaPlayer()->setRate(rate);
+    m_player.setRate(rate);
 }
 
 int TMainMediaControls::volume() const
 {
-    return m_window.mediaPlayer()->volume();
+    return m_player.volume();
 }
 
 void TMainMediaControls::setVolume(int volume)
 {
-    m_window.setVolume(volume);
+    // The slider and the status hear the player's report, as the desktop does.
+    m_playback.setVolume(volume);
+}
+
+void TMainMediaControls::raise(const QString &startupId)
+{
+    desktop::CompleteStartup(startupId);
+    // A window hidden by a close request stays hidden: the program is on its way out.
+    if (!m_window || !m_window->isVisible())
+        return;
+    m_window->setWindowState((m_window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void TMainMediaControls::quit()
+{
+    if (m_window)
+        m_window->close();
 }

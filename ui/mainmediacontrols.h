@@ -1,18 +1,24 @@
 #pragma once
 
-#include "windowcontrols.h"
+#include "mediacontrols.h"
 
-class TfrmMain;
+#include <QPointer>
 
-// What the desktop's media controls and media keys reach of the main window: its player, its
-// run over the checked recordings and its volume slider. Each action is the one the window's own
+class IMediaPlayer;
+class QWidget;
+class TPlaybackController;
+class TRecordingList;
+
+// What the desktop's media controls and media keys reach of the program: its player, the run
+// over the checked recordings and the main window. Each action is the one the window's own
 // controls have: Play is the Play button, Next the next checked recording of a run, Previous the
-// start of the recording that plays.
-class TMainMediaControls : public desktop::TWindowControls
+// start of the recording that plays; Raise and Quit act on the window.
+class TMainMediaControls : public IMediaControls
 {
     Q_OBJECT
 public:
-    explicit TMainMediaControls(TfrmMain &window, QObject *parent = nullptr);
+    TMainMediaControls(TPlaybackController &playback, IMediaPlayer &player, TRecordingList &list, QWidget *window,
+                       QObject *parent = nullptr);
 
     TStatus playbackStatus() const override;
     TTrack currentTrack() const override;
@@ -37,8 +43,18 @@ public:
     int volume() const override;
     void setVolume(int volume) override;
 
+    // Completes the launcher's startup notification, if any, and restores the window from the
+    // taskbar, puts it on top and gives it the focus; a window hidden by a close request stays
+    // hidden.
+    void raise(const QString &startupId = {}) override;
+    // Asks the window to close, as its Exit does.
+    void quit() override;
+
 private:
     bool hasRecording() const;
 
-    TfrmMain &m_window;
+    TPlaybackController &m_playback;
+    IMediaPlayer &m_player;
+    TRecordingList &m_list;
+    QPointer<QWidget> m_window;
 };

@@ -182,6 +182,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     FormCloseQuery(canClose);
     if (!canClose) {
         event->ignore();
+        emit closeDeferred();
         return;
     }
     event->accept();

@@ -54,6 +54,8 @@ public:
 signals:
     // The window has really closed (not merely hidden); the program ends.
     void closed();
+    // A close request hid the window but waits for the address lookup to end.
+    void closeDeferred();
     // The player's volume changed, from the slider or from outside.
     void volumeChanged(int volume);
 

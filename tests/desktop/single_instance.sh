@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # One copy at a time: on a private session bus a second start raises the first copy's window
-# (here restored from the taskbar) and ends with status 0, and the desktop's Quit closes it;
-# with no session bus both run.
-# Usage: single_instance.sh <program>
+# (here restored from the taskbar), which completes the second start's startup notification,
+# and ends with status 0; a first copy that does not answer makes the second say so and fail;
+# the desktop's Quit closes the first copy; with no session bus both run.
+# Usage: single_instance.sh <program> <startup message listener>
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
 in_virtual_x 1280x1024 "$@"
-program=$1
+program=$1 listener=$2
 work=$(mktemp -d)
-busPid="" wmPid="" second=""
+busPid="" wmPid="" second="" listenerPid=""
 cleanup() {
+  [[ -n ${pid:-} ]] && kill -CONT "$pid" 2>/dev/null || true
   stop_program
+  [[ -n $listenerPid ]] && kill "$listenerPid" 2>/dev/null || true
   [[ -n $second ]] && kill "$second" 2>/dev/null || true
   [[ -n $wmPid ]] && kill "$wmPid" 2>/dev/null || true
   [[ -n $busPid ]] && kill "$busPid" 2>/dev/null || true
@@ -35,9 +38,12 @@ start_agreed "$work/app/sondrel"
 first=$win
 xdotool windowminimize --sync "$first"
 [[ $(map_state "$first") != IsViewable ]] || fail "the window did not minimise"
+# As a launcher starts it: with a startup notification, which the first copy completes.
+"$listener" >"$work/startup.log" & listenerPid=$!
+for _ in $(seq 50); do grep -q listening "$work/startup.log" && break; sleep 0.1; done
 start=$(date +%s%N)
 status=0
-(cd / && timeout 20 "$work/app/sondrel") >>"$work/program.log" 2>&1 || status=$?
+(cd / && DESKTOP_STARTUP_ID=sondrel-test-1_TIME0 timeout 20 "$work/app/sondrel") >>"$work/program.log" 2>&1 || status=$?
 elapsed=$((($(date +%s%N) - start) / 1000000))
 [[ $status == 0 ]] || fail "the second start ended with status $status"
 kill -0 "$pid" 2>/dev/null || fail "the first copy is gone"
@@ -45,7 +51,20 @@ for _ in $(seq 50); do [[ $(map_state "$first") == IsViewable ]] && break; sleep
 [[ $(map_state "$first") == IsViewable ]] || fail "the first copy's window was not raised"
 [[ $(xdotool getactivewindow) == "$first" ]] || fail "the raised window did not get the focus"
 [[ $(xdotool search --onlyvisible --name '^Sondrel$' | wc -l) == 1 ]] || fail "a second window appeared"
-echo "second start: status 0 after ${elapsed} ms, first window raised"
+for _ in $(seq 20); do grep -q 'remove: ID=' "$work/startup.log" && break; sleep 0.1; done
+grep -qx 'remove: ID="sondrel-test-1_TIME0"' "$work/startup.log" ||
+  { cat "$work/startup.log"; fail "the second start's startup notification was left open"; }
+kill "$listenerPid"; listenerPid=""
+echo "second start: status 0 after ${elapsed} ms, first window raised, startup notification completed"
+
+# A first copy that does not answer: the second says so and fails.
+kill -STOP "$pid"
+status=0
+(cd / && timeout 20 "$work/app/sondrel") >"$work/second.log" 2>&1 || status=$?
+kill -CONT "$pid"
+[[ $status != 0 && $status != 124 ]] || fail "with the first copy stopped the second start ended with status $status"
+grep -q 'did not answer' "$work/second.log" || { cat "$work/second.log"; fail "the second start did not say why it ended"; }
+echo "first copy stopped: the second start ended with status $status: $(grep 'did not answer' "$work/second.log")"
 # The desktop's controls see the program; their Quit is a close request, and the program ends.
 [[ $(playerctl -l) == sondrel ]] || fail "playerctl does not list the program"
 dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.sondrel /org/mpris/MediaPlayer2 \

@@ -45,7 +45,10 @@ public:
     void setRate(double r) override { calls << QStringLiteral("setRate %1").arg(r); }
     int volume() const override { return level; }
     void setVolume(int v) override { calls << QStringLiteral("setVolume %1").arg(v); }
-    void raise() override { calls << "raise"; }
+    void raise(const QString &startupId) override
+    {
+        calls << (startupId.isEmpty() ? QStringLiteral("raise") : QStringLiteral("raise ") + startupId);
+    }
     void quit() override { calls << "quit"; }
     using IMediaControls::changed;
 };
@@ -241,19 +244,38 @@ private slots:
         QDBusConnection::disconnectFromBus(QStringLiteral("observer"));
     }
 
-    // A second copy finds the name taken and raises the first; without a bus both run, quietly.
+    // A second copy finds the name taken and raises the first, handing it the launcher's startup
+    // notification; without a bus both run, quietly.
+    void oneCopyAtATime_data()
+    {
+        QTest::addColumn<QVariantMap>("launcher");
+        QTest::addColumn<QStringList>("expected");
+        // clang-format off
+        QTest::newRow("no startup notification") << QVariantMap{} << QStringList{"raise"};
+        QTest::newRow("X11 startup id")
+            << QVariantMap{{"desktop-startup-id", "launcher-42_TIME1234"}} << QStringList{"raise launcher-42_TIME1234"};
+        QTest::newRow("Wayland activation token")
+            << QVariantMap{{"activation-token", "token-7"}} << QStringList{"raise token-7"};
+        // clang-format on
+    }
     void oneCopyAtATime()
     {
+        QFETCH(QVariantMap, launcher);
+        QFETCH(QStringList, expected);
         QDBusConnection second = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second"));
-        QCOMPARE(desktop::ClaimOrRaise(second, 3000), desktop::TClaim::AlreadyRunning);
-        QCOMPARE(m_controls->calls, QStringList{"raise"});
+        QCOMPARE(desktop::ClaimName(second), desktop::TClaim::AlreadyRunning);
+        // The request goes off this thread, which answers it as the first copy.
+        const QFuture<desktop::TRaise> raised = desktop::AskToRaise(second, launcher, 3000);
+        QTRY_VERIFY(raised.isFinished());
+        QCOMPARE(raised.result(), desktop::TRaise::Raised);
+        QCOMPARE(m_controls->calls, expected);
         QDBusConnection::disconnectFromBus(QStringLiteral("second"));
 
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         QDBusConnection none =
             QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none"));
         QVERIFY(!none.isConnected());
-        QCOMPARE(desktop::ClaimOrRaise(none), desktop::TClaim::NoBus);
+        QCOMPARE(desktop::ClaimName(none), desktop::TClaim::NoBus);
         TFakeControls controls;
         desktop::TMprisService service(controls, none);
         QVERIFY(!service.start());
@@ -268,9 +290,38 @@ private slots:
         m_service = nullptr;
         QDBusConnection::sessionBus().interface()->unregisterService(QString::fromLatin1(desktop::kBusName));
         QDBusConnection fresh = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fresh"));
-        QCOMPARE(desktop::ClaimOrRaise(fresh), desktop::TClaim::First);
+        QCOMPARE(desktop::ClaimName(fresh), desktop::TClaim::First);
         QCOMPARE(fresh.interface()->serviceOwner(QString::fromLatin1(desktop::kBusName)).value(), fresh.baseService());
         QDBusConnection::disconnectFromBus(QStringLiteral("fresh"));
+    }
+
+    // A copy that holds the name but never answers is reported once the time is up.
+    void silentCopyIsReported()
+    {
+        delete m_service;
+        m_service = nullptr;
+        QDBusConnection::sessionBus().interface()->unregisterService(QString::fromLatin1(desktop::kBusName));
+        QDBusConnection silent = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("silent"));
+        QCOMPARE(desktop::ClaimName(silent), desktop::TClaim::First); // a name, but no player behind it
+        QCOMPARE(desktop::ClaimName(QDBusConnection::sessionBus()), desktop::TClaim::AlreadyRunning);
+        const QFuture<desktop::TRaise> raised = desktop::AskToRaise(QDBusConnection::sessionBus(), {}, 500);
+        QTRY_VERIFY(raised.isFinished());
+        QCOMPARE(raised.result(), desktop::TRaise::NoAnswer);
+        QDBusConnection::disconnectFromBus(QStringLiteral("silent"));
+    }
+
+    // A withdrawn player is gone from the desktop and its name is free for a new copy.
+    void withdrawnPlayerLeavesTheNameFree()
+    {
+        m_service->withdraw();
+        QVERIFY(!m_service->isPublished());
+        QCOMPARE(playerctl({"-l"}), QString());
+        emit m_controls->changed(); // nothing is announced from a withdrawn player
+        QCoreApplication::processEvents();
+        QDBusConnection fresh = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fresh"));
+        QCOMPARE(desktop::ClaimName(fresh), desktop::TClaim::First);
+        QDBusConnection::disconnectFromBus(QStringLiteral("fresh"));
+        QVERIFY(m_controls->calls.isEmpty());
     }
 
 public slots:

@@ -69,7 +69,7 @@ public:
         if (volume == m_volume)
             return;
         m_volume = volume;
-        emit volumeChanged(m_volume);
+        m_pending << [this, volume] { emit volumeChanged(volume); };
     }
 
     qint64 position() const override { return m_position; }

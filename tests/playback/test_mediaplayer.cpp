@@ -14,8 +14,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -222,17 +222,18 @@ void TestMediaPlayer::pauseHoldsThePosition()
     QCOMPARE(player.volume(), 50);
     const double middle = player.outputGain();
     QVERIFY2(middle > 0.05 && middle < 0.5, qPrintable(QString::number(middle)));
-    // Each change is told once, with the value the player holds.
-    QSignalSpy volumeTold(&player, &IMediaPlayer::volumeChanged);
+    QSignalSpy volumes(&player, &IMediaPlayer::volumeChanged);
     player.setVolume(0);
     QCOMPARE(player.outputGain(), 0.0);
     player.setVolume(150);
     QCOMPARE(player.volume(), 100);
     QCOMPARE(player.outputGain(), 1.0);
-    player.setVolume(100);
-    QCOMPARE(volumeTold.size(), 2);
-    QCOMPARE(volumeTold.at(0).at(0).toInt(), 0);
-    QCOMPARE(volumeTold.at(1).at(0).toInt(), 100);
+    player.setVolume(100); // no change: nothing to report
+    // Reported from the event loop, each change once, clamped as it took effect.
+    QCOMPARE(volumes.count(), 0);
+    QTRY_COMPARE(volumes.count(), 2);
+    QCOMPARE(volumes[0][0].toInt(), 0);
+    QCOMPARE(volumes[1][0].toInt(), 100);
 
     player.pause();
     QCOMPARE(player.playState(), IMediaPlayer::Paused);

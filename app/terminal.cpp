@@ -1,0 +1,91 @@
+#include "terminal.h"
+
+#include "appstate.h"
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char *const kHelp = "Usage: sondrel [--help] [--version]\n"
+                          "A spoken course on the cockpit systems of an airliner, with posters of its panels.\n"
+                          "\n"
+                          "  -h, --help     show this help and exit\n"
+                          "  -v, --version  show the version and exit\n"
+                          "\n"
+                          "The lessons are read from Recordings/ and the posters from Panel Graphics/, beside\n"
+                          "the program or in ../share/sondrel/ from its folder. Only one copy runs at a time\n"
+                          "on a desktop session: starting it again brings the running window to the front.\n";
+
+struct THeldMessage
+{
+    QtMsgType type;
+    QString text;
+    QByteArray file, function, category;
+};
+
+QtMessageHandler previousHandler = nullptr;
+QList<THeldMessage> heldMessages;
+
+// Where the display was looked for, in the words of the environment.
+QByteArray displayNamed()
+{
+    if (const QByteArray x11 = qgetenv("DISPLAY"); !x11.isEmpty())
+        return "DISPLAY=" + x11;
+    if (const QByteArray wayland = qgetenv("WAYLAND_DISPLAY"); !wayland.isEmpty())
+        return "WAYLAND_DISPLAY=" + wayland;
+    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+}
+
+void watchPlatformStart(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    // The platform's last word when it could connect to no display.
+    if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
+        std::fprintf(stderr, "sondrel: cannot open a display to show the window on (%s).\n",
+                     displayNamed().constData());
+        std::_Exit(1);
+    }
+    if (type == QtFatalMsg) {
+        previousHandler(type, context, text);
+        return;
+    }
+    heldMessages << THeldMessage{type, text, context.file, context.function, context.category};
+}
+
+} // namespace
+
+std::optional<int> AnswerOnTerminal(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (!std::strcmp(argv[i], "--version") || !std::strcmp(argv[i], "-v")) {
+            std::printf("%s %.1f\n", kApplicationTitle, CurrentVersion);
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+
+TDisplayCheck::TDisplayCheck()
+{
+    previousHandler = qInstallMessageHandler(&watchPlatformStart);
+}
+
+TDisplayCheck::~TDisplayCheck()
+{
+    qInstallMessageHandler(previousHandler);
+    for (const THeldMessage &held : std::as_const(heldMessages)) {
+        const QMessageLogContext context(held.file.constData(), 0, held.function.constData(),
+                                         held.category.constData());
+        previousHandler(held.type, context, held.text);
+    }
+    heldMessages.clear();
+}
