@@ -42,7 +42,7 @@ public:
     // The published version text, or "1.0" when the download fails. Blocks the caller
     // until the download ends (bounded by the client's time-outs).
     QString FetchVersionText();
-    // The same download on a thread of its own while the caller's events go on (see
+    // The same download on a pool thread while the caller's events go on (see
     // RunWhileProcessingEvents); nothing when the application quits during it.
     std::optional<QString> FetchVersionTextWhileProcessingEvents();
 
@@ -58,5 +58,5 @@ public:
 private:
     TOnlineParts m_parts;
     std::shared_ptr<IHttpClient> IdHTTP; // address lookup, on the worker thread
-    std::shared_ptr<IHttpClient> IdHTTPVersion; // update check, on a thread of its own
+    std::shared_ptr<IHttpClient> IdHTTPVersion; // update check, on a pool thread
 };

@@ -1,8 +1,8 @@
 #include "updatecheck.h"
 
-#include "backgroundworker.h"
-
 #include <QEventLoop>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 
 QString TrimControlAndSpace(const QString &text)
 {
@@ -61,20 +61,20 @@ TUpdateVerdict JudgeVersionText(const QString &text, double currentVersion, cons
 std::optional<QString> RunWhileProcessingEvents(const std::function<QString()> &work,
                                                 const std::function<void()> &cancel)
 {
-    std::optional<QString> result;
+    QFutureWatcher<QString> watcher;
     QEventLoop loop;
-    TBackgroundWorker worker;
-    QObject::connect(&worker, &TBackgroundWorker::workComplete, &loop, [&](const QString &text) {
-        result = text;
-        loop.quit();
-    });
-    worker.start(work);
+    QObject::connect(&watcher, &QFutureWatcher<QString>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run(work));
+    // The caller wants the answer before it goes on, so it waits here with its events still
+    // served. The loop also ends when the application quits; the work is then cut short and
+    // waited for, since it may use what the caller is about to destroy.
     loop.exec();
-    // The loop also ends when the application quits; the work is then cut short, and the
-    // worker waits for it as it goes.
-    if (!result && cancel)
+    if (watcher.isFinished())
+        return watcher.result();
+    if (cancel)
         cancel();
-    return result;
+    watcher.waitForFinished();
+    return std::nullopt;
 }
 
 TMessageBoxRequest UpdateFailureBox()

@@ -27,7 +27,7 @@ std::optional<double> ParseVersionNumber(const QString &text, const QLocale &loc
 // The verdict on the downloaded `text` for a program of version `currentVersion`.
 TUpdateVerdict JudgeVersionText(const QString &text, double currentVersion, const QLocale &locale);
 
-// Runs `work` on a thread of its own while the calling thread goes on processing its events,
+// Runs `work` on a pool thread while the calling thread goes on processing its events,
 // so the windows keep painting and answering, and returns what `work` returned. When the
 // application quits during the wait, `cancel` is called (from the calling thread), the work is
 // waited for and nothing is returned.
