@@ -46,12 +46,12 @@ QString withHome(QString text, const QString &homePageUrl)
     // Done after filling, so the marker can only be the one in the pattern (filled values are
     // escaped and cannot hold a quote).
     return text.replace(QStringLiteral("href=\"HOME\""),
-                        QStringLiteral("href=\"") + LiteralText(homePageUrl) + QStringLiteral("\""));
+                        QStringLiteral("href=\"") + literalText(homePageUrl) + QStringLiteral("\""));
 }
 
 } // namespace
 
-QString FillPlaceholders(const QString &pattern, const QStringList &values)
+QString fillPlaceholders(const QString &pattern, const QStringList &values)
 {
     static const QString tokens[] = {QStringLiteral("%0.1f"), QStringLiteral("%s")};
     QString out;
@@ -76,7 +76,7 @@ QString FillPlaceholders(const QString &pattern, const QStringList &values)
     return out;
 }
 
-QString LiteralText(const QString &text)
+QString literalText(const QString &text)
 {
     QString escaped = text.toHtmlEscaped();
     escaped.replace(QLatin1Char('\''), QStringLiteral("&#39;"));
@@ -86,42 +86,42 @@ QString LiteralText(const QString &text)
     return escaped;
 }
 
-QString VersionNumberText(double version)
+QString versionNumberText(double version)
 {
     return QString::number(version, 'f', 1);
 }
 
-QString ConditionsText(const QString &address)
+QString conditionsText(const QString &address)
 {
-    return FillPlaceholders(QString::fromUtf8(kConditionsText), {LiteralText(address)});
+    return fillPlaceholders(QString::fromUtf8(kConditionsText), {literalText(address)});
 }
 
-QString VersionTextWithAddress(double version, int year, const QString &homePageUrl, const QString &address)
+QString versionTextWithAddress(double version, int year, const QString &homePageUrl, const QString &address)
 {
-    const QString filled = FillPlaceholders(QString::fromUtf8(kVersionTextWithAddress),
-                                            {VersionNumberText(version), yearText(year), LiteralText(address)});
+    const QString filled = fillPlaceholders(QString::fromUtf8(kVersionTextWithAddress),
+                                            {versionNumberText(version), yearText(year), literalText(address)});
     return withHome(filled, homePageUrl);
 }
 
-QString VersionTextWithoutAddress(double version, int year, const QString &homePageUrl)
+QString versionTextWithoutAddress(double version, int year, const QString &homePageUrl)
 {
     const QString filled =
-        FillPlaceholders(QString::fromUtf8(kVersionTextWithoutAddress), {VersionNumberText(version), yearText(year)});
+        fillPlaceholders(QString::fromUtf8(kVersionTextWithoutAddress), {versionNumberText(version), yearText(year)});
     return withHome(filled, homePageUrl);
 }
 
-QString PiracyReportText(const QString &adminMailbox)
+QString piracyReportText(const QString &adminMailbox)
 {
     QString text;
     for (int i = 0; i < 6; ++i) {
         text += QString::fromUtf8(kPiracyPieces[i]);
         if (i == 3)
-            text += LiteralText(adminMailbox);
+            text += literalText(adminMailbox);
     }
     return text;
 }
 
-QString PiracyReportMailTarget(const QString &adminMailbox)
+QString piracyReportMailTarget(const QString &adminMailbox)
 {
     return QStringLiteral("mailto:") + adminMailbox + QString::fromUtf8(kMailSubject);
 }

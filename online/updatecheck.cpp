@@ -4,7 +4,7 @@
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
-QString TrimControlAndSpace(const QString &text)
+QString trimControlAndSpace(const QString &text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -15,7 +15,7 @@ QString TrimControlAndSpace(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-std::optional<double> ParseVersionNumber(const QString &text, const QLocale &locale)
+std::optional<double> parseVersionNumber(const QString &text, const QLocale &locale)
 {
     const QString own = locale.decimalPoint();
     QString plain;
@@ -50,15 +50,15 @@ std::optional<double> ParseVersionNumber(const QString &text, const QLocale &loc
     return value;
 }
 
-TUpdateVerdict JudgeVersionText(const QString &text, double currentVersion, const QLocale &locale)
+TUpdateVerdict judgeVersionText(const QString &text, double currentVersion, const QLocale &locale)
 {
-    const std::optional<double> latest = ParseVersionNumber(TrimControlAndSpace(text), locale);
+    const std::optional<double> latest = parseVersionNumber(trimControlAndSpace(text), locale);
     if (!latest)
         return TUpdateVerdict::Failure;
     return *latest > currentVersion ? TUpdateVerdict::UpdateAvailable : TUpdateVerdict::UpToDate;
 }
 
-std::optional<QString> RunWhileProcessingEvents(const std::function<QString()> &work,
+std::optional<QString> runWhileProcessingEvents(const std::function<QString()> &work,
                                                 const std::function<void()> &cancel)
 {
     QFutureWatcher<QString> watcher;
@@ -77,7 +77,7 @@ std::optional<QString> RunWhileProcessingEvents(const std::function<QString()> &
     return std::nullopt;
 }
 
-TMessageBoxRequest UpdateFailureBox()
+TMessageBoxRequest updateFailureBox()
 {
     TMessageBoxRequest box;
     box.title = QString::fromLatin1(kMessageBoxTitle);
@@ -90,7 +90,7 @@ TMessageBoxRequest UpdateFailureBox()
     return box;
 }
 
-TMessageBoxRequest UpdateAvailableBox()
+TMessageBoxRequest updateAvailableBox()
 {
     TMessageBoxRequest box;
     box.title = QString::fromLatin1(kMessageBoxTitle);
@@ -104,7 +104,7 @@ TMessageBoxRequest UpdateAvailableBox()
     return box;
 }
 
-TMessageBoxRequest UpToDateBox()
+TMessageBoxRequest upToDateBox()
 {
     TMessageBoxRequest box;
     box.title = QString::fromLatin1(kMessageBoxTitle);

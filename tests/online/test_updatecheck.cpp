@@ -87,13 +87,13 @@ private slots:
         TOnlineServices services(fakeParts(site, opener, box));
         site->setAnswer(services.addresses().VersionTrackerUrl, answer);
 
-        QCOMPARE(services.CheckForUpdates(), expected);
+        QCOMPARE(services.checkForUpdates(), expected);
         QCOMPARE(site->requests(), QStringList{services.addresses().VersionTrackerUrl});
         QCOMPARE(box->shown.size(), 1);
         const TMessageBoxRequest &shown = box->shown.first();
-        const TMessageBoxRequest wanted = expected == TUpdateVerdict::Failure           ? UpdateFailureBox()
-                                          : expected == TUpdateVerdict::UpdateAvailable ? UpdateAvailableBox()
-                                                                                        : UpToDateBox();
+        const TMessageBoxRequest wanted = expected == TUpdateVerdict::Failure           ? updateFailureBox()
+                                          : expected == TUpdateVerdict::UpdateAvailable ? updateAvailableBox()
+                                                                                        : upToDateBox();
         QCOMPARE(shown.text, wanted.text);
         QCOMPARE(shown.icon, wanted.icon);
         QVERIFY(opener->opened.isEmpty()); // the answer was No
@@ -101,7 +101,7 @@ private slots:
 
     void boxesReadAsTheProgramWritesThem()
     {
-        const TMessageBoxRequest failure = UpdateFailureBox();
+        const TMessageBoxRequest failure = updateFailureBox();
         QCOMPARE(failure.title, QStringLiteral("Sondrel"));
         QCOMPARE(failure.text, QStringLiteral("Unable to contact the server! Please check your\r\nfirewall is not "
                                               "preventing access to the internet.\r\n\r\n(If required please contact "
@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(failure.buttons, TMessageBoxRequest::Buttons::Ok);
         QVERIFY(!failure.keptOnTop);
 
-        const TMessageBoxRequest update = UpdateAvailableBox();
+        const TMessageBoxRequest update = updateAvailableBox();
         QCOMPARE(update.title, QStringLiteral("Sondrel"));
         QCOMPARE(update.text, QStringLiteral("New updates are available for your product!\r\n\r\nWould you like to "
                                              "visit the \"Downloads and Updates\" page on the Tarnvale website to "
@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(update.buttons, TMessageBoxRequest::Buttons::YesNo);
         QVERIFY(update.keptOnTop);
 
-        const TMessageBoxRequest upToDate = UpToDateBox();
+        const TMessageBoxRequest upToDate = upToDateBox();
         QCOMPARE(upToDate.title, QStringLiteral("Sondrel"));
         QCOMPARE(upToDate.text, QStringLiteral("Your version is up-to-date!"));
         QCOMPARE(upToDate.icon, TMessageBoxRequest::Icon::Information);
@@ -136,7 +136,7 @@ private slots:
         TOnlineServices services(fakeParts(site, opener, box));
         site->setAnswer(services.addresses().VersionTrackerUrl, QByteArray("1.1\n"));
 
-        QCOMPARE(services.CheckForUpdates(), TUpdateVerdict::UpdateAvailable);
+        QCOMPARE(services.checkForUpdates(), TUpdateVerdict::UpdateAvailable);
         QCOMPARE(opener->opened,
                  QStringList{QStringLiteral("http://www.site.test/cart/pages/Downloads-%26-Updates.html")});
     }
@@ -148,8 +148,8 @@ private slots:
         QTest::addColumn<bool>("silent");
         QTest::addColumn<int>("dripMs");
         QTest::addColumn<QString>("boxText");
-        QTest::newRow("silent server: time-out, up to date") << true << 0 << UpToDateBox().text;
-        QTest::newRow("dripping server: the answer, an update") << false << 25 << UpdateAvailableBox().text;
+        QTest::newRow("silent server: time-out, up to date") << true << 0 << upToDateBox().text;
+        QTest::newRow("dripping server: the answer, an update") << false << 25 << updateAvailableBox().text;
     }
     void eventsGoOnDuringTheDownload()
     {
@@ -172,7 +172,7 @@ private slots:
         ticker.setInterval(10);
         QObject::connect(&ticker, &QTimer::timeout, [&box] { ++box->ticks; });
         ticker.start();
-        services.CheckForUpdates();
+        services.checkForUpdates();
         QCOMPARE(box->shown.size(), 1);
         QCOMPARE(box->shown.first().text, boxText);
         // A frozen thread runs no timer at all while it waits.
@@ -208,7 +208,7 @@ private slots:
             if (quit)
                 QCoreApplication::exit(0);
         });
-        QCOMPARE(services.CheckForUpdates([&shown] { return shown; }), TUpdateVerdict::GivenUp);
+        QCOMPARE(services.checkForUpdates([&shown] { return shown; }), TUpdateVerdict::GivenUp);
         QVERIFY(box->shown.isEmpty());
     }
 
@@ -216,9 +216,9 @@ private slots:
     {
         const double saved = CurrentVersion;
         CurrentVersion = 1.1;
-        QCOMPARE(JudgeVersionText("1.1", CurrentVersion, QLocale::c()), TUpdateVerdict::UpToDate);
-        QCOMPARE(JudgeVersionText("1.10", CurrentVersion, QLocale::c()), TUpdateVerdict::UpToDate);
-        QCOMPARE(JudgeVersionText("1.11", CurrentVersion, QLocale::c()), TUpdateVerdict::UpdateAvailable);
+        QCOMPARE(judgeVersionText("1.1", CurrentVersion, QLocale::c()), TUpdateVerdict::UpToDate);
+        QCOMPARE(judgeVersionText("1.10", CurrentVersion, QLocale::c()), TUpdateVerdict::UpToDate);
+        QCOMPARE(judgeVersionText("1.11", CurrentVersion, QLocale::c()), TUpdateVerdict::UpdateAvailable);
         CurrentVersion = saved;
     }
 };
