@@ -51,21 +51,11 @@ TUpdateVerdict TOnlineServices::checkForUpdates(const std::function<bool()> &sti
         return TUpdateVerdict::GivenUp;
     // The site publishes with a full stop; the user's own separator is accepted as well.
     const TUpdateVerdict verdict = judgeVersionText(*text, CurrentVersion, QLocale());
-    if (!m_parts.messageBox)
+    const std::optional<TMessageBoxRequest> box = updateCheckBox(verdict);
+    if (!m_parts.messageBox || !box)
         return verdict;
-    switch (verdict) {
-    case TUpdateVerdict::Failure:
-        m_parts.messageBox->show(updateFailureBox());
-        break;
-    case TUpdateVerdict::UpdateAvailable:
-        if (m_parts.messageBox->show(updateAvailableBox()) == TMessageBoxAnswer::Yes)
-            open(m_parts.addresses.DownloadsPageUrl);
-        break;
-    case TUpdateVerdict::UpToDate:
-        m_parts.messageBox->show(upToDateBox());
-        break;
-    case TUpdateVerdict::GivenUp:
-        break;
-    }
+    const TMessageBoxAnswer answer = m_parts.messageBox->show(*box);
+    if (verdict == TUpdateVerdict::UpdateAvailable && answer == TMessageBoxAnswer::Yes)
+        open(m_parts.addresses.DownloadsPageUrl);
     return verdict;
 }

@@ -22,7 +22,12 @@ const char *const kNewsText =
 
 namespace {
 
-// The popup's text is kept in pieces; the mailbox goes between the fourth and the fifth.
+// The mail subject of the popup's link, as it stands in the link (already encoded, but for
+// the space after the program's name).
+const char *const kMailSubject = "?subject=Sondrel Piracy%20and%20License%20Abuse%20Report";
+
+// The popup's text is kept in pieces: the mailbox and the mail subject go between the fourth
+// and the fifth.
 const char *const kPiracyPieces[6] = {
     "This program may not be distributed or shared illegally. Software piracy is a serious crime that "
     "hurts developers and honest customers. ",
@@ -30,11 +35,9 @@ const char *const kPiracyPieces[6] = {
     "during the installation process and are traceable back to you. ",
     "All IPs are logged and offenders will be prosecuted<br><br>",
     "To report piracy or license abuse, please email <a href=\"mailto:",
-    "?subject=Sondrel Piracy%20and%20License%20Abuse%20Report\">Tarnvale Administration</a>.<br><br>",
+    "\">Tarnvale Administration</a>.<br><br>",
     "Thank you for your cooperation. Your report will be followed-up immediately by our legal department.",
 };
-
-const char *const kMailSubject = "?subject=Sondrel Piracy%20and%20License%20Abuse%20Report";
 
 QString yearText(int year)
 {
@@ -116,7 +119,7 @@ QString piracyReportText(const QString &adminMailbox)
     for (int i = 0; i < 6; ++i) {
         text += QString::fromUtf8(kPiracyPieces[i]);
         if (i == 3)
-            text += literalText(adminMailbox);
+            text += literalText(adminMailbox) + QString::fromUtf8(kMailSubject);
     }
     return text;
 }

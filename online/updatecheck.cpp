@@ -1,5 +1,7 @@
 #include "updatecheck.h"
 
+#include "appstate.h"
+
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
@@ -77,39 +79,53 @@ std::optional<QString> runWhileProcessingEvents(const std::function<QString()> &
     return std::nullopt;
 }
 
-TMessageBoxRequest updateFailureBox()
-{
-    TMessageBoxRequest box;
-    box.title = QString::fromLatin1(kMessageBoxTitle);
-    box.text = QStringLiteral("Unable to contact the server! Please check your\r\n"
-                              "firewall is not preventing access to the internet.\r\n"
-                              "\r\n"
-                              "(If required please contact Tarnvale for support)");
-    box.icon = TMessageBoxRequest::Icon::Information;
-    box.buttons = TMessageBoxRequest::Buttons::Ok;
-    return box;
-}
+namespace {
 
-TMessageBoxRequest updateAvailableBox()
+// The box for each verdict that has one.
+struct TVerdictBox
 {
-    TMessageBoxRequest box;
-    box.title = QString::fromLatin1(kMessageBoxTitle);
-    box.text = QStringLiteral("New updates are available for your product!\r\n"
-                              "\r\n"
-                              "Would you like to visit the \"Downloads and Updates\" page on the Tarnvale "
-                              "website to download the update?");
-    box.icon = TMessageBoxRequest::Icon::Question;
-    box.buttons = TMessageBoxRequest::Buttons::YesNo;
-    box.keptOnTop = true;
-    return box;
-}
+    TUpdateVerdict verdict;
+    const char *text;
+    TMessageBoxRequest::Icon icon;
+    TMessageBoxRequest::Buttons buttons;
+    bool keptOnTop;
+};
 
-TMessageBoxRequest upToDateBox()
+using Icon = TMessageBoxRequest::Icon;
+using Buttons = TMessageBoxRequest::Buttons;
+// clang-format off
+const TVerdictBox kVerdictBoxes[] = {
+    {TUpdateVerdict::Failure,
+     "Unable to contact the server! Please check your\r\n"
+     "firewall is not preventing access to the internet.\r\n"
+     "\r\n"
+     "(If required please contact Tarnvale for support)",
+     Icon::Information, Buttons::Ok, false},
+    {TUpdateVerdict::UpdateAvailable,
+     "New updates are available for your product!\r\n"
+     "\r\n"
+     "Would you like to visit the \"Downloads and Updates\" page on the Tarnvale website to download the update?",
+     Icon::Question, Buttons::YesNo, true},
+    {TUpdateVerdict::UpToDate,
+     "Your version is up-to-date!",
+     Icon::Information, Buttons::Ok, false},
+};
+// clang-format on
+
+} // namespace
+
+std::optional<TMessageBoxRequest> updateCheckBox(TUpdateVerdict verdict)
 {
-    TMessageBoxRequest box;
-    box.title = QString::fromLatin1(kMessageBoxTitle);
-    box.text = QStringLiteral("Your version is up-to-date!");
-    box.icon = TMessageBoxRequest::Icon::Information;
-    box.buttons = TMessageBoxRequest::Buttons::Ok;
-    return box;
+    for (const TVerdictBox &row : kVerdictBoxes) {
+        if (row.verdict != verdict)
+            continue;
+        TMessageBoxRequest box;
+        box.title = QString::fromLatin1(kApplicationTitle);
+        box.text = QString::fromLatin1(row.text);
+        box.icon = row.icon;
+        box.buttons = row.buttons;
+        box.keptOnTop = row.keptOnTop;
+        return box;
+    }
+    return std::nullopt;
 }

@@ -34,9 +34,6 @@ TUpdateVerdict judgeVersionText(const QString &text, double currentVersion, cons
 std::optional<QString> runWhileProcessingEvents(const std::function<QString()> &work,
                                                 const std::function<void()> &cancel);
 
-// The three boxes of the update check.
-TMessageBoxRequest updateFailureBox();
-TMessageBoxRequest updateAvailableBox();
-TMessageBoxRequest upToDateBox();
-
-inline constexpr const char *kMessageBoxTitle = "Sondrel";
+// The box the update check shows for `verdict`, titled with the program's name; none for
+// GivenUp.
+std::optional<TMessageBoxRequest> updateCheckBox(TUpdateVerdict verdict);

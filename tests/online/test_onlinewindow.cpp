@@ -386,13 +386,15 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("boxText");
         QTest::addColumn<QStringList>("opened");
-        QTest::newRow("newer, Yes") << QByteArray("1.1\n") << int(TMessageBoxAnswer::Yes) << updateAvailableBox().text
+        QTest::newRow("newer, Yes") << QByteArray("1.1\n") << int(TMessageBoxAnswer::Yes)
+                                    << updateCheckBox(TUpdateVerdict::UpdateAvailable)->text
                                     << QStringList{"http://www.site.test/cart/pages/Downloads-%26-Updates.html"};
-        QTest::newRow("newer, No") << QByteArray("1.1\n") << int(TMessageBoxAnswer::No) << updateAvailableBox().text
-                                   << QStringList{};
-        QTest::newRow("same") << QByteArray("1.0") << int(TMessageBoxAnswer::Ok) << upToDateBox().text << QStringList{};
+        QTest::newRow("newer, No") << QByteArray("1.1\n") << int(TMessageBoxAnswer::No)
+                                   << updateCheckBox(TUpdateVerdict::UpdateAvailable)->text << QStringList{};
+        QTest::newRow("same") << QByteArray("1.0") << int(TMessageBoxAnswer::Ok)
+                              << updateCheckBox(TUpdateVerdict::UpToDate)->text << QStringList{};
         QTest::newRow("web page") << QByteArray("<html></html>") << int(TMessageBoxAnswer::Ok)
-                                  << updateFailureBox().text << QStringList{};
+                                  << updateCheckBox(TUpdateVerdict::Failure)->text << QStringList{};
     }
     void updateCheckFromItsHotZone()
     {

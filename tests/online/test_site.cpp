@@ -176,7 +176,7 @@ private slots:
         QCOMPARE(judgeVersionText(QString::fromLatin1(body), CurrentVersion, QLocale::c()), TUpdateVerdict::UpToDate);
         QCOMPARE(services.checkForUpdates(), TUpdateVerdict::UpToDate);
         QCOMPARE(box->shown.size(), 1);
-        QCOMPARE(box->shown.first().text, upToDateBox().text);
+        QCOMPARE(box->shown.first().text, updateCheckBox(TUpdateVerdict::UpToDate)->text);
         QVERIFY(opener->opened.isEmpty());
     }
 
