@@ -21,6 +21,14 @@ inline QString fileName(const QString &name, qreal scale)
     return stem + QLatin1Char('@') + QString::number(scale) + QLatin1Char('x') + suffix;
 }
 
+// `path` with its file name as painted at `scale`, in the same folder
+// (":/art/background.png" at 2: ":/art/background@2x.png").
+inline QString pathAt(const QString &path, qreal scale)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/')) + 1;
+    return path.left(slash) + fileName(path.mid(slash), scale);
+}
+
 // The painted scale nearest to a screen's device pixel ratio; above 2 the 2x picture is
 // enlarged, below 1 the 1x one reduced.
 inline qreal scaleFor(qreal devicePixelRatio)

@@ -1,5 +1,6 @@
 #include "mprisadaptors.h"
 
+#include "appstate.h"
 #include "mediacontrols.h"
 
 #include <QCryptographicHash>
@@ -23,7 +24,7 @@ TMprisRootAdaptor::TMprisRootAdaptor(IMediaControls &controls, QObject *parent)
 
 QString TMprisRootAdaptor::identity() const
 {
-    return QStringLiteral("Sondrel");
+    return QString::fromLatin1(kApplicationTitle);
 }
 
 QString TMprisRootAdaptor::desktopEntry() const

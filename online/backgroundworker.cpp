@@ -1,16 +1,20 @@
 #include "backgroundworker.h"
 
-#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 TBackgroundWorker::TBackgroundWorker(QObject *parent)
     : QObject(parent)
 {
+    m_pool.setMaxThreadCount(1);
+    m_pool.setThreadPriority(QThread::NormalPriority);
+    // The watcher lives on this thread, so finished arrives here, after the result is stored.
+    connect(&m_watcher, &QFutureWatcher<QString>::finished, this, &TBackgroundWorker::onWorkFinished);
 }
 
 TBackgroundWorker::~TBackgroundWorker()
 {
-    if (m_thread)
-        m_thread->wait();
+    m_watcher.disconnect(this);
+    m_watcher.waitForFinished();
 }
 
 bool TBackgroundWorker::start(Work work)
@@ -18,18 +22,13 @@ bool TBackgroundWorker::start(Work work)
     if (m_running)
         return false;
     m_running = true;
-    m_result.clear();
-    m_thread.reset(QThread::create([this, work = std::move(work)] { m_result = work(); }));
-    // finished is emitted on the work thread; the connection carries it over to ours.
-    connect(m_thread.get(), &QThread::finished, this, &TBackgroundWorker::onThreadFinished, Qt::QueuedConnection);
-    m_thread->start(QThread::NormalPriority);
+    m_watcher.setFuture(QtConcurrent::run(&m_pool, std::move(work)));
     return true;
 }
 
-void TBackgroundWorker::onThreadFinished()
+void TBackgroundWorker::onWorkFinished()
 {
-    m_thread->wait();
-    const QString result = m_result;
+    const QString result = m_watcher.result();
     emit workComplete(result);
     m_running = false;
     emit stopped();

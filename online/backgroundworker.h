@@ -1,12 +1,11 @@
 #pragma once
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 #include <functional>
-#include <memory>
-
-class QThread;
 
 // Runs one work function on a thread of its own and reports its result on the thread that
 // owns the worker (the user-interface thread). The work function must touch no window.
@@ -21,8 +20,8 @@ public:
     // to destroy.
     ~TBackgroundWorker() override;
 
-    // Starts `work` on a new thread. Returns false, and does nothing, while a work function is
-    // already running.
+    // Starts `work` on the worker's thread. Returns false, and does nothing, while a work
+    // function is already running.
     bool start(Work work);
     // True from start() until the workComplete handlers have run.
     bool isRunning() const { return m_running; }
@@ -34,9 +33,10 @@ signals:
     void stopped();
 
 private:
-    void onThreadFinished();
+    void onWorkFinished();
 
-    std::unique_ptr<QThread> m_thread;
-    QString m_result; // written by the work thread, read only after it has finished
+    // A pool of one thread, so the work never queues behind other users of the shared pool.
+    QThreadPool m_pool;
+    QFutureWatcher<QString> m_watcher;
     bool m_running = false;
 };

@@ -13,26 +13,26 @@ TOnlineServices::TOnlineServices(TOnlineParts parts, QObject *parent)
         m_parts.makeClient = [] { return std::make_unique<TOfflineHttpClient>(); };
     if (!m_parts.opener)
         m_parts.opener = std::make_shared<TNoUrlOpener>();
-    IdHTTP = m_parts.makeClient();
-    IdHTTPVersion = m_parts.makeClient();
+    m_addressClient = m_parts.makeClient();
+    m_versionClient = m_parts.makeClient();
 }
 
 std::function<QString()> TOnlineServices::addressLookupWork() const
 {
-    return [client = IdHTTP, url = m_parts.addresses.AddressLookupUrl] {
+    return [client = m_addressClient, url = m_parts.addresses.AddressLookupUrl] {
         return FetchText(*client, url, QString::fromLatin1(kAddressFallback));
     };
 }
 
 QString TOnlineServices::FetchVersionText()
 {
-    return FetchText(*IdHTTPVersion, m_parts.addresses.VersionTrackerUrl, QString::fromLatin1(kVersionFallback));
+    return FetchText(*m_versionClient, m_parts.addresses.VersionTrackerUrl, QString::fromLatin1(kVersionFallback));
 }
 
-std::optional<QString> TOnlineServices::FetchVersionTextWhileProcessingEvents()
+std::optional<QString> TOnlineServices::fetchVersionTextWhileProcessingEvents()
 {
-    const std::shared_ptr<IHttpClient> client = IdHTTPVersion;
-    return RunWhileProcessingEvents(
+    const std::shared_ptr<IHttpClient> client = m_versionClient;
+    return runWhileProcessingEvents(
         [client, url = m_parts.addresses.VersionTrackerUrl] {
             return FetchText(*client, url, QString::fromLatin1(kVersionFallback));
         },
@@ -44,28 +44,18 @@ void TOnlineServices::open(const QString &target) const
     m_parts.opener->open(target);
 }
 
-TUpdateVerdict TOnlineServices::CheckForUpdates(const std::function<bool()> &stillWanted)
+TUpdateVerdict TOnlineServices::checkForUpdates(const std::function<bool()> &stillWanted)
 {
-    const std::optional<QString> text = FetchVersionTextWhileProcessingEvents();
+    const std::optional<QString> text = fetchVersionTextWhileProcessingEvents();
     if (!text || (stillWanted && !stillWanted()))
         return TUpdateVerdict::GivenUp;
     // The site publishes with a full stop; the user's own separator is accepted as well.
-    const TUpdateVerdict verdict = JudgeVersionText(*text, CurrentVersion, QLocale());
-    if (!m_parts.messageBox)
+    const TUpdateVerdict verdict = judgeVersionText(*text, CurrentVersion, QLocale());
+    const std::optional<TMessageBoxRequest> box = updateCheckBox(verdict);
+    if (!m_parts.messageBox || !box)
         return verdict;
-    switch (verdict) {
-    case TUpdateVerdict::Failure:
-        m_parts.messageBox->show(UpdateFailureBox());
-        break;
-    case TUpdateVerdict::UpdateAvailable:
-        if (m_parts.messageBox->show(UpdateAvailableBox()) == TMessageBoxAnswer::Yes)
-            open(m_parts.addresses.DownloadsPageUrl);
-        break;
-    case TUpdateVerdict::UpToDate:
-        m_parts.messageBox->show(UpToDateBox());
-        break;
-    case TUpdateVerdict::GivenUp:
-        break;
-    }
+    const TMessageBoxAnswer answer = m_parts.messageBox->show(*box);
+    if (verdict == TUpdateVerdict::UpdateAvailable && answer == TMessageBoxAnswer::Yes)
+        open(m_parts.addresses.DownloadsPageUrl);
     return verdict;
 }

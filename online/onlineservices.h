@@ -42,9 +42,9 @@ public:
     // The published version text, or "1.0" when the download fails. Blocks the caller
     // until the download ends (bounded by the client's time-outs).
     QString FetchVersionText();
-    // The same download on a thread of its own while the caller's events go on (see
-    // RunWhileProcessingEvents); nothing when the application quits during it.
-    std::optional<QString> FetchVersionTextWhileProcessingEvents();
+    // The same download on a pool thread while the caller's events go on (see
+    // runWhileProcessingEvents); nothing when the application quits during it.
+    std::optional<QString> fetchVersionTextWhileProcessingEvents();
 
     // Hands `target` to the opener; reports nothing.
     void open(const QString &target) const;
@@ -53,10 +53,10 @@ public:
     // CurrentVersion and shows the matching box; a Yes to the update box opens the downloads
     // page. Returns the verdict. When the application quits during the download, or
     // `stillWanted` says no once it ends, no box is shown and the verdict is GivenUp.
-    TUpdateVerdict CheckForUpdates(const std::function<bool()> &stillWanted = {});
+    TUpdateVerdict checkForUpdates(const std::function<bool()> &stillWanted = {});
 
 private:
     TOnlineParts m_parts;
-    std::shared_ptr<IHttpClient> IdHTTP; // address lookup, on the worker thread
-    std::shared_ptr<IHttpClient> IdHTTPVersion; // update check, on a thread of its own
+    std::shared_ptr<IHttpClient> m_addressClient; // address lookup, on the worker thread
+    std::shared_ptr<IHttpClient> m_versionClient; // update check, on a pool thread
 };

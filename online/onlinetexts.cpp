@@ -22,7 +22,12 @@ const char *const kNewsText =
 
 namespace {
 
-// The popup's text is kept in pieces; the mailbox goes between the fourth and the fifth.
+// The mail subject of the popup's link, as it stands in the link (already encoded, but for
+// the space after the program's name).
+const char *const kMailSubject = "?subject=Sondrel Piracy%20and%20License%20Abuse%20Report";
+
+// The popup's text is kept in pieces: the mailbox and the mail subject go between the fourth
+// and the fifth.
 const char *const kPiracyPieces[6] = {
     "This program may not be distributed or shared illegally. Software piracy is a serious crime that "
     "hurts developers and honest customers. ",
@@ -30,11 +35,9 @@ const char *const kPiracyPieces[6] = {
     "during the installation process and are traceable back to you. ",
     "All IPs are logged and offenders will be prosecuted<br><br>",
     "To report piracy or license abuse, please email <a href=\"mailto:",
-    "?subject=Sondrel Piracy%20and%20License%20Abuse%20Report\">Tarnvale Administration</a>.<br><br>",
+    "\">Tarnvale Administration</a>.<br><br>",
     "Thank you for your cooperation. Your report will be followed-up immediately by our legal department.",
 };
-
-const char *const kMailSubject = "?subject=Sondrel Piracy%20and%20License%20Abuse%20Report";
 
 QString yearText(int year)
 {
@@ -46,12 +49,12 @@ QString withHome(QString text, const QString &homePageUrl)
     // Done after filling, so the marker can only be the one in the pattern (filled values are
     // escaped and cannot hold a quote).
     return text.replace(QStringLiteral("href=\"HOME\""),
-                        QStringLiteral("href=\"") + LiteralText(homePageUrl) + QStringLiteral("\""));
+                        QStringLiteral("href=\"") + literalText(homePageUrl) + QStringLiteral("\""));
 }
 
 } // namespace
 
-QString FillPlaceholders(const QString &pattern, const QStringList &values)
+QString fillPlaceholders(const QString &pattern, const QStringList &values)
 {
     static const QString tokens[] = {QStringLiteral("%0.1f"), QStringLiteral("%s")};
     QString out;
@@ -76,7 +79,7 @@ QString FillPlaceholders(const QString &pattern, const QStringList &values)
     return out;
 }
 
-QString LiteralText(const QString &text)
+QString literalText(const QString &text)
 {
     QString escaped = text.toHtmlEscaped();
     escaped.replace(QLatin1Char('\''), QStringLiteral("&#39;"));
@@ -86,42 +89,42 @@ QString LiteralText(const QString &text)
     return escaped;
 }
 
-QString VersionNumberText(double version)
+QString versionNumberText(double version)
 {
     return QString::number(version, 'f', 1);
 }
 
-QString ConditionsText(const QString &address)
+QString conditionsText(const QString &address)
 {
-    return FillPlaceholders(QString::fromUtf8(kConditionsText), {LiteralText(address)});
+    return fillPlaceholders(QString::fromUtf8(kConditionsText), {literalText(address)});
 }
 
-QString VersionTextWithAddress(double version, int year, const QString &homePageUrl, const QString &address)
+QString versionTextWithAddress(double version, int year, const QString &homePageUrl, const QString &address)
 {
-    const QString filled = FillPlaceholders(QString::fromUtf8(kVersionTextWithAddress),
-                                            {VersionNumberText(version), yearText(year), LiteralText(address)});
+    const QString filled = fillPlaceholders(QString::fromUtf8(kVersionTextWithAddress),
+                                            {versionNumberText(version), yearText(year), literalText(address)});
     return withHome(filled, homePageUrl);
 }
 
-QString VersionTextWithoutAddress(double version, int year, const QString &homePageUrl)
+QString versionTextWithoutAddress(double version, int year, const QString &homePageUrl)
 {
     const QString filled =
-        FillPlaceholders(QString::fromUtf8(kVersionTextWithoutAddress), {VersionNumberText(version), yearText(year)});
+        fillPlaceholders(QString::fromUtf8(kVersionTextWithoutAddress), {versionNumberText(version), yearText(year)});
     return withHome(filled, homePageUrl);
 }
 
-QString PiracyReportText(const QString &adminMailbox)
+QString piracyReportText(const QString &adminMailbox)
 {
     QString text;
     for (int i = 0; i < 6; ++i) {
         text += QString::fromUtf8(kPiracyPieces[i]);
         if (i == 3)
-            text += LiteralText(adminMailbox);
+            text += literalText(adminMailbox) + QString::fromUtf8(kMailSubject);
     }
     return text;
 }
 
-QString PiracyReportMailTarget(const QString &adminMailbox)
+QString piracyReportMailTarget(const QString &adminMailbox)
 {
     return QStringLiteral("mailto:") + adminMailbox + QString::fromUtf8(kMailSubject);
 }

@@ -19,23 +19,23 @@ extern const char *const kNewsText;
 // Replaces each "%s" and "%0.1f" of `pattern`, left to right, with the next of `values`
 // (already formatted). Filled-in values are never scanned again, so a value holding "%s"
 // stays as it is. Placeholders without a value are left in place.
-QString FillPlaceholders(const QString &pattern, const QStringList &values);
+QString fillPlaceholders(const QString &pattern, const QStringList &values);
 
 // `text` as mark-up that shows it literally: no character of it can form a tag, an entity,
 // a link or formatting.
-QString LiteralText(const QString &text);
+QString literalText(const QString &text);
 
 // The version with exactly one decimal and a full stop ("1.0").
-QString VersionNumberText(double version);
+QString versionNumberText(double version);
 
 // The conditions text showing `address` literally.
-QString ConditionsText(const QString &address);
+QString conditionsText(const QString &address);
 // The version label with the address line, for the given year (four digits).
-QString VersionTextWithAddress(double version, int year, const QString &homePageUrl, const QString &address);
+QString versionTextWithAddress(double version, int year, const QString &homePageUrl, const QString &address);
 // The version label without the address line.
-QString VersionTextWithoutAddress(double version, int year, const QString &homePageUrl);
+QString versionTextWithoutAddress(double version, int year, const QString &homePageUrl);
 
 // The piracy-report popup's text; its one link mails `adminMailbox`.
-QString PiracyReportText(const QString &adminMailbox);
+QString piracyReportText(const QString &adminMailbox);
 // The target of the popup's link.
-QString PiracyReportMailTarget(const QString &adminMailbox);
+QString piracyReportMailTarget(const QString &adminMailbox);

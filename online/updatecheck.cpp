@@ -1,10 +1,12 @@
 #include "updatecheck.h"
 
-#include "backgroundworker.h"
+#include "appstate.h"
 
 #include <QEventLoop>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 
-QString TrimControlAndSpace(const QString &text)
+QString trimControlAndSpace(const QString &text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -15,7 +17,7 @@ QString TrimControlAndSpace(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-std::optional<double> ParseVersionNumber(const QString &text, const QLocale &locale)
+std::optional<double> parseVersionNumber(const QString &text, const QLocale &locale)
 {
     const QString own = locale.decimalPoint();
     QString plain;
@@ -50,66 +52,80 @@ std::optional<double> ParseVersionNumber(const QString &text, const QLocale &loc
     return value;
 }
 
-TUpdateVerdict JudgeVersionText(const QString &text, double currentVersion, const QLocale &locale)
+TUpdateVerdict judgeVersionText(const QString &text, double currentVersion, const QLocale &locale)
 {
-    const std::optional<double> latest = ParseVersionNumber(TrimControlAndSpace(text), locale);
+    const std::optional<double> latest = parseVersionNumber(trimControlAndSpace(text), locale);
     if (!latest)
         return TUpdateVerdict::Failure;
     return *latest > currentVersion ? TUpdateVerdict::UpdateAvailable : TUpdateVerdict::UpToDate;
 }
 
-std::optional<QString> RunWhileProcessingEvents(const std::function<QString()> &work,
+std::optional<QString> runWhileProcessingEvents(const std::function<QString()> &work,
                                                 const std::function<void()> &cancel)
 {
-    std::optional<QString> result;
+    QFutureWatcher<QString> watcher;
     QEventLoop loop;
-    TBackgroundWorker worker;
-    QObject::connect(&worker, &TBackgroundWorker::workComplete, &loop, [&](const QString &text) {
-        result = text;
-        loop.quit();
-    });
-    worker.start(work);
+    QObject::connect(&watcher, &QFutureWatcher<QString>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run(work));
+    // The caller wants the answer before it goes on, so it waits here with its events still
+    // served. The loop also ends when the application quits; the work is then cut short and
+    // waited for, since it may use what the caller is about to destroy.
     loop.exec();
-    // The loop also ends when the application quits; the work is then cut short, and the
-    // worker waits for it as it goes.
-    if (!result && cancel)
+    if (watcher.isFinished())
+        return watcher.result();
+    if (cancel)
         cancel();
-    return result;
+    watcher.waitForFinished();
+    return std::nullopt;
 }
 
-TMessageBoxRequest UpdateFailureBox()
-{
-    TMessageBoxRequest box;
-    box.title = QString::fromLatin1(kMessageBoxTitle);
-    box.text = QStringLiteral("Unable to contact the server! Please check your\r\n"
-                              "firewall is not preventing access to the internet.\r\n"
-                              "\r\n"
-                              "(If required please contact Tarnvale for support)");
-    box.icon = TMessageBoxRequest::Icon::Information;
-    box.buttons = TMessageBoxRequest::Buttons::Ok;
-    return box;
-}
+namespace {
 
-TMessageBoxRequest UpdateAvailableBox()
+// The box for each verdict that has one.
+struct TVerdictBox
 {
-    TMessageBoxRequest box;
-    box.title = QString::fromLatin1(kMessageBoxTitle);
-    box.text = QStringLiteral("New updates are available for your product!\r\n"
-                              "\r\n"
-                              "Would you like to visit the \"Downloads and Updates\" page on the Tarnvale "
-                              "website to download the update?");
-    box.icon = TMessageBoxRequest::Icon::Question;
-    box.buttons = TMessageBoxRequest::Buttons::YesNo;
-    box.keptOnTop = true;
-    return box;
-}
+    TUpdateVerdict verdict;
+    const char *text;
+    TMessageBoxRequest::Icon icon;
+    TMessageBoxRequest::Buttons buttons;
+    bool keptOnTop;
+};
 
-TMessageBoxRequest UpToDateBox()
+using Icon = TMessageBoxRequest::Icon;
+using Buttons = TMessageBoxRequest::Buttons;
+// clang-format off
+const TVerdictBox kVerdictBoxes[] = {
+    {TUpdateVerdict::Failure,
+     "Unable to contact the server! Please check your\r\n"
+     "firewall is not preventing access to the internet.\r\n"
+     "\r\n"
+     "(If required please contact Tarnvale for support)",
+     Icon::Information, Buttons::Ok, false},
+    {TUpdateVerdict::UpdateAvailable,
+     "New updates are available for your product!\r\n"
+     "\r\n"
+     "Would you like to visit the \"Downloads and Updates\" page on the Tarnvale website to download the update?",
+     Icon::Question, Buttons::YesNo, true},
+    {TUpdateVerdict::UpToDate,
+     "Your version is up-to-date!",
+     Icon::Information, Buttons::Ok, false},
+};
+// clang-format on
+
+} // namespace
+
+std::optional<TMessageBoxRequest> updateCheckBox(TUpdateVerdict verdict)
 {
-    TMessageBoxRequest box;
-    box.title = QString::fromLatin1(kMessageBoxTitle);
-    box.text = QStringLiteral("Your version is up-to-date!");
-    box.icon = TMessageBoxRequest::Icon::Information;
-    box.buttons = TMessageBoxRequest::Buttons::Ok;
-    return box;
+    for (const TVerdictBox &row : kVerdictBoxes) {
+        if (row.verdict != verdict)
+            continue;
+        TMessageBoxRequest box;
+        box.title = QString::fromLatin1(kApplicationTitle);
+        box.text = QString::fromLatin1(row.text);
+        box.icon = row.icon;
+        box.buttons = row.buttons;
+        box.keptOnTop = row.keptOnTop;
+        return box;
+    }
+    return std::nullopt;
 }

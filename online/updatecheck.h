@@ -17,26 +17,23 @@ enum class TUpdateVerdict {
 };
 
 // `text` without the characters of code 32 or below at either end.
-QString TrimControlAndSpace(const QString &text);
+QString trimControlAndSpace(const QString &text);
 
 // The number in `text` (already trimmed) when it is a plain decimal number: digits with at
 // most one decimal separator, which may be the full stop (how the site publishes it) or
 // `locale`'s own separator. Signs, exponents, group separators, "nan" and "inf" are refused.
-std::optional<double> ParseVersionNumber(const QString &text, const QLocale &locale);
+std::optional<double> parseVersionNumber(const QString &text, const QLocale &locale);
 
 // The verdict on the downloaded `text` for a program of version `currentVersion`.
-TUpdateVerdict JudgeVersionText(const QString &text, double currentVersion, const QLocale &locale);
+TUpdateVerdict judgeVersionText(const QString &text, double currentVersion, const QLocale &locale);
 
-// Runs `work` on a thread of its own while the calling thread goes on processing its events,
+// Runs `work` on a pool thread while the calling thread goes on processing its events,
 // so the windows keep painting and answering, and returns what `work` returned. When the
 // application quits during the wait, `cancel` is called (from the calling thread), the work is
 // waited for and nothing is returned.
-std::optional<QString> RunWhileProcessingEvents(const std::function<QString()> &work,
+std::optional<QString> runWhileProcessingEvents(const std::function<QString()> &work,
                                                 const std::function<void()> &cancel);
 
-// The three boxes of the update check.
-TMessageBoxRequest UpdateFailureBox();
-TMessageBoxRequest UpdateAvailableBox();
-TMessageBoxRequest UpToDateBox();
-
-inline constexpr const char *kMessageBoxTitle = "Sondrel";
+// The box the update check shows for `verdict`, titled with the program's name; none for
+// GivenUp.
+std::optional<TMessageBoxRequest> updateCheckBox(TUpdateVerdict verdict);

@@ -1,14 +1,6 @@
 #include "webaddresses.h"
 
-#ifndef SONDREL_SITE_HOST
-#define SONDREL_SITE_HOST "tarnvale.example"
-#endif
-#ifndef SONDREL_WWW_HOST
-#define SONDREL_WWW_HOST "www.tarnvale.example"
-#endif
-#ifndef SONDREL_ADMIN_MAILBOX
-#define SONDREL_ADMIN_MAILBOX "admin@tarnvale.example"
-#endif
+#include "sitehosts.h"
 
 TWebAddresses TWebAddresses::forHosts(const QString &siteHost, const QString &wwwHost, const QString &adminMailbox)
 {
@@ -28,6 +20,6 @@ TWebAddresses TWebAddresses::forHosts(const QString &siteHost, const QString &ww
 
 TWebAddresses TWebAddresses::builtIn()
 {
-    return forHosts(QStringLiteral(SONDREL_SITE_HOST), QStringLiteral(SONDREL_WWW_HOST),
-                    QStringLiteral(SONDREL_ADMIN_MAILBOX));
+    return forHosts(QString::fromUtf8(sitehosts::kSiteHost), QString::fromUtf8(sitehosts::kWwwHost),
+                    QString::fromUtf8(sitehosts::kAdminMailbox));
 }

@@ -18,6 +18,6 @@ struct TWebAddresses
     // The table for a site whose bare host is `siteHost` and whose www host is `wwwHost`
     // (each may carry ":port"), with `adminMailbox` as the administration address.
     static TWebAddresses forHosts(const QString &siteHost, const QString &wwwHost, const QString &adminMailbox);
-    // The table built into the program from the build settings.
+    // The table built into the program: for the hosts its executable links (sitehosts.h).
     static TWebAddresses builtIn();
 };

@@ -21,6 +21,12 @@ namespace poster {
 
 namespace {
 
+// The limit `options` set, or else the machine's.
+std::size_t memoryLimitOf(const TDecodeOptions &options)
+{
+    return options.memoryLimit ? options.memoryLimit : PosterMemoryLimit();
+}
+
 // One TurboJPEG decompressor per thread, kept for the thread's life. After a failure its
 // state is undefined, so the next user gets a fresh one.
 struct TDecompressor
@@ -284,7 +290,7 @@ TPicture readPicture(tjhandle handle, const TJpegLayout &layout, const uchar *da
         picture.bytesPerPixel = 4;
 
     const std::size_t needed = PosterBytesFor(width, height, picture.bytesPerPixel);
-    const std::size_t limit = options.memoryLimit ? options.memoryLimit : PosterMemoryLimit();
+    const std::size_t limit = memoryLimitOf(options);
     if (needed > limit) {
         picture.error = QStringLiteral("the picture is %1 x %2 pixels and would need %3 of memory to show, "
                                        "more than this computer can spare (%4)")
@@ -446,7 +452,7 @@ TPosterLoad LoadPoster(const QString &path, const TDecodeOptions &options, std::
     const qint64 size = file.size();
     if (size == 0)
         return failure(QStringLiteral("the file is empty"), std::move(reuse));
-    const std::size_t limit = options.memoryLimit ? options.memoryLimit : PosterMemoryLimit();
+    const std::size_t limit = memoryLimitOf(options);
     if (size < 0 || std::size_t(size) > limit)
         return failure(QStringLiteral("the file is too large to read (%1)").arg(formatBytes(std::size_t(size))),
                        std::move(reuse));

@@ -48,8 +48,7 @@ QPixmap Pixmap(const QString &resourcePath, qreal devicePixelRatio)
 {
     const qreal scale = artscales::scaleFor(devicePixelRatio);
     if (scale != 1.0) {
-        const qsizetype slash = resourcePath.lastIndexOf(QLatin1Char('/')) + 1;
-        const QString scaledPath = resourcePath.left(slash) + artscales::fileName(resourcePath.mid(slash), scale);
+        const QString scaledPath = artscales::pathAt(resourcePath, scale);
         if (QFile::exists(scaledPath)) {
             QPixmap picture = load(scaledPath);
             if (!picture.isNull()) {

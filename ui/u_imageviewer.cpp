@@ -130,9 +130,8 @@ QToolButton *TfrmImageViewer::makeZoomButton(const QString &name, const QString 
     button->setCursor(Qt::PointingHandCursor);
     // The glyph at every scale it is painted at: the icon draws the one that suits the screen.
     QIcon icon(zoomGlyph(glyph, kind));
-    const qsizetype slash = glyph.lastIndexOf(QLatin1Char('/')) + 1;
     for (qreal scale : artscales::kScales) {
-        const QString scaled = glyph.left(slash) + artscales::fileName(glyph.mid(slash), scale);
+        const QString scaled = artscales::pathAt(glyph, scale);
         if (scale != 1.0 && QFile::exists(scaled))
             icon.addPixmap(zoomGlyph(scaled, kind, scale));
     }

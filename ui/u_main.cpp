@@ -38,7 +38,7 @@ TfrmMain::TfrmMain(TMainParts parts, QWidget *parent)
     , m_parts(std::move(parts))
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Sondrel"));
+    setWindowTitle(QString::fromLatin1(kApplicationTitle));
     setFixedSize(kClientSize);
     setFont(makeFont(kWindowFont));
     QPalette pal = palette();

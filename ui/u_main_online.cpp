@@ -107,15 +107,15 @@ void TfrmMain::setupOnline()
     connect(GetIPBackgroundWorker, &TBackgroundWorker::stopped, this, &TfrmMain::DeferredClose);
 
     HTMLPopup = new THTMLPopup(QStringLiteral("HTMLPopup"), this);
-    HTMLPopup->setHTMLText(PiracyReportText(m_online->addresses().AdminMailbox));
+    HTMLPopup->setHTMLText(piracyReportText(m_online->addresses().AdminMailbox));
     connect(HTMLPopup, &THTMLPopup::anchorClick, this, &TfrmMain::HTMLPopupAnchorClick);
 }
 
 void TfrmMain::SetAddressText(const QString &text)
 {
     lbCopyright->setHTMLText(
-        VersionTextWithAddress(CurrentVersion, currentYear(), m_online->addresses().HomePageUrl, text));
-    HTMLabelIntro->setHTMLText(ConditionsText(text));
+        versionTextWithAddress(CurrentVersion, currentYear(), m_online->addresses().HomePageUrl, text));
+    HTMLabelIntro->setHTMLText(conditionsText(text));
 }
 
 void TfrmMain::btnAgreeMouseUp()
@@ -133,7 +133,7 @@ void TfrmMain::btnDisagreeMouseUp()
 void TfrmMain::timHideIPLabelTimer()
 {
     lbCopyright->setHTMLText(
-        VersionTextWithoutAddress(CurrentVersion, currentYear(), m_online->addresses().HomePageUrl));
+        versionTextWithoutAddress(CurrentVersion, currentYear(), m_online->addresses().HomePageUrl));
     timHideIPLabel->stop();
 }
 
@@ -192,7 +192,7 @@ void TfrmMain::btnUpdatesMouseUp()
         return;
     // The download runs while the window goes on painting; a close during it ends the check
     // the same way.
-    m_online->CheckForUpdates([this] { return isVisible(); });
+    m_online->checkForUpdates([this] { return isVisible(); });
 }
 
 void TfrmMain::btnPiracyMouseUp()

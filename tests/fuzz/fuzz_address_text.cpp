@@ -31,7 +31,7 @@ qsizetype markupCount(const QString &html)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString address = QString::fromLatin1(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    const QString shown = LiteralText(address);
+    const QString shown = literalText(address);
     checkLiteral(shown);
 
     const QString home = QStringLiteral("http://tarnvale.example");
@@ -39,12 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Compared with the same texts around an address of plain letters, only the address's
     // own entities may be added: no tag, no link.
     const QString plain = QStringLiteral("x");
-    if (markupCount(ConditionsText(address)) != markupCount(ConditionsText(plain)) + literalMarkup)
+    if (markupCount(conditionsText(address)) != markupCount(conditionsText(plain)) + literalMarkup)
         std::abort();
-    if (markupCount(VersionTextWithAddress(1.0, 2026, home, address)) !=
-        markupCount(VersionTextWithAddress(1.0, 2026, home, plain)) + literalMarkup)
+    if (markupCount(versionTextWithAddress(1.0, 2026, home, address)) !=
+        markupCount(versionTextWithAddress(1.0, 2026, home, plain)) + literalMarkup)
         std::abort();
-    if (ConditionsText(address).count(QLatin1String("<a ")) != ConditionsText(plain).count(QLatin1String("<a ")))
+    if (conditionsText(address).count(QLatin1String("<a ")) != conditionsText(plain).count(QLatin1String("<a ")))
         std::abort();
     return 0;
 }

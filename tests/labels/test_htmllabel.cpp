@@ -101,9 +101,9 @@ private slots:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
         QTest::addColumn<bool>("leaves");
-        const QString withAddress = VersionTextWithAddress(1.0, 2026, kHome, kAddress);
-        const QString connecting = VersionTextWithAddress(1.0, 2026, kHome, QStringLiteral("Connecting..."));
-        const QString without = VersionTextWithoutAddress(1.0, 2026, kHome);
+        const QString withAddress = versionTextWithAddress(1.0, 2026, kHome, kAddress);
+        const QString connecting = versionTextWithAddress(1.0, 2026, kHome, QStringLiteral("Connecting..."));
+        const QString without = versionTextWithoutAddress(1.0, 2026, kHome);
         const QString news = QString::fromUtf8(kNewsText);
         QTest::newRow("tick, pointer resting") << "version" << withAddress << without << false;
         QTest::newRow("tick, pointer left and came back") << "version" << withAddress << without << true;
@@ -162,7 +162,7 @@ private slots:
         THTMLabel *label = makeLabel(QStringLiteral("version"), host.get());
         THTMLabel *tall = makeLabel(QStringLiteral("version"), host.get());
         tall->setGeometry(200, 0, kCopyrightRect.width(), 190);
-        const QString html = VersionTextWithAddress(1.0, 2026, kHome, kIpv6);
+        const QString html = versionTextWithAddress(1.0, 2026, kHome, kIpv6);
         label->setHTMLText(html);
         tall->setHTMLText(html);
         host->show();

@@ -51,28 +51,28 @@ private slots:
         QFETCH(QString, pattern);
         QFETCH(QStringList, values);
         QFETCH(QString, expected);
-        QCOMPARE(FillPlaceholders(pattern, values), expected);
+        QCOMPARE(fillPlaceholders(pattern, values), expected);
     }
 
     void versionTexts()
     {
         const QString home = QStringLiteral("http://tarnvale.example");
-        QCOMPARE(VersionTextWithAddress(1.0, 2026, home, QStringLiteral("203.0.113.7")),
+        QCOMPARE(versionTextWithAddress(1.0, 2026, home, QStringLiteral("203.0.113.7")),
                  QStringLiteral("<b>Sondrel</b> v1.0<br>Copyright &copy; 2026 <a href=\"http://tarnvale.example\">"
                                 "Tarnvale</a><br>Your IP: 203.0.113.7"));
-        QCOMPARE(VersionTextWithoutAddress(1.0, 2026, home),
+        QCOMPARE(versionTextWithoutAddress(1.0, 2026, home),
                  QStringLiteral("<b>Sondrel</b> v1.0<br>Copyright &copy; 2026 <a href=\"http://tarnvale.example\">"
                                 "Tarnvale</a>"));
         // One decimal with a full stop, whatever the number; the year always has four digits.
-        QVERIFY(VersionTextWithoutAddress(2.0, 987, home).startsWith("<b>Sondrel</b> v2.0<br>"));
-        QVERIFY(VersionTextWithoutAddress(1.0, 987, home).contains("&copy; 0987 <a"));
-        QCOMPARE(render(VersionTextWithAddress(1.0, 2026, home, "Connecting...")).plain,
+        QVERIFY(versionTextWithoutAddress(2.0, 987, home).startsWith("<b>Sondrel</b> v2.0<br>"));
+        QVERIFY(versionTextWithoutAddress(1.0, 987, home).contains("&copy; 0987 <a"));
+        QCOMPARE(render(versionTextWithAddress(1.0, 2026, home, "Connecting...")).plain,
                  QStringLiteral("Sondrel v1.0\nCopyright \u00a9 2026 Tarnvale\nYour IP: Connecting..."));
     }
 
     void conditionsTextShowsTheAddress()
     {
-        const TRendered r = render(ConditionsText(QStringLiteral("198.51.100.4")));
+        const TRendered r = render(conditionsText(QStringLiteral("198.51.100.4")));
         QVERIFY(r.plain.startsWith("CONDITIONS OF USE"));
         QVERIFY(r.plain.contains("Your IP address: 198.51.100.4\n"));
         QVERIFY(r.plain.endsWith("or Disagree to close it."));
@@ -94,11 +94,11 @@ private slots:
         QFETCH(QString, address);
         const QString home = QStringLiteral("http://tarnvale.example");
 
-        const TRendered version = render(VersionTextWithAddress(1.0, 2026, home, address));
+        const TRendered version = render(versionTextWithAddress(1.0, 2026, home, address));
         QVERIFY2(version.plain.endsWith("Your IP: " + address), qPrintable(version.plain));
         QCOMPARE(version.links, QStringList{home});
 
-        const TRendered conditions = render(ConditionsText(address));
+        const TRendered conditions = render(conditionsText(address));
         QVERIFY2(conditions.plain.contains("Your IP address: " + address + "\n"), qPrintable(conditions.plain));
         QVERIFY(conditions.links.isEmpty());
     }
@@ -109,10 +109,10 @@ private slots:
         const QString address = QStringLiteral("203.0.113.9") + QChar(u'\0') + QStringLiteral("tail");
         const QString shown =
             QStringLiteral("203.0.113.9") + QChar(QChar::ReplacementCharacter) + QStringLiteral("tail");
-        const QString version = VersionTextWithAddress(1.0, 2026, QStringLiteral("http://tarnvale.example"), address);
+        const QString version = versionTextWithAddress(1.0, 2026, QStringLiteral("http://tarnvale.example"), address);
         QVERIFY(!version.contains(QChar(u'\0')));
         QVERIFY(render(version).plain.endsWith("Your IP: " + shown));
-        const QString conditions = ConditionsText(address);
+        const QString conditions = conditionsText(address);
         QVERIFY(!conditions.contains(QChar(u'\0')));
         QVERIFY(render(conditions).plain.contains("Your IP address: " + shown + "\n"));
     }
@@ -124,9 +124,9 @@ private slots:
         QVERIFY(r.plain.endsWith("Visit our Newsletter Signup page - Click here"));
     }
 
-    void piracyReportText()
+    void piracyReportTextAndItsMailTarget()
     {
-        const QString text = PiracyReportText(QStringLiteral("admin@tarnvale.example"));
+        const QString text = piracyReportText(QStringLiteral("admin@tarnvale.example"));
         QCOMPARE(text,
                  QStringLiteral(
                      "This program may not be distributed or shared illegally. Software piracy is a serious crime "
@@ -136,7 +136,7 @@ private slots:
                      "piracy or license abuse, please email <a href=\"mailto:admin@tarnvale.example?subject=Sondrel "
                      "Piracy%20and%20License%20Abuse%20Report\">Tarnvale Administration</a>.<br><br>Thank you for "
                      "your cooperation. Your report will be followed-up immediately by our legal department."));
-        const QString target = PiracyReportMailTarget(QStringLiteral("admin@tarnvale.example"));
+        const QString target = piracyReportMailTarget(QStringLiteral("admin@tarnvale.example"));
         QCOMPARE(target, QStringLiteral(
                              "mailto:admin@tarnvale.example?subject=Sondrel Piracy%20and%20License%20Abuse%20Report"));
         QCOMPARE(render(text).links, QStringList{target});

@@ -104,11 +104,11 @@ private:
     }
     QString versionWith(const QString &address) const
     {
-        return VersionTextWithAddress(1.0, QDate::currentDate().year(), m_urls.HomePageUrl, address);
+        return versionTextWithAddress(1.0, QDate::currentDate().year(), m_urls.HomePageUrl, address);
     }
     QString versionWithout() const
     {
-        return VersionTextWithoutAddress(1.0, QDate::currentDate().year(), m_urls.HomePageUrl);
+        return versionTextWithoutAddress(1.0, QDate::currentDate().year(), m_urls.HomePageUrl);
     }
 
 private slots:
@@ -138,13 +138,13 @@ private slots:
         QCOMPARE(w->childAt(400, 300) == panel || panel->isAncestorOf(w->childAt(400, 300)), true);
         QCOMPARE(w->childAt(750, 580) == panel || panel->isAncestorOf(w->childAt(750, 580)), true);
         QVERIFY(w->AddressLookupRunning());
-        QCOMPARE(label(*w, "HTMLabelIntro")->htmlText(), ConditionsText("Connecting..."));
+        QCOMPARE(label(*w, "HTMLabelIntro")->htmlText(), conditionsText("Connecting..."));
         QCOMPARE(label(*w, "lbCopyright")->htmlText(), versionWith("Connecting..."));
         QCOMPARE(label(*w, "HTMLabelNews")->htmlText(), QString::fromUtf8(kNewsText));
 
         m_site->release();
         QTRY_VERIFY(!w->AddressLookupRunning());
-        QCOMPARE(label(*w, "HTMLabelIntro")->htmlText(), ConditionsText(kAddress));
+        QCOMPARE(label(*w, "HTMLabelIntro")->htmlText(), conditionsText(kAddress));
         QCOMPARE(label(*w, "lbCopyright")->htmlText(), versionWith(kAddress));
         QCOMPARE(m_site->requests(), QStringList{m_urls.AddressLookupUrl});
     }
@@ -156,7 +156,7 @@ private slots:
         QVERIFY(w);
         QTRY_VERIFY(!w->AddressLookupRunning());
         QCOMPARE(label(*w, "lbCopyright")->htmlText(), versionWith("127.0.0.1"));
-        QCOMPARE(label(*w, "HTMLabelIntro")->htmlText(), ConditionsText("127.0.0.1"));
+        QCOMPARE(label(*w, "HTMLabelIntro")->htmlText(), conditionsText("127.0.0.1"));
     }
 
     void addressWithMarkupIsShownAsText()
@@ -386,13 +386,15 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("boxText");
         QTest::addColumn<QStringList>("opened");
-        QTest::newRow("newer, Yes") << QByteArray("1.1\n") << int(TMessageBoxAnswer::Yes) << UpdateAvailableBox().text
+        QTest::newRow("newer, Yes") << QByteArray("1.1\n") << int(TMessageBoxAnswer::Yes)
+                                    << updateCheckBox(TUpdateVerdict::UpdateAvailable)->text
                                     << QStringList{"http://www.site.test/cart/pages/Downloads-%26-Updates.html"};
-        QTest::newRow("newer, No") << QByteArray("1.1\n") << int(TMessageBoxAnswer::No) << UpdateAvailableBox().text
-                                   << QStringList{};
-        QTest::newRow("same") << QByteArray("1.0") << int(TMessageBoxAnswer::Ok) << UpToDateBox().text << QStringList{};
+        QTest::newRow("newer, No") << QByteArray("1.1\n") << int(TMessageBoxAnswer::No)
+                                   << updateCheckBox(TUpdateVerdict::UpdateAvailable)->text << QStringList{};
+        QTest::newRow("same") << QByteArray("1.0") << int(TMessageBoxAnswer::Ok)
+                              << updateCheckBox(TUpdateVerdict::UpToDate)->text << QStringList{};
         QTest::newRow("web page") << QByteArray("<html></html>") << int(TMessageBoxAnswer::Ok)
-                                  << UpdateFailureBox().text << QStringList{};
+                                  << updateCheckBox(TUpdateVerdict::Failure)->text << QStringList{};
     }
     void updateCheckFromItsHotZone()
     {
@@ -464,7 +466,7 @@ private slots:
         click(*w, "btnPiracy");
         THTMLPopup *p = popup(*w);
         QVERIFY(p->isVisible());
-        QCOMPARE(p->htmlText(), PiracyReportText("admin@site.test"));
+        QCOMPARE(p->htmlText(), piracyReportText("admin@site.test"));
         QVERIFY(p->textSize().width() <= 200 - 2 * 4);
         QVERIFY2(p->textSize().height() <= 230 - 2 * 4, "the text does not fit the popup");
 

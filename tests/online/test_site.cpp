@@ -173,10 +173,10 @@ private slots:
         QCOMPARE(services.FetchVersionText().toLatin1(), body); // byte for byte, not the fallback "1.0"
 
         // The published number is this program's own, so the check finds it up to date.
-        QCOMPARE(JudgeVersionText(QString::fromLatin1(body), CurrentVersion, QLocale::c()), TUpdateVerdict::UpToDate);
-        QCOMPARE(services.CheckForUpdates(), TUpdateVerdict::UpToDate);
+        QCOMPARE(judgeVersionText(QString::fromLatin1(body), CurrentVersion, QLocale::c()), TUpdateVerdict::UpToDate);
+        QCOMPARE(services.checkForUpdates(), TUpdateVerdict::UpToDate);
         QCOMPARE(box->shown.size(), 1);
-        QCOMPARE(box->shown.first().text, UpToDateBox().text);
+        QCOMPARE(box->shown.first().text, updateCheckBox(TUpdateVerdict::UpToDate)->text);
         QVERIFY(opener->opened.isEmpty());
     }
 

@@ -9,6 +9,8 @@
 #include <QTimer>
 
 Q_DECLARE_METATYPE(TUpdateVerdict)
+Q_DECLARE_METATYPE(TMessageBoxRequest::Icon)
+Q_DECLARE_METATYPE(TMessageBoxRequest::Buttons)
 
 namespace {
 
@@ -87,44 +89,55 @@ private slots:
         TOnlineServices services(fakeParts(site, opener, box));
         site->setAnswer(services.addresses().VersionTrackerUrl, answer);
 
-        QCOMPARE(services.CheckForUpdates(), expected);
+        QCOMPARE(services.checkForUpdates(), expected);
         QCOMPARE(site->requests(), QStringList{services.addresses().VersionTrackerUrl});
         QCOMPARE(box->shown.size(), 1);
         const TMessageBoxRequest &shown = box->shown.first();
-        const TMessageBoxRequest wanted = expected == TUpdateVerdict::Failure           ? UpdateFailureBox()
-                                          : expected == TUpdateVerdict::UpdateAvailable ? UpdateAvailableBox()
-                                                                                        : UpToDateBox();
+        const TMessageBoxRequest wanted = *updateCheckBox(expected);
         QCOMPARE(shown.text, wanted.text);
         QCOMPARE(shown.icon, wanted.icon);
         QVERIFY(opener->opened.isEmpty()); // the answer was No
     }
 
+    void boxesReadAsTheProgramWritesThem_data()
+    {
+        QTest::addColumn<TUpdateVerdict>("verdict");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<TMessageBoxRequest::Icon>("icon");
+        QTest::addColumn<TMessageBoxRequest::Buttons>("buttons");
+        QTest::addColumn<bool>("keptOnTop");
+
+        using V = TUpdateVerdict;
+        using I = TMessageBoxRequest::Icon;
+        using B = TMessageBoxRequest::Buttons;
+        // clang-format off
+        QTest::newRow("failure") << V::Failure
+            << "Unable to contact the server! Please check your\r\nfirewall is not preventing access to the "
+               "internet.\r\n\r\n(If required please contact Tarnvale for support)"
+            << I::Information << B::Ok << false;
+        QTest::newRow("update") << V::UpdateAvailable
+            << "New updates are available for your product!\r\n\r\nWould you like to visit the \"Downloads and "
+               "Updates\" page on the Tarnvale website to download the update?"
+            << I::Question << B::YesNo << true;
+        QTest::newRow("up to date") << V::UpToDate
+            << "Your version is up-to-date!"
+            << I::Information << B::Ok << false;
+        // clang-format on
+    }
     void boxesReadAsTheProgramWritesThem()
     {
-        const TMessageBoxRequest failure = UpdateFailureBox();
-        QCOMPARE(failure.title, QStringLiteral("Sondrel"));
-        QCOMPARE(failure.text, QStringLiteral("Unable to contact the server! Please check your\r\nfirewall is not "
-                                              "preventing access to the internet.\r\n\r\n(If required please contact "
-                                              "Tarnvale for support)"));
-        QCOMPARE(failure.icon, TMessageBoxRequest::Icon::Information);
-        QCOMPARE(failure.buttons, TMessageBoxRequest::Buttons::Ok);
-        QVERIFY(!failure.keptOnTop);
-
-        const TMessageBoxRequest update = UpdateAvailableBox();
-        QCOMPARE(update.title, QStringLiteral("Sondrel"));
-        QCOMPARE(update.text, QStringLiteral("New updates are available for your product!\r\n\r\nWould you like to "
-                                             "visit the \"Downloads and Updates\" page on the Tarnvale website to "
-                                             "download the update?"));
-        QCOMPARE(update.icon, TMessageBoxRequest::Icon::Question);
-        QCOMPARE(update.buttons, TMessageBoxRequest::Buttons::YesNo);
-        QVERIFY(update.keptOnTop);
-
-        const TMessageBoxRequest upToDate = UpToDateBox();
-        QCOMPARE(upToDate.title, QStringLiteral("Sondrel"));
-        QCOMPARE(upToDate.text, QStringLiteral("Your version is up-to-date!"));
-        QCOMPARE(upToDate.icon, TMessageBoxRequest::Icon::Information);
-        QCOMPARE(upToDate.buttons, TMessageBoxRequest::Buttons::Ok);
-        QVERIFY(!upToDate.keptOnTop);
+        QFETCH(TUpdateVerdict, verdict);
+        QFETCH(QString, text);
+        QFETCH(TMessageBoxRequest::Icon, icon);
+        QFETCH(TMessageBoxRequest::Buttons, buttons);
+        QFETCH(bool, keptOnTop);
+        const std::optional<TMessageBoxRequest> box = updateCheckBox(verdict);
+        QVERIFY(box);
+        QCOMPARE(box->title, QStringLiteral("Sondrel"));
+        QCOMPARE(box->text, text);
+        QCOMPARE(box->icon, icon);
+        QCOMPARE(box->buttons, buttons);
+        QCOMPARE(box->keptOnTop, keptOnTop);
     }
 
     void yesOpensTheDownloadsPage()
@@ -136,7 +149,7 @@ private slots:
         TOnlineServices services(fakeParts(site, opener, box));
         site->setAnswer(services.addresses().VersionTrackerUrl, QByteArray("1.1\n"));
 
-        QCOMPARE(services.CheckForUpdates(), TUpdateVerdict::UpdateAvailable);
+        QCOMPARE(services.checkForUpdates(), TUpdateVerdict::UpdateAvailable);
         QCOMPARE(opener->opened,
                  QStringList{QStringLiteral("http://www.site.test/cart/pages/Downloads-%26-Updates.html")});
     }
@@ -148,8 +161,10 @@ private slots:
         QTest::addColumn<bool>("silent");
         QTest::addColumn<int>("dripMs");
         QTest::addColumn<QString>("boxText");
-        QTest::newRow("silent server: time-out, up to date") << true << 0 << UpToDateBox().text;
-        QTest::newRow("dripping server: the answer, an update") << false << 25 << UpdateAvailableBox().text;
+        QTest::newRow("silent server: time-out, up to date")
+            << true << 0 << updateCheckBox(TUpdateVerdict::UpToDate)->text;
+        QTest::newRow("dripping server: the answer, an update")
+            << false << 25 << updateCheckBox(TUpdateVerdict::UpdateAvailable)->text;
     }
     void eventsGoOnDuringTheDownload()
     {
@@ -172,7 +187,7 @@ private slots:
         ticker.setInterval(10);
         QObject::connect(&ticker, &QTimer::timeout, [&box] { ++box->ticks; });
         ticker.start();
-        services.CheckForUpdates();
+        services.checkForUpdates();
         QCOMPARE(box->shown.size(), 1);
         QCOMPARE(box->shown.first().text, boxText);
         // A frozen thread runs no timer at all while it waits.
@@ -208,7 +223,7 @@ private slots:
             if (quit)
                 QCoreApplication::exit(0);
         });
-        QCOMPARE(services.CheckForUpdates([&shown] { return shown; }), TUpdateVerdict::GivenUp);
+        QCOMPARE(services.checkForUpdates([&shown] { return shown; }), TUpdateVerdict::GivenUp);
         QVERIFY(box->shown.isEmpty());
     }
 
@@ -216,9 +231,9 @@ private slots:
     {
         const double saved = CurrentVersion;
         CurrentVersion = 1.1;
-        QCOMPARE(JudgeVersionText("1.1", CurrentVersion, QLocale::c()), TUpdateVerdict::UpToDate);
-        QCOMPARE(JudgeVersionText("1.10", CurrentVersion, QLocale::c()), TUpdateVerdict::UpToDate);
-        QCOMPARE(JudgeVersionText("1.11", CurrentVersion, QLocale::c()), TUpdateVerdict::UpdateAvailable);
+        QCOMPARE(judgeVersionText("1.1", CurrentVersion, QLocale::c()), TUpdateVerdict::UpToDate);
+        QCOMPARE(judgeVersionText("1.10", CurrentVersion, QLocale::c()), TUpdateVerdict::UpToDate);
+        QCOMPARE(judgeVersionText("1.11", CurrentVersion, QLocale::c()), TUpdateVerdict::UpdateAvailable);
         CurrentVersion = saved;
     }
 };

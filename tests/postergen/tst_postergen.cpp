@@ -315,7 +315,7 @@ void TPosterGenTest::controlsStayInsideTheirExtent_data()
 void TPosterGenTest::controlsStayInsideTheirExtent()
 {
     QFETCH(int, index);
-    const QList<TPoster> posters = AllPosters();
+    const QList<TPosterScene> posters = AllPosters();
     QCOMPARE(posters.size(), 3);
     QStringList escapes;
     int checked = 0;

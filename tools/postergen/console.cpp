@@ -218,9 +218,9 @@ TPanel Door(int row, double x)
 
 } // namespace
 
-TPoster CenterConsolePoster()
+TPosterScene CenterConsolePoster()
 {
-    TPoster poster;
+    TPosterScene poster;
     poster.fileName = QStringLiteral("Center Console.jpg");
     poster.title = QStringLiteral("CENTER CONSOLE — STUDY POSTER");
     poster.subtitle = QStringLiteral("GENERIC TWIN-ENGINE JET TRANSPORT · FLIGHT DECK");

@@ -105,9 +105,9 @@ TPanel MasterLights(double x, bool captain)
 
 } // namespace
 
-TPoster InstrumentPoster()
+TPosterScene InstrumentPoster()
 {
-    TPoster poster;
+    TPosterScene poster;
     poster.fileName = QStringLiteral("Instrument.jpg");
     poster.title = QStringLiteral("INSTRUMENT PANEL — STUDY POSTER");
     poster.subtitle = QStringLiteral("GENERIC TWIN-ENGINE JET TRANSPORT · FLIGHT DECK");

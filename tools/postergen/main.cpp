@@ -18,7 +18,7 @@ namespace {
 constexpr int kBandHeight = 256;
 constexpr int kQuality = 90;
 
-bool paintPoster(const TPoster &poster, const QString &folder, double scale, int threads)
+bool paintPoster(const TPosterScene &poster, const QString &folder, double scale, int threads)
 {
     QElapsedTimer timer;
     timer.start();
@@ -96,7 +96,7 @@ int main(int argc, char *argv[])
     QElapsedTimer total;
     total.start();
     bool ok = true;
-    for (const TPoster &poster : AllPosters()) {
+    for (const TPosterScene &poster : AllPosters()) {
         if (parser.isSet(onlyOption) && !poster.fileName.startsWith(parser.value(onlyOption), Qt::CaseInsensitive))
             continue;
         ok = paintPoster(poster, folder, scale, threads) && ok;

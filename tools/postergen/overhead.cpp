@@ -302,9 +302,9 @@ TPanel WipersInterior(double x, double y)
 
 } // namespace
 
-TPoster OverheadPoster()
+TPosterScene OverheadPoster()
 {
-    TPoster poster;
+    TPosterScene poster;
     poster.fileName = QStringLiteral("Overhead.jpg");
     poster.title = QStringLiteral("OVERHEAD PANEL — STUDY POSTER");
     poster.subtitle = QStringLiteral("GENERIC TWIN-ENGINE JET TRANSPORT · FLIGHT DECK");

@@ -94,7 +94,7 @@ static QRectF unscaledExtent(const TControl &c)
     }
 }
 
-TPosterPainter::TPosterPainter(TPoster poster)
+TPosterPainter::TPosterPainter(TPosterScene poster)
     : m_poster(std::move(poster))
 {
 }

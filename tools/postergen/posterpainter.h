@@ -9,13 +9,13 @@ class QPainter;
 class TPosterPainter
 {
 public:
-    explicit TPosterPainter(TPoster poster);
+    explicit TPosterPainter(TPosterScene poster);
 
     // Paints everything that reaches into region (poster pixels). The painter must map
     // poster pixels onto its device; parts outside region may or may not be painted.
     void paint(QPainter &p, const QRectF &region) const;
 
-    const TPoster &poster() const { return m_poster; }
+    const TPosterScene &poster() const { return m_poster; }
 
 private:
     void paintBackground(QPainter &p, const QRectF &region) const;
@@ -24,5 +24,5 @@ private:
     void paintNotes(QPainter &p, const QRectF &box) const;
     void paintTitleBlock(QPainter &p, const QRectF &box) const;
 
-    TPoster m_poster;
+    TPosterScene m_poster;
 };

@@ -1,6 +1,6 @@
 #include "scene.h"
 
-QList<TPoster> AllPosters()
+QList<TPosterScene> AllPosters()
 {
     return {OverheadPoster(), InstrumentPoster(), CenterConsolePoster()};
 }

@@ -98,7 +98,9 @@ struct TPanel
     bool dark = false; // darker bezel paint (display surrounds, glareshield)
 };
 
-struct TPoster
+// One poster as a scene to paint: its panels, title block and notes (the viewer's decoded
+// picture is another thing).
+struct TPosterScene
 {
     QString fileName; // e.g. "Overhead.jpg"
     QString title; // shown in the title block
@@ -111,10 +113,10 @@ struct TPoster
 };
 
 // The three study posters.
-TPoster OverheadPoster();
-TPoster InstrumentPoster();
-TPoster CenterConsolePoster();
-QList<TPoster> AllPosters();
+TPosterScene OverheadPoster();
+TPosterScene InstrumentPoster();
+TPosterScene CenterConsolePoster();
+QList<TPosterScene> AllPosters();
 
 // Vertical extent a control may paint into (panel coordinates), generous so that a band
 // renderer can skip controls wholly outside its band without losing any pixels.
