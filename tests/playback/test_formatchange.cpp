@@ -40,13 +40,12 @@ struct TTrace
 
     TTrace(IMediaPlayer &player, QObject *context)
     {
-        QObject::connect(&player, &IMediaPlayer::playStateChange, context,
-                         [this, &player](IMediaPlayer::PlayState state) {
-                             events << QStringLiteral("%1:%2").arg(int(state)).arg(
-                                 QFileInfo(player.URL()).completeBaseName());
-                             if (state == IMediaPlayer::Stopped)
-                                 ++stopped;
-                         });
+        QObject::connect(
+            &player, &IMediaPlayer::playStateChange, context, [this, &player](IMediaPlayer::PlayState state) {
+                events << QStringLiteral("%1:%2").arg(int(state)).arg(QFileInfo(player.URL()).completeBaseName());
+                if (state == IMediaPlayer::Stopped)
+                    ++stopped;
+            });
     }
     QString text() const { return events.join(QLatin1Char(' ')); }
 };
@@ -79,11 +78,10 @@ void TestFormatChange::initTestCase()
     for (const TFormat &format : kFormats) {
         const QString wav = m_dir.filePath(formatName(format) + QStringLiteral(".wav"));
         QProcess sox;
-        sox.start(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QString::number(format.rate),
-                                          QStringLiteral("-c"), QString::number(format.channels), wav,
-                                          QStringLiteral("synth"), QString::number(kLessonSeconds),
-                                          QStringLiteral("sine"), QStringLiteral("440"), QStringLiteral("vol"),
-                                          QStringLiteral("0.3")});
+        sox.start(QStringLiteral("sox"),
+                  {QStringLiteral("-n"), QStringLiteral("-r"), QString::number(format.rate), QStringLiteral("-c"),
+                   QString::number(format.channels), wav, QStringLiteral("synth"), QString::number(kLessonSeconds),
+                   QStringLiteral("sine"), QStringLiteral("440"), QStringLiteral("vol"), QStringLiteral("0.3")});
         QVERIFY2(sox.waitForFinished(60000) && sox.exitCode() == 0, sox.readAllStandardError().constData());
         QProcess lame;
         lame.start(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("--resample"),
