@@ -4,20 +4,24 @@
 
 #include <QTimer>
 
-#include <atomic>
+#include <functional>
+#include <memory>
 
-typedef struct _GstElement GstElement;
 typedef struct _GstMessage GstMessage;
+typedef struct _GError GError;
 
-// Plays recordings through one GStreamer pipeline of its own, built once and reused for every
-// recording: file, MP3 parser and decoder, conversion, a tempo stretcher only while the speed
-// is not 1.0 ×, volume and the audio output. Without an audio output it plays into a clocked
-// null sink, silently but in real time.
+// Plays recordings through GStreamer, each start on a pipeline of its own: file, tag remover
+// (ID3v2 and ID3v1), MP3 parser and decoder, conversion, a tempo stretcher while the speed is
+// not 1.0 ×, volume and the audio output. The next pipeline waits ready, its output opened,
+// while one plays. Without an audio output it plays into a clocked null sink, silently but in
+// real time.
 //
-// Threading: every state change and seek is made on the user-interface thread, and every bus
-// message is handled there (a bus watch on the default GLib main context, which Qt's event
-// loop runs; or, under another event dispatcher, a bus handler that only posts a queued call).
-// A streaming thread never waits for the user-interface thread.
+// Threading: the user-interface thread keeps the state machine and builds the pipelines;
+// every state change and seek, which may wait for streaming threads to start or stop, runs on
+// a small pool of engine threads, one command after another per pipeline, and what they find
+// comes back as a queued call. Bus messages are handled on the user-interface thread (a bus
+// watch on the default GLib main context where this thread runs that context; otherwise a bus
+// handler that only posts a queued call). No thread waits for another.
 class TGstPlayer : public IMediaPlayer
 {
     Q_OBJECT
@@ -48,31 +52,49 @@ public:
     static QString outputElement();
     // The linear gain the volume element is set to; the volume scale is heard as even steps.
     double outputGain() const;
-    // Whether bus messages come through a watch on the GLib main context (rather than posted
-    // calls); for the tests.
-    bool usesBusWatch() const { return m_busWatch != 0; }
+    // Whether bus messages of the recording that plays come through a watch on the GLib main
+    // context (rather than posted calls); for the tests.
+    bool usesBusWatch() const;
 
 private:
+    struct TPipeline;
+    struct TRelay;
+    struct TBusLink;
+    using TPipelinePtr = std::shared_ptr<TPipeline>;
+
     enum class Ending {
         Finished,
         Stopped,
         Failed
     };
-    // Where the pipeline is on its way to playing the current recording.
+    // Where the current recording's pipeline is on its way to playing.
     enum class Phase {
-        Idle, // READY, nothing loaded
+        Idle, // nothing loaded
+        Starting, // waiting for the sound system to have started
         Prerolling, // going to PAUSED or PLAYING with the file opened
         Seeking, // a flushing seek is being carried out
         Running, // prerolled: playing or paused as asked
     };
 
-    bool ensurePipeline();
-    void linkChain(bool stretch);
-    void toReady();
-    void open(qint64 startMs);
-    void handleMessage(GstMessage *message);
+    // The sound system's start, on the engine pool, and what it found.
+    void startEngine();
+    void engineStarted(const QString &failure, const QByteArray &output);
+    // Pipelines: built here, commanded on the engine pool, taken down there.
+    TPipelinePtr buildPipeline(bool stretch, QString *failure);
+    void hookBus(TPipeline &pipeline);
+    void prepareSpare();
+    TPipelinePtr takePipeline(bool stretch, QString *failure);
+    void retire(TPipelinePtr &pipeline);
+    void runOnEngine(const TPipelinePtr &pipeline, std::function<void(TPipeline &)> command);
+    void askState(int state);
+    void askSeek(qint64 ms);
+
+    void startRecording(qint64 startMs);
+    void handleMessage(quint64 serial, GstMessage *message);
+    void openFailed(quint64 serial, const GError *error);
+    void seekFailed(quint64 serial);
     void onAsyncDone();
-    bool seekTo(qint64 ms);
+    void afterPreroll();
     void queryDuration();
     void tick();
     void fail(const QString &reason);
@@ -81,21 +103,15 @@ private:
     void refreshStatus();
     QString composeStatus() const;
 
-    static int busCallback(struct _GstBus *bus, GstMessage *message, void *data);
-
-    GstElement *m_pipeline = nullptr;
-    GstElement *m_source = nullptr;
-    GstElement *m_resample = nullptr;
-    GstElement *m_stretch = nullptr; // scaletempo, in the pipeline only while the speed is not 1.0
-    GstElement *m_stretchConvert = nullptr;
-    GstElement *m_volumeElement = nullptr;
-    GstElement *m_sink = nullptr;
-    bool m_stretchLinked = false;
-    unsigned m_busWatch = 0;
-    bool m_syncHandler = false;
-    // Raised whenever the bus is emptied, so that messages posted before are dropped.
-    std::atomic<quint64> m_busEpoch{0};
-    QString m_setupFailure; // why the pipeline could not be built, empty when it was
+    std::shared_ptr<TRelay> m_relay;
+    TPipelinePtr m_current; // the pipeline of the recording that is loaded
+    TPipelinePtr m_spare; // built and on its way to READY, for the next start
+    quint64 m_pipelineSerial = 0;
+    bool m_engineAsked = false;
+    bool m_engineStarted = false;
+    QString m_setupFailure; // why the sound system cannot play, empty when it can
+    QByteArray m_output; // the audio output element, empty for none
+    int m_askedState = 0; // the GstState last asked of the current pipeline
 
     QTimer m_ticker;
     QTimer m_openGuard;
@@ -112,6 +128,7 @@ private:
     qint64 m_position = 0;
     qint64 m_duration = 0;
     qint64 m_pendingSeek = -1; // where to go once the pipeline has prerolled, -1 for nowhere
+    qint64 m_startAt = 0; // where a start waiting for the sound system begins
     // Counts recordings, so that reports queued for a replaced one are dropped.
     quint64 m_generation = 0;
     // A recording has been started and has not yet reported Stopped.

@@ -1,5 +1,6 @@
 #include "posterloader.h"
 
+#include "filekind.h"
 #include "jpeglayout.h"
 #include "parallel.h"
 
@@ -88,21 +89,9 @@ QString tjMessage(tjhandle handle)
 // Says what a file that does not start like a JPEG is, where that is easy to tell.
 QString notJpegReason(const uchar *data, qsizetype size)
 {
-    auto startsWith = [&](const char *magic, qsizetype at = 0) {
-        const auto length = qsizetype(std::strlen(magic));
-        return size >= at + length && std::memcmp(data + at, magic, std::size_t(length)) == 0;
-    };
-    QString kind;
-    if (startsWith("\x89PNG\r\n\x1a\n"))
-        kind = QStringLiteral("PNG");
-    else if (startsWith("GIF87a") || startsWith("GIF89a"))
-        kind = QStringLiteral("GIF");
-    else if (startsWith("RIFF") && startsWith("WEBP", 8))
-        kind = QStringLiteral("WebP");
-    else if (startsWith("II*"))
-        kind = QStringLiteral("TIFF");
-    if (!kind.isEmpty())
-        return QStringLiteral("the file holds a %1 picture, not a JPEG picture").arg(kind);
+    const TFileKind kind = FileKindOf(reinterpret_cast<const char *>(data), size);
+    if (IsPictureKind(kind) && kind != TFileKind::Jpeg)
+        return QStringLiteral("the file holds a %1 picture, not a JPEG picture").arg(FileKindName(kind));
     return QStringLiteral("the file is not a JPEG picture");
 }
 
