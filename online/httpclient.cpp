@@ -37,7 +37,7 @@ bool resolve(void *library, const char *name, Function &function)
 std::unique_ptr<TCurlApi> loadApi(const QByteArray &library)
 {
     // The library stays loaded for the rest of the process: handles may outlive any one client.
-    void *handle = dlopen(library.constData(), RTLD_NOW | RTLD_LOCAL);
+    void *handle = dlopen(library.constData(), RTLD_LAZY | RTLD_LOCAL);
     if (!handle)
         return nullptr;
     auto api = std::make_unique<TCurlApi>();
