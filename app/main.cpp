@@ -1,6 +1,8 @@
 #include "appstate.h"
 #include "artcache.h"
+#include "firstframe.h"
 #include "gstplayer.h"
+#include "gststartup.h"
 #include "httpclient.h"
 #include "mainmediacontrols.h"
 #include "mprisservice.h"
@@ -44,6 +46,8 @@ int main(int argc, char *argv[])
     frmMain.setImageViewer(&frmImageViewer);
     QObject::connect(&frmMain, &TfrmMain::closed, &app, &QApplication::quit);
     frmMain.show();
+    // The sound system and its plug-ins start on a worker once the first frame is on screen.
+    afterFirstFrame(frmMain, [] { gststartup::begin(); });
     // The desktop's media controls and the media keys reach the window over the session bus.
     TMainMediaControls controls(*frmMain.playback(), *frmMain.mediaPlayer(), *frmMain.recordings(), &frmMain);
     desktop::TMprisService mpris(controls, bus);

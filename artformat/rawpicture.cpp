@@ -11,6 +11,26 @@ constexpr int kHeaderSize = 20; // magic, width, height, format
 constexpr quint32 kOpaque = 1, kPremultiplied = 2;
 constexpr quint32 kMaxSide = 16384;
 
+// What the header of a whole raw picture says; no size where the bytes are not one.
+struct THeader
+{
+    quint32 width = 0, height = 0;
+    QImage::Format format = QImage::Format_Invalid;
+};
+
+THeader headerOf(const char *p, qsizetype size)
+{
+    if (!p || size < kHeaderSize || std::memcmp(p, kMagic, sizeof kMagic) != 0)
+        return {};
+    const quint32 width = qFromLittleEndian<quint32>(p + 8);
+    const quint32 height = qFromLittleEndian<quint32>(p + 12);
+    const quint32 format = qFromLittleEndian<quint32>(p + 16);
+    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide ||
+        (format != kOpaque && format != kPremultiplied) || quint64(size) != kHeaderSize + quint64(width) * height * 4)
+        return {};
+    return {width, height, format == kOpaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied};
+}
+
 } // namespace
 
 namespace rawpicture {
@@ -32,23 +52,25 @@ QByteArray Encode(const QImage &image)
 
 QImage Decode(const QByteArray &bytes)
 {
-    if (bytes.size() < kHeaderSize || std::memcmp(bytes.constData(), kMagic, sizeof kMagic) != 0)
-        return {};
     const char *p = bytes.constData();
-    const quint32 width = qFromLittleEndian<quint32>(p + 8);
-    const quint32 height = qFromLittleEndian<quint32>(p + 12);
-    const quint32 format = qFromLittleEndian<quint32>(p + 16);
-    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide ||
-        (format != kOpaque && format != kPremultiplied) ||
-        quint64(bytes.size()) != kHeaderSize + quint64(width) * height * 4)
+    const THeader header = headerOf(p, bytes.size());
+    if (header.format == QImage::Format_Invalid)
         return {};
-    QImage image(int(width), int(height),
-                 format == kOpaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    QImage image(int(header.width), int(header.height), header.format);
     if (image.isNull())
         return {};
-    for (quint32 y = 0; y < height; ++y)
-        std::memcpy(image.scanLine(int(y)), p + kHeaderSize + y * width * 4, width * 4);
+    for (quint32 y = 0; y < header.height; ++y)
+        std::memcpy(image.scanLine(int(y)), p + kHeaderSize + y * header.width * 4, header.width * 4);
     return image;
+}
+
+QImage View(const uchar *bytes, qsizetype size)
+{
+    const THeader header = headerOf(reinterpret_cast<const char *>(bytes), size);
+    if (header.format == QImage::Format_Invalid || quintptr(bytes + kHeaderSize) % 4 != 0)
+        return {};
+    return QImage(bytes + kHeaderSize, int(header.width), int(header.height), qsizetype(header.width) * 4,
+                  header.format);
 }
 
 } // namespace rawpicture

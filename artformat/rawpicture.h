@@ -11,5 +11,9 @@ namespace rawpicture {
 QByteArray Encode(const QImage &image);
 // The picture held in raw bytes, or a null image when the bytes are not a whole raw picture.
 QImage Decode(const QByteArray &bytes);
+// The same without copying: the image reads its pixels from `bytes`, which must stay unchanged
+// for the image's lifetime (embedded data). Null where Decode would be, and where the rows are
+// not aligned to four bytes.
+QImage View(const uchar *bytes, qsizetype size);
 
 } // namespace rawpicture

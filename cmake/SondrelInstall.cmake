@@ -68,5 +68,5 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://${SONDREL_SITE_HOST}/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Plays MP3 through GStreamer: the library is found by its links, the parser and decoder
 # (plug-ins good) and the conversion and tempo elements (base, good) are loaded at run time.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "gstreamer1.0-plugins-good, gstreamer1.0-plugins-base")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "gstreamer1.0-plugins-good, gstreamer1.0-plugins-base, libcurl4")
 include(CPack)

@@ -34,12 +34,16 @@ inline constexpr const char *kRequestContentType = "text/html";
 inline constexpr const char *kRequestAccept = "text/html, */*";
 inline constexpr const char *kRequestUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
 
+// The libcurl the downloads use; it is loaded when the first download starts.
+inline constexpr const char *kCurlLibrary = "libcurl.so.4";
+
 // IHttpClient over one libcurl easy handle: plain GET, fixed headers, no cookies, no proxy
-// (not even one named by the environment), no redirects followed.
+// (not even one named by the environment), no redirects followed. The handle is made by the
+// first download; where `library` cannot be loaded every download fails.
 class TCurlHttpClient : public IHttpClient
 {
 public:
-    explicit TCurlHttpClient(THttpSettings settings = {});
+    explicit TCurlHttpClient(THttpSettings settings = {}, QByteArray library = kCurlLibrary);
     ~TCurlHttpClient() override;
     TCurlHttpClient(const TCurlHttpClient &) = delete;
     TCurlHttpClient &operator=(const TCurlHttpClient &) = delete;
@@ -52,6 +56,7 @@ public:
 
 private:
     THttpSettings m_settings;
+    QByteArray m_library;
     void *m_handle = nullptr; // CURL*, kept for the client's lifetime so connections can be reused
     std::atomic<bool> m_cancelled{false};
 };

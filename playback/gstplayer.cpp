@@ -2,9 +2,9 @@
 
 #include "catalogue.h"
 #include "filekind.h"
+#include "gststartup.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFuture>
@@ -19,9 +19,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <future>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -125,93 +123,6 @@ bool isOtherThanFile(const QByteArray &native)
     {
     };
     return ::stat(native.constData(), &info) == 0 && !S_ISREG(info.st_mode);
-}
-
-// The audio output the players of this process play into: the sound server, or the sound card
-// directly where there is one; empty when there is neither, and then the process says so once
-// on its error output.
-const char *findAudioOutput()
-{
-    const auto opens = [](const char *factory) {
-        GstElement *sink = gst_element_factory_make(factory, nullptr);
-        if (!sink)
-            return false;
-        gst_object_ref_sink(sink);
-        const bool ok = gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
-        gst_element_set_state(sink, GST_STATE_NULL);
-        gst_object_unref(sink);
-        return ok;
-    };
-    if (opens("pulsesink"))
-        return "pulsesink";
-    // Without sound devices the sound card library only complains on the error output.
-    if (!QDir(QStringLiteral("/dev/snd")).isEmpty(QDir::System | QDir::AllEntries | QDir::NoDotAndDotDot) &&
-        opens("alsasink"))
-        return "alsasink";
-    std::fprintf(stderr, "No audio output was found; recordings play silently.\n");
-    return "";
-}
-
-// Debian 12's mpg123 decoder asks its base class for an empty buffer when the first frame of
-// an MP3 with an encoder-delay header decodes to nothing, which trips an assertion that prints
-// a warning for every recording; the frame carries no sound, so that one warning is dropped.
-void logFilter(const gchar *domain, GLogLevelFlags level, const gchar *message, gpointer)
-{
-    if (message && std::strstr(message, "gst_audio_decoder_allocate_output_buffer: assertion 'size > 0'"))
-        return;
-    g_log_default_handler(domain, level, message, nullptr);
-}
-
-struct TGstStart
-{
-    QString failure; // why GStreamer could not be started, empty when it was
-    const char *output = ""; // the audio output element, empty for none
-};
-
-// Starts GStreamer and looks for an audio output, once per process, on a thread of its own:
-// loading the plug-in registry and asking the sound server take tens of milliseconds that the
-// user-interface thread does not wait for. No pipeline exists yet; the one element it opens and
-// closes again is a stand-alone probe of its own.
-std::shared_future<TGstStart> &gstStarting()
-{
-    static std::shared_future<TGstStart> started =
-        std::async(std::launch::async, [] {
-            TGstStart start;
-            g_log_set_handler("GStreamer-Audio", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL), &logFilter,
-                              nullptr);
-            GError *error = nullptr;
-            if (!gst_init_check(nullptr, nullptr, &error)) {
-                start.failure = QStringLiteral("the sound system could not be started (%1)")
-                                    .arg(error ? QString::fromUtf8(error->message) : QStringLiteral("no reason given"));
-                g_clear_error(&error);
-                return start;
-            }
-            start.output = findAudioOutput();
-            return start;
-        }).share();
-    return started;
-}
-
-// Begins the start without waiting for it.
-void beginGstStart()
-{
-    gstStarting();
-}
-
-// The start, once it is done.
-const TGstStart &gstStart()
-{
-    return gstStarting().get();
-}
-
-QString startGStreamer()
-{
-    return gstStart().failure;
-}
-
-const char *audioOutputFactory()
-{
-    return gstStart().output;
 }
 
 // Owning handles for GStreamer's reference-counted objects.
@@ -364,7 +275,6 @@ TGstPlayer::TGstPlayer(QObject *parent)
         if (m_active && m_phase != Phase::Running)
             fail(reasonFor(m_file, nullptr));
     });
-    beginGstStart();
     m_status = composeStatus();
     QTimer::singleShot(kWarmUpDelayMs, this, &TGstPlayer::startEngine);
 }
@@ -388,10 +298,10 @@ void TGstPlayer::startEngine()
     std::shared_ptr<TRelay> relay = m_relay;
     // What it finds comes back through the relay.
     (void)QtConcurrent::run(&enginePool(), [relay] {
-        QString failure = startGStreamer();
+        QString failure = gststartup::failure();
         QByteArray output;
         if (failure.isEmpty()) {
-            output = audioOutputFactory();
+            output = gststartup::audioOutput();
             bool complete = true;
             bool mp3 = true;
             for (const char *name : kFactories) {
@@ -871,9 +781,9 @@ void TGstPlayer::setRate(double rate)
 
 QString TGstPlayer::outputElement()
 {
-    if (!startGStreamer().isEmpty())
+    if (!gststartup::failure().isEmpty())
         return {};
-    const char *output = audioOutputFactory();
+    const char *output = gststartup::audioOutput();
     return QString::fromLatin1(*output ? output : "fakesink");
 }
 

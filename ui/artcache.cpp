@@ -5,33 +5,37 @@
 
 #include <QFile>
 #include <QImage>
+#include <QResource>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <fontconfig/fontconfig.h>
-
-#include <thread>
 
 namespace artcache {
 
 void Preload()
 {
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
     // Reading the font configuration is the slowest part of laying out the first text; it
-    // touches nothing of Qt, so it can run while the application starts.
-    std::thread([] { FcInit(); }).detach();
+    // touches nothing of Qt, so it can run while the application starts. Nothing waits for it.
+    static const QFuture<void> warming = QtConcurrent::run([] { FcInit(); });
+    Q_UNUSED(warming);
 }
 
 namespace {
 
 QPixmap load(const QString &resourcePath)
 {
-    // The raw twin of a picture, where there is one, loads without decoding.
+    // The raw twin of a picture, where there is one, loads without decoding; embedded
+    // uncompressed, its pixels are read where they lie.
     QString rawPath = resourcePath;
     if (rawPath.endsWith(QLatin1String(".png"))) {
         rawPath.chop(4);
         rawPath += QLatin1String(".raw");
+        const QResource embedded(rawPath);
+        if (embedded.isValid() && embedded.compressionAlgorithm() == QResource::NoCompression) {
+            const QImage image = rawpicture::View(embedded.data(), embedded.size());
+            if (!image.isNull())
+                return QPixmap::fromImage(image);
+        }
         QFile raw(rawPath);
         if (raw.open(QIODevice::ReadOnly)) {
             const QImage image = rawpicture::Decode(raw.readAll());

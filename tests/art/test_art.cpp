@@ -2,9 +2,14 @@
 // magenta key of the zoom glyphs, and the colours that widgets laid over the main window's face
 // rely on to blend in.
 #include "artscales.h"
+#include "rawpicture.h"
 
 #include <QImage>
+#include <QResource>
 #include <QTest>
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -25,6 +30,9 @@ private slots:
     void magnifierKeying();
     void faceColours_data();
     void faceColours();
+    void rawTwins_data();
+    void rawTwins();
+    void viewRefusesWhatIsNotAWholePicture();
 };
 
 void TestArt::sizes_data()
@@ -136,3 +144,49 @@ void TestArt::faceColours()
 
 QTEST_GUILESS_MAIN(TestArt)
 #include "test_art.moc"
+
+// The first frame shows these pictures without decoding, at every scale: each has a raw twin,
+// embedded uncompressed, with exactly the picture's pixels.
+void TestArt::rawTwins_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *stem : {"background", "conditions", "play", "pause", "stop"})
+        for (qreal scale : artscales::kScales)
+            QTest::newRow(qPrintable(artscales::fileName(QString::fromLatin1(stem) + QStringLiteral(".png"), scale)))
+                << artscales::fileName(QString::fromLatin1(stem) + QStringLiteral(".png"), scale);
+}
+
+void TestArt::rawTwins()
+{
+    QFETCH(QString, name);
+    const QResource raw(QStringLiteral(":/art/") + name.chopped(4) + QStringLiteral(".raw"));
+    QVERIFY2(raw.isValid(), qPrintable(name + QStringLiteral(" has no raw twin")));
+    QCOMPARE(raw.compressionAlgorithm(), QResource::NoCompression);
+    const QImage shown = rawpicture::View(raw.data(), raw.size());
+    QVERIFY(!shown.isNull());
+    QImage painted = picture(name).convertToFormat(shown.format());
+    painted.setDevicePixelRatio(1); // the reader takes it from "@2x"; the cache sets its own
+    QCOMPARE(shown, painted);
+}
+
+void TestArt::viewRefusesWhatIsNotAWholePicture()
+{
+    QImage image(3, 2, QImage::Format_ARGB32);
+    image.fill(QColor(10, 20, 30, 128));
+    const QByteArray bytes = rawpicture::Encode(image);
+    // Room for the picture at an aligned and at a misaligned start.
+    std::vector<quint32> storage(bytes.size() / 4 + 2);
+    auto *aligned = reinterpret_cast<uchar *>(storage.data());
+    std::memcpy(aligned, bytes.constData(), bytes.size());
+    const QImage expected = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(rawpicture::View(aligned, bytes.size()), expected);
+    QCOMPARE(rawpicture::Decode(bytes), expected);
+    QVERIFY(rawpicture::View(aligned, bytes.size() - 1).isNull());
+    QVERIFY(rawpicture::View(aligned, bytes.size() + 4).isNull());
+    QVERIFY(rawpicture::View(nullptr, 0).isNull());
+    aligned[0] ^= 1; // the magic is gone
+    QVERIFY(rawpicture::View(aligned, bytes.size()).isNull());
+    aligned[0] ^= 1;
+    std::memmove(aligned + 1, aligned, bytes.size());
+    QVERIFY(rawpicture::View(aligned + 1, bytes.size()).isNull());
+}

@@ -7,6 +7,7 @@
 #include <httplib.h>
 
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -76,6 +77,36 @@ private slots:
         m_server.stop();
         if (m_serverThread.joinable())
             m_serverThread.join();
+    }
+
+    // libcurl is loaded by the first download; the address lookup and the update check may
+    // both start one at once, each on a thread of its own.
+    void firstDownloadsOnSeveralThreadsAtOnce()
+    {
+        constexpr int kThreads = 4;
+        QString texts[kThreads];
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i)
+            threads.emplace_back([this, &texts, i] {
+                TCurlHttpClient client(quickSettings());
+                texts[i] = FetchText(client, url("/bytes/6f6b"), kFallback);
+            });
+        for (std::thread &thread : threads)
+            thread.join();
+        for (const QString &text : texts)
+            QCOMPARE(text, QStringLiteral("ok"));
+    }
+
+    // Where libcurl cannot be loaded there is no network: every download fails, calmly.
+    void withoutTheLibraryEveryDownloadFails()
+    {
+        TCurlHttpClient missing(quickSettings(), "libsondrel-absent-curl.so.4");
+        QCOMPARE(FetchText(missing, url("/bytes/6f6b"), kFallback), kFallback);
+        QCOMPARE(FetchText(missing, url("/bytes/6f6b"), kFallback), kFallback);
+        missing.cancel();
+        QCOMPARE(FetchText(missing, url("/bytes/6f6b"), kFallback), kFallback);
+        TCurlHttpClient present(quickSettings());
+        QCOMPARE(FetchText(present, url("/bytes/6f6b"), kFallback), QStringLiteral("ok"));
     }
 
     void bodyComesBackByteForByte_data()

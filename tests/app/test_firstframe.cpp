@@ -1,0 +1,55 @@
+// Work held back until a window's first frame: it runs once, after that frame was painted.
+#include "firstframe.h"
+
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+// Counts its own paints.
+class TCountingWidget : public QWidget
+{
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
+
+} // namespace
+
+class TestFirstFrame : public QObject
+{
+    Q_OBJECT
+private slots:
+    void workRunsOnceAfterThePaint_data()
+    {
+        QTest::addColumn<bool>("alreadyOnScreen");
+        QTest::newRow("asked right after show") << false;
+        QTest::newRow("asked once the window is on screen") << true;
+    }
+    void workRunsOnceAfterThePaint()
+    {
+        QFETCH(bool, alreadyOnScreen);
+        TCountingWidget window;
+        window.resize(200, 100);
+        window.show();
+        if (alreadyOnScreen)
+            QTRY_VERIFY(window.paints > 0);
+        int runs = 0, paintsBefore = -1;
+        afterFirstFrame(window, [&] {
+            ++runs;
+            paintsBefore = window.paints;
+        });
+        QCOMPARE(runs, 0); // never inside the call
+        QTRY_COMPARE(runs, 1);
+        QVERIFY(paintsBefore > 0);
+        window.update();
+        QTRY_VERIFY(window.paints > paintsBefore);
+        QTest::qWait(20);
+        QCOMPARE(runs, 1);
+    }
+};
+
+QTEST_MAIN(TestFirstFrame)
+#include "test_firstframe.moc"
