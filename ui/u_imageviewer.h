@@ -51,6 +51,8 @@ public:
     bool dragActive() const { return m_drag.DragActive; }
     QString topCaption() const;
     TPosterView *viewer() const { return imgViewer; }
+    // The decode of the poster asked for last (finished or under way).
+    const poster::TPosterPreparation &preparation() const { return m_preparation; }
 
     // Where a poster that cannot be opened is reported; by default a message box. Tests read
     // the message instead.
