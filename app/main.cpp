@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
 
     // The first window created is the main window: closing it ends the program.
     TfrmMain frmMain(std::move(parts));
-    TfrmImageViewer frmImageViewer;
+    TfrmImageViewer frmImageViewer(&frmMain); // keys it does not use go to the main window
     frmMain.setImageViewer(&frmImageViewer);
     QObject::connect(&frmMain, &TfrmMain::closed, &app, &QApplication::quit);
     frmMain.show();

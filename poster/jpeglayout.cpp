@@ -73,11 +73,12 @@ TJpegLayout ParseJpegLayout(const uchar *data, qsizetype size)
         while (pos < size && data[pos] == 0xFF)
             ++pos;
         if (pos >= size)
-            return truncated(layout);
+            return layout.scanCount > 0 ? layout : truncated(layout);
         const int marker = data[pos++];
         if (marker == 0xD9) {
             if (layout.scanCount == 0)
                 return damaged(layout, QStringLiteral("the file holds no picture data"));
+            layout.endMarker = true;
             return layout;
         }
         if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
@@ -158,18 +159,22 @@ TJpegLayout ParseJpegLayout(const uchar *data, qsizetype size)
                 layout.scanBegin = pos;
                 layout.intervalStarts.push_back(pos);
             }
-            // The entropy-coded data runs to the next marker other than a restart marker.
+            // The entropy-coded data runs to the next marker other than a restart marker, or
+            // to the end of a file that stops without its end marker (whether the data is all
+            // there only the decoder can tell).
             int expectedRestart = 0;
             for (;;) {
                 const void *hit = std::memchr(data + pos, 0xFF, std::size_t(size - pos));
-                if (!hit)
-                    return truncated(layout);
-                qsizetype at = static_cast<const uchar *>(hit) - data;
+                const qsizetype at = hit ? static_cast<const uchar *>(hit) - data : size;
                 qsizetype next = at + 1;
                 while (next < size && data[next] == 0xFF)
                     ++next;
-                if (next >= size)
-                    return truncated(layout);
+                if (next >= size) {
+                    if (beforeFirstScan)
+                        layout.scanEnd = at;
+                    layout.dataEnd = at;
+                    return layout;
+                }
                 const int code = data[next];
                 if (code == 0x00) {
                     pos = next + 1;
@@ -187,6 +192,7 @@ TJpegLayout ParseJpegLayout(const uchar *data, qsizetype size)
                 }
                 if (beforeFirstScan)
                     layout.scanEnd = at;
+                layout.dataEnd = at;
                 pos = at;
                 break;
             }

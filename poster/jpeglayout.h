@@ -17,7 +17,7 @@ struct TJpegLayout
         Ok,
         NotJpeg, // does not begin like a JPEG file
         Damaged, // the marker structure is broken
-        Truncated, // the file ends before the end-of-image marker
+        Truncated, // the file ends inside its header segments
     };
     TStatus status = TStatus::NotJpeg;
     // For Damaged: what is wrong, in words for the user.
@@ -53,6 +53,10 @@ struct TJpegLayout
     // Offsets in the file of the first scan's entropy-coded data: [scanBegin, scanEnd).
     qsizetype scanBegin = 0;
     qsizetype scanEnd = 0;
+    // Where the last scan's entropy-coded data ends (the file's size when nothing follows it).
+    qsizetype dataEnd = 0;
+    // False when the file stops without its end-of-image marker, which decoders do without.
+    bool endMarker = false;
     // Offsets in the file where each restart interval of the first scan begins (the first is
     // scanBegin). Only filled for a single-scan picture.
     std::vector<qsizetype> intervalStarts;

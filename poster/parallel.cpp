@@ -1,6 +1,7 @@
 #include "parallel.h"
 
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <atomic>
@@ -56,11 +57,10 @@ void ParallelFor(int count, const std::function<void(int)> &work)
     auto shared = std::make_shared<TShared>();
     shared->work = &work;
     shared->count = count;
+    // Helpers that only get a thread once the items are gone find nothing to do.
     const int helpers = std::min(count, WorkerCount()) - 1;
-    for (int h = 0; h < helpers; ++h) {
-        if (!QThreadPool::globalInstance()->tryStart([shared] { shared->runItems(); }))
-            break;
-    }
+    for (int h = 0; h < helpers; ++h)
+        (void)QtConcurrent::run([shared] { shared->runItems(); });
     shared->runItems();
     std::unique_lock lock(shared->mutex);
     shared->finished.wait(lock, [&] { return shared->done.load() == count; });

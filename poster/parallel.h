@@ -9,7 +9,7 @@ int WorkerCount();
 
 // Runs work(i) once for every i in [0, count), spread over the shared thread pool and the calling
 // thread, and returns when every call has finished. Calls may run in any order. Safe to call
-// from inside a worker: if no pool thread is free the caller simply does all the work itself.
+// from inside a worker: whatever no pool thread is free for, the caller does itself.
 void ParallelFor(int count, const std::function<void(int)> &work);
 
 } // namespace poster

@@ -1,21 +1,25 @@
 #include "posterloader.h"
 
 #include "filekind.h"
+#include "jpegdecoder.h"
 #include "jpeglayout.h"
 #include "parallel.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QThreadPool>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <turbojpeg.h>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
+#include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <optional>
 
 namespace poster {
@@ -73,13 +77,7 @@ QString formatBytes(std::size_t bytes)
 }
 
 const QString kCutShort = QStringLiteral("the file is cut short: it ends before the end of the picture");
-
-// The decoder's first warning says the data ran out before the picture was complete (it then
-// makes up the rest, grey).
-bool endedEarly(const QString &decoderMessage)
-{
-    return decoderMessage.contains(QLatin1String("premature end"), Qt::CaseInsensitive);
-}
+const QString kCancelled = QStringLiteral("the decode was given up for another poster");
 
 QString tjMessage(tjhandle handle)
 {
@@ -121,44 +119,31 @@ void convertCmykRows(TPosterPlane &plane, int firstRow, int endRow, bool inverte
     }
 }
 
-void convertCmyk(TPosterPlane &plane, bool inverted)
-{
-    constexpr int kBand = 64;
-    ParallelFor((plane.height() + kBand - 1) / kBand, [&](int band) {
-        convertCmykRows(plane, band * kBand, std::min(plane.height(), (band + 1) * kBand), inverted);
-    });
-}
-
 // Faults a fresh plane in from helper threads, front to back, while the calling thread decodes
 // into it; the decoder then finds its pages ready instead of stopping for each one.
 class TPrefaulter
 {
 public:
     explicit TPrefaulter(TPosterPlane &plane)
-        : m_shared(std::make_shared<TShared>())
+        : m_plane(plane)
+        , m_chunks(int((plane.byteCount() + kChunk - 1) / kChunk))
     {
-        m_shared->plane = &plane;
-        m_shared->chunks = int((plane.byteCount() + kChunk - 1) / kChunk);
-        const int helpers = std::min({WorkerCount() - 1, m_shared->chunks, kHelpers});
-        for (int h = 0; h < helpers; ++h) {
-            {
-                std::lock_guard lock(m_shared->mutex);
-                ++m_shared->running;
-            }
-            if (!QThreadPool::globalInstance()->tryStart([shared = m_shared] { shared->run(); })) {
-                std::lock_guard lock(m_shared->mutex);
-                --m_shared->running;
-                break;
-            }
-        }
+        const int helpers = std::min({WorkerCount() - 1, m_chunks, kHelpers});
+        for (int h = 0; h < helpers; ++h)
+            m_helpers.push_back(QtConcurrent::run([this] { run(); }));
     }
 
     ~TPrefaulter()
     {
-        m_shared->stop = true;
-        std::unique_lock lock(m_shared->mutex);
-        m_shared->finished.wait(lock, [this] { return m_shared->running == 0; });
+        m_stop = true;
+        for (QFuture<void> &helper : m_helpers) {
+            helper.cancel(); // one still waiting for a thread need not start
+            helper.waitForFinished();
+        }
     }
+
+    TPrefaulter(const TPrefaulter &) = delete;
+    TPrefaulter &operator=(const TPrefaulter &) = delete;
 
 private:
     static constexpr std::size_t kChunk = std::size_t(4) << 20;
@@ -166,28 +151,37 @@ private:
     // from it.
     static constexpr int kHelpers = 2;
 
-    struct TShared
+    void run()
     {
-        TPosterPlane *plane = nullptr;
-        int chunks = 0;
-        std::atomic<int> next{0};
-        std::atomic<bool> stop{false};
-        int running = 0;
-        std::mutex mutex;
-        std::condition_variable finished;
-
-        void run()
-        {
-            for (int i = next.fetch_add(1); i < chunks && !stop; i = next.fetch_add(1)) {
-                if (!plane->prefault(std::size_t(i) * kChunk, kChunk))
-                    stop = true; // not offered by this system: the decoder faults its pages itself
-            }
-            std::lock_guard lock(mutex);
-            if (--running == 0)
-                finished.notify_all();
+        for (int i = m_next.fetch_add(1); i < m_chunks && !m_stop; i = m_next.fetch_add(1)) {
+            if (!m_plane.prefault(std::size_t(i) * kChunk, kChunk))
+                m_stop = true; // not offered by this system: the decoder faults its pages itself
         }
-    };
-    std::shared_ptr<TShared> m_shared;
+    }
+
+    TPosterPlane &m_plane;
+    const int m_chunks;
+    std::atomic<int> m_next{0};
+    std::atomic<bool> m_stop{false};
+    std::vector<QFuture<void>> m_helpers;
+};
+
+// Work on bands of a poster's rows that the decoder hands off as it goes (inks turned into
+// colours, the smaller levels computed), on the shared pool; wait() before the poster is used.
+class TBandWork
+{
+public:
+    ~TBandWork() { wait(); }
+    void add(std::function<void()> work) { m_bands.push_back(QtConcurrent::run(std::move(work))); }
+    void wait()
+    {
+        for (QFuture<void> &band : m_bands)
+            band.waitForFinished();
+        m_bands.clear();
+    }
+
+private:
+    std::vector<QFuture<void>> m_bands;
 };
 
 TPosterLoad failure(const QString &error, std::unique_ptr<TPoster> spare = {})
@@ -198,54 +192,59 @@ TPosterLoad failure(const QString &error, std::unique_ptr<TPoster> spare = {})
     return load;
 }
 
-int decodeFlags(TDecodeOptions::TUpsampling upsampling, bool strips)
+bool plainUpsampling(TDecodeOptions::TUpsampling upsampling, bool strips)
 {
-    const bool plain = upsampling == TDecodeOptions::TUpsampling::Plain ||
-                       (upsampling == TDecodeOptions::TUpsampling::Automatic && strips);
-    return plain ? TJFLAG_FASTUPSAMPLE : 0;
+    return upsampling == TDecodeOptions::TUpsampling::Plain ||
+           (upsampling == TDecodeOptions::TUpsampling::Automatic && strips);
+}
+
+TJpegRowsRequest rowsRequest(const TJpegLayout &layout, const uchar *data, qsizetype size,
+                             const TDecodeOptions &options)
+{
+    TJpegRowsRequest request;
+    request.data = data;
+    request.size = size;
+    request.arithmetic = layout.arithmetic;
+    request.dataEnd = layout.dataEnd;
+    request.cancel = options.cancel;
+    return request;
 }
 
 // Decodes the strips side by side straight into the poster's full picture, each thread also
-// computing the smaller levels of its own strip while its rows are fresh in the cache.
-enum class TStripOutcome {
-    Decoded,
-    CutShort,
-    Failed
-};
-
-TStripOutcome decodeStrips(const TJpegLayout &layout, const uchar *data, const std::vector<TJpegStrip> &strips,
-                           TPoster &poster, int pixelFormat, int flags, bool cmyk)
+// computing the smaller levels of its own strip while its rows are fresh in the cache. A strip
+// whose data ends early is damage inside the picture (the next strip starts at its restart
+// marker), except the last one, whose data ends where the file's does.
+TJpegRowsResult::TOutcome decodeStrips(const TJpegLayout &layout, const uchar *data,
+                                       const std::vector<TJpegStrip> &strips, TPoster &poster,
+                                       const TDecodeOptions &options, bool cmyk)
 {
+    using TOutcome = TJpegRowsResult::TOutcome;
     TPosterPlane &full = poster.level(0);
-    std::atomic<bool> failed{false};
-    std::atomic<bool> cutShort{false};
+    std::atomic<int> worst{int(TOutcome::Decoded)};
     ParallelFor(int(strips.size()), [&](int i) {
-        if (failed)
+        if (worst.load() != int(TOutcome::Decoded))
             return;
         thread_local std::vector<uchar> stripJpeg;
         const TJpegStrip &strip = strips[std::size_t(i)];
         BuildStripJpeg(layout, data, strip, stripJpeg);
-        tjhandle handle = threadDecompressor();
-        const int rows = strip.endRow - strip.firstRow;
-        const int result =
-            tjDecompress2(handle, stripJpeg.data(), static_cast<unsigned long>(stripJpeg.size()),
-                          full.scanLine(strip.firstRow), full.width(), int(full.stride()), rows, pixelFormat, flags);
-        if (result != 0) {
-            const bool warning = tjGetErrorCode(handle) == TJERR_WARNING;
-            const bool short_ = warning && endedEarly(tjMessage(handle));
-            spoilThreadDecompressor();
-            if (!warning || short_) {
-                (short_ ? cutShort : failed) = true;
-                return;
-            }
+        TJpegRowsRequest request = rowsRequest(layout, stripJpeg.data(), qsizetype(stripJpeg.size()), options);
+        request.endIsTheFilesEnd = i + 1 == int(strips.size());
+        request.out = full.scanLine(strip.firstRow);
+        request.stride = full.stride();
+        request.rows = strip.endRow - strip.firstRow;
+        request.cmyk = cmyk;
+        request.plainUpsampling = plainUpsampling(options.upsampling, true);
+        const TJpegRowsResult result = DecodeJpegRows(request);
+        if (result.outcome != TOutcome::Decoded) {
+            int expected = int(TOutcome::Decoded);
+            worst.compare_exchange_strong(expected, int(result.outcome));
+            return;
         }
         if (cmyk)
             convertCmykRows(full, strip.firstRow, strip.endRow, layout.adobe);
         poster.buildLevelsForRows(strip.firstRow, strip.endRow);
     });
-    if (cutShort)
-        return TStripOutcome::CutShort;
-    return failed ? TStripOutcome::Failed : TStripOutcome::Decoded;
+    return TOutcome(worst.load());
 }
 
 // What the header says of the picture, or why it cannot be shown. Everything that can refuse a
@@ -307,6 +306,11 @@ bool fits(const TPoster *poster, const TPicture &picture)
 
 } // namespace
 
+void GiveBackFreedMemory()
+{
+    malloc_trim(0);
+}
+
 std::size_t PosterMemoryLimit()
 {
     const long pages = sysconf(_SC_PHYS_PAGES);
@@ -339,6 +343,7 @@ qint64 MinimumJpegBytes(const TJpegLayout &layout)
 TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions &options,
                          std::unique_ptr<TPoster> reuse)
 {
+    using TOutcome = TJpegRowsResult::TOutcome;
     if (size <= 0)
         return failure(QStringLiteral("the file is empty"), std::move(reuse));
     const TJpegLayout layout = ParseJpegLayout(data, size);
@@ -363,7 +368,27 @@ TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions
     const int height = picture.height;
     const int bytesPerPixel = picture.bytesPerPixel;
     const bool cmyk = bytesPerPixel == 4;
-    const int pixelFormat = cmyk ? TJPF_CMYK : TJPF_BGR;
+    auto undecodable = [](const QString &message) {
+        return QStringLiteral("its picture data cannot be decoded (%1)").arg(message);
+    };
+
+    // Arithmetic-coded data can be far smaller than any picture it claims, so whether it lasts
+    // is checked by decoding it without keeping the rows, before the picture's memory is taken.
+    if (layout.arithmetic) {
+        TJpegRowsRequest check = rowsRequest(layout, data, size, options);
+        check.cmyk = cmyk;
+        const TJpegRowsResult checked = DecodeJpegRows(check);
+        switch (checked.outcome) {
+        case TOutcome::Decoded:
+            break;
+        case TOutcome::CutShort:
+            return failure(kCutShort, std::move(reuse));
+        case TOutcome::Cancelled:
+            return failure(kCancelled, std::move(reuse));
+        case TOutcome::Failed:
+            return failure(undecodable(checked.message), std::move(reuse));
+        }
+    }
 
     std::unique_ptr<TPoster> poster;
     const bool reused = fits(reuse.get(), picture);
@@ -384,61 +409,126 @@ TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions
         layout.mcuHeight % 8 == 0) {
         const std::vector<TJpegStrip> strips = PlanJpegStrips(layout, options.stripRows);
         if (strips.size() > 1) {
-            switch (
-                decodeStrips(layout, data, strips, *poster, pixelFormat, decodeFlags(options.upsampling, true), cmyk)) {
-            case TStripOutcome::Decoded:
+            switch (decodeStrips(layout, data, strips, *poster, options, cmyk)) {
+            case TOutcome::Decoded:
                 load.poster = std::move(poster);
                 load.strips = int(strips.size());
                 return load;
-            case TStripOutcome::CutShort:
+            case TOutcome::CutShort:
                 return failed(kCutShort);
-            case TStripOutcome::Failed:
+            case TOutcome::Cancelled:
+                return failed(kCancelled);
+            case TOutcome::Failed:
                 // A strip that does not decode on its own: the whole picture says what is wrong.
                 break;
             }
         }
     }
 
+    // One decoder for the whole picture; the bands it completes get their inks turned into
+    // colours and their smaller levels computed on other threads meanwhile.
     TPosterPlane &full = poster->level(0);
-    int result = 0;
+    TJpegRowsResult result;
     {
         // Memory already in use has its pages; fresh memory is faulted in ahead of the decoder.
         std::optional<TPrefaulter> prefaulter;
         if (!reused)
             prefaulter.emplace(full);
-        result = tjDecompress2(handle, data, static_cast<unsigned long>(size), full.bits(), width, int(full.stride()),
-                               height, pixelFormat, decodeFlags(options.upsampling, false));
+        TBandWork bands;
+        TJpegRowsRequest request = rowsRequest(layout, data, size, options);
+        request.out = full.bits();
+        request.stride = full.stride();
+        request.rows = height;
+        request.cmyk = cmyk;
+        request.plainUpsampling = plainUpsampling(options.upsampling, false);
+        TPoster *target = poster.get();
+        const bool adobe = layout.adobe;
+        request.bandDone = [&bands, target, cmyk, adobe](int firstRow, int endRow) {
+            bands.add([target, cmyk, adobe, firstRow, endRow] {
+                if (cmyk)
+                    convertCmykRows(target->level(0), firstRow, endRow, adobe);
+                target->buildLevelsForRows(firstRow, endRow);
+            });
+        };
+        result = DecodeJpegRows(request);
+        bands.wait();
     }
-    if (result != 0) {
-        const bool warning = tjGetErrorCode(handle) == TJERR_WARNING;
-        const QString message = tjMessage(handle);
-        spoilThreadDecompressor();
-        // The data ran out: what the decoder made up for the rest is not the picture.
-        if (warning && endedEarly(message))
-            return failed(kCutShort);
-        // Another warning (for instance stray bytes between markers) still leaves a whole picture.
-        if (!warning)
-            return failed(QStringLiteral("its picture data cannot be decoded (%1)").arg(message));
+    switch (result.outcome) {
+    case TOutcome::Decoded:
+        break;
+    case TOutcome::CutShort:
+        // The data ran out: what the decoder would make up for the rest is not the picture.
+        return failed(kCutShort);
+    case TOutcome::Cancelled:
+        return failed(kCancelled);
+    case TOutcome::Failed:
+        return failed(undecodable(result.message));
     }
-    if (cmyk)
-        convertCmyk(full, layout.adobe);
-    poster->buildLevels();
     load.poster = std::move(poster);
     load.strips = 1;
     return load;
 }
 
+namespace {
+
+// Why a file that is not a regular file is no poster, or an empty string for a regular one.
+QString notRegularReason(const struct stat &info)
+{
+    if (S_ISREG(info.st_mode))
+        return {};
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("it is a folder, not a picture file");
+    if (S_ISFIFO(info.st_mode))
+        return QStringLiteral("it is a named pipe, not a picture file");
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return QStringLiteral("it is a device, not a picture file");
+    if (S_ISSOCK(info.st_mode))
+        return QStringLiteral("it is a socket, not a picture file");
+    return QStringLiteral("it is not a regular file");
+}
+
+QString cannotRead(int error)
+{
+    return QStringLiteral("the file cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// Closes a file descriptor when it goes.
+struct TFileDescriptor
+{
+    int fd = -1;
+    ~TFileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
+
 TPosterLoad LoadPoster(const QString &path, const TDecodeOptions &options, std::unique_ptr<TPoster> reuse)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return failure(QStringLiteral("the file does not exist"), std::move(reuse));
-    if (info.isDir())
-        return failure(QStringLiteral("it is a folder, not a picture file"), std::move(reuse));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failure(QStringLiteral("the file cannot be read (%1)").arg(file.errorString()), std::move(reuse));
-    const qint64 size = file.size();
+    // Only a regular file is read: a pipe or a device may never answer, or never end. The name
+    // is looked at first and the opened file again, in case it was replaced in between; the
+    // open itself does not wait for a pipe's writer.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info
+    {
+    };
+    if (::stat(name.constData(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return failure(QStringLiteral("the file does not exist"), std::move(reuse));
+        return failure(cannotRead(errno), std::move(reuse));
+    }
+    if (const QString reason = notRegularReason(info); !reason.isEmpty())
+        return failure(reason, std::move(reuse));
+    TFileDescriptor file{::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (file.fd < 0)
+        return failure(cannotRead(errno), std::move(reuse));
+    if (::fstat(file.fd, &info) != 0)
+        return failure(cannotRead(errno), std::move(reuse));
+    if (const QString reason = notRegularReason(info); !reason.isEmpty())
+        return failure(reason, std::move(reuse));
+    const qint64 size = info.st_size;
     if (size == 0)
         return failure(QStringLiteral("the file is empty"), std::move(reuse));
     const std::size_t limit = memoryLimitOf(options);
@@ -451,49 +541,18 @@ TPosterLoad LoadPoster(const QString &path, const TDecodeOptions &options, std::
         return failure(QStringLiteral("there is not enough memory to read the file"), std::move(reuse));
     qint64 done = 0;
     while (done < size) {
-        const qint64 got = file.read(reinterpret_cast<char *>(bytes.get()) + done, size - done);
+        const ssize_t got = ::read(file.fd, bytes.get() + done, std::size_t(size - done));
+        if (got < 0 && errno == EINTR)
+            continue;
         if (got < 0)
-            return failure(QStringLiteral("the file cannot be read (%1)").arg(file.errorString()), std::move(reuse));
+            return failure(cannotRead(errno), std::move(reuse));
         if (got == 0)
             break; // the file shrank while being read
         done += got;
+        if (options.cancel && options.cancel->load(std::memory_order_relaxed))
+            return failure(kCancelled, std::move(reuse));
     }
     return DecodePoster(bytes.get(), done, options, std::move(reuse));
-}
-
-} // namespace poster
-
-namespace poster {
-
-std::unique_ptr<TPoster> PreparePosterMemory(const QString &path, std::unique_ptr<TPoster> reuse,
-                                             const TDecodeOptions &options)
-{
-    // The header segments come first; a poster's fit in far less than this.
-    constexpr qint64 kHead = 256 * 1024;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return reuse;
-    const QByteArray head = file.read(kHead);
-    const auto *data = reinterpret_cast<const uchar *>(head.constData());
-    const TJpegLayout layout = ParseJpegLayout(data, head.size());
-    tjhandle handle = threadDecompressor();
-    if (layout.width <= 0 || !handle)
-        return reuse;
-    const TPicture picture = readPicture(handle, layout, data, head.size(), file.size(), options);
-    if (!picture.error.isEmpty() || fits(reuse.get(), picture))
-        return reuse;
-    reuse.reset(); // its memory goes back before the new poster's is taken
-    std::unique_ptr<TPoster> poster =
-        TPoster::create(TPosterPlane::allocate(picture.width, picture.height, picture.bytesPerPixel));
-    if (!poster)
-        return nullptr;
-    for (int n = 0; n < poster->levelCount(); ++n) {
-        TPosterPlane &plane = poster->level(n);
-        constexpr std::size_t kChunk = std::size_t(4) << 20;
-        ParallelFor(int((plane.byteCount() + kChunk - 1) / kChunk),
-                    [&plane](int i) { plane.prefault(std::size_t(i) * kChunk, kChunk); });
-    }
-    return poster;
 }
 
 } // namespace poster

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 
@@ -27,6 +28,8 @@ struct TDecodeOptions
     // Largest number of bytes a decoded poster (all levels) may take; 0 = decided from the
     // machine's memory.
     std::size_t memoryLimit = 0;
+    // Set from another thread to give the decode up: it then fails, handing its memory back.
+    const std::atomic<bool> *cancel = nullptr;
 };
 
 // The outcome of opening a poster: the poster ready to draw, or a message saying why not.
@@ -45,8 +48,10 @@ struct TPosterLoad
     bool ok() const { return poster != nullptr; }
 };
 
-// Reads and decodes the JPEG file at `path` and builds its smaller levels. Never throws; every
-// failure comes back as an error message.
+// Reads and decodes the JPEG file at `path` (a regular file: anything else is refused without
+// waiting on it) and builds its smaller levels. Never throws; every failure comes back as an
+// error message. Damage the decoder gets past is shown as it decodes it; picture data that ends
+// before the picture does is refused as a file cut short.
 //
 // `reuse` is a poster no longer shown whose memory may be taken: a poster of the same size and
 // kind is decoded into it, so its pages are neither given back nor zeroed and faulted in again;
@@ -58,13 +63,9 @@ TPosterLoad LoadPoster(const QString &path, const TDecodeOptions &options = {}, 
 TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions &options = {},
                          std::unique_ptr<TPoster> reuse = {});
 
-// Gets memory ready for the poster in the file at `path`, reading only the file's header:
-// `reuse` when it fits the picture, else a fresh poster of the picture's size with its pages
-// faulted in (`reuse` let go first). Meant to run while the window waits before decoding;
-// LoadPoster then decodes into what it returns. A file that LoadPoster would refuse gets no
-// memory: `reuse` comes back as it was.
-std::unique_ptr<TPoster> PreparePosterMemory(const QString &path, std::unique_ptr<TPoster> reuse,
-                                             const TDecodeOptions &options = {});
+// Hands memory the program has freed (a poster's file, the decoder's buffers) back to the
+// system, once a poster is let go for good.
+void GiveBackFreedMemory();
 
 // The most memory a poster may take on this machine: a share of its physical memory.
 std::size_t PosterMemoryLimit();
@@ -76,7 +77,7 @@ std::size_t PosterBytesFor(int width, int height, int bytesPerPixel = 3);
 // The fewest bytes a JPEG file with this layout can take: each 8 x 8 block of Huffman-coded
 // data costs at least two bits in a sequential file (its DC code and an end-of-block code) and
 // one in a progressive file (its DC code). 0 for arithmetic coding, where a plain block can
-// cost next to nothing.
+// cost next to nothing (such files are checked by decoding them before memory is taken).
 qint64 MinimumJpegBytes(const TJpegLayout &layout);
 
 } // namespace poster

@@ -1,33 +1,47 @@
 #pragma once
 
-#include "posterplane.h"
+#include "posterloader.h"
 
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QObject>
 #include <QString>
 
-#include <future>
+#include <atomic>
 #include <memory>
 
 namespace poster {
 
-// Gets a poster's memory ready on a helper thread (PreparePosterMemory) while the viewer waits
-// before decoding, so the decode finds its pages faulted in instead of faulting them itself.
-// One preparation at a time: a new one takes over the memory of the one before.
-class TPosterPreparation
+// Opens the next poster on the worker threads (LoadPoster) while the viewer waits, so the wait
+// and the decode overlap. One at a time: a new start gives up the one under way and, once that
+// has stopped, takes over its memory, so two posters' pictures are never decoded side by side.
+class TPosterPreparation : public QObject
 {
+    Q_OBJECT
 public:
-    TPosterPreparation() = default;
-    ~TPosterPreparation();
-    TPosterPreparation(const TPosterPreparation &) = delete;
-    TPosterPreparation &operator=(const TPosterPreparation &) = delete;
+    explicit TPosterPreparation(QObject *parent = nullptr);
+    ~TPosterPreparation() override;
 
-    // Starts getting memory ready for the poster at `path`, from `memory` (a poster no longer
-    // shown, or nothing) or from what an unfinished earlier preparation holds.
-    void start(const QString &path, std::unique_ptr<TPoster> memory);
-    // Waits for the preparation and hands over its memory (nothing if none was started).
-    std::unique_ptr<TPoster> finish();
+    // Starts opening the poster at `path` into `memory` (a poster no longer shown, or nothing:
+    // then what the previous opening held).
+    void start(const QString &path, std::unique_ptr<TPoster> memory, const TDecodeOptions &options = {});
+    // True when no opening is under way (its outcome may wait to be taken).
+    bool isFinished() const { return m_future.isFinished(); }
+    // The outcome of the last start, once it is finished (waits for it otherwise); an empty
+    // failure when nothing was started or it was taken already.
+    TPosterLoad take();
+    // Gives up the opening under way and lets go of whatever memory it holds.
+    void drop();
+
+signals:
+    // The opening under way is finished (delivered on the thread that started it).
+    void finished();
 
 private:
-    std::future<std::unique_ptr<TPoster>> m_pending;
+    using TOutcome = std::shared_ptr<TPosterLoad>;
+    QFuture<TOutcome> m_future;
+    QFutureWatcher<TOutcome> m_watcher;
+    std::shared_ptr<std::atomic<bool>> m_cancel;
 };
 
 } // namespace poster

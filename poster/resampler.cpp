@@ -20,11 +20,6 @@ constexpr int kLobes = 3;
 // Rows handed to one thread at a time.
 constexpr int kBandRows = 8;
 
-inline uchar clampByte(int v)
-{
-    return uchar(std::clamp(v, 0, 255));
-}
-
 // Vertical pass of one output row: `span` source pixels from column `firstColumn` of each tap
 // row, weighted, kept at 64 times their value (int16, room for the kernel's overshoot), one
 // value per source byte.
@@ -103,7 +98,7 @@ void horizontalPass(const int16_t *in, const TTaps &taps, int firstColumn, int o
             for (int c = 0; c < 3; ++c)
                 acc[c] += int(w[t]) * p[t * Bpp + c];
         for (int c = 0; c < 3; ++c)
-            out[4 * x + c] = clampByte((acc[c] + (1 << 19)) >> 20);
+            out[4 * x + c] = uchar(std::clamp((acc[c] + (1 << 19)) >> 20, 0, 255));
         out[4 * x + 3] = 0xFF;
 #endif
     }

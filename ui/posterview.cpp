@@ -2,6 +2,8 @@
 
 #include "posterplane.h"
 
+#include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -17,6 +19,38 @@ const QColor kBackground(0xC8, 0xC8, 0xC8);
 const QColor kGreyFill(0xAA, 0xAA, 0xAA);
 constexpr int kScrollStep = 40;
 
+// The view as assistive technology sees it: an image with a name and the size it is shown at,
+// whose scroll bars are its children.
+class TPosterViewAccessible : public QAccessibleWidget, public QAccessibleImageInterface
+{
+public:
+    explicit TPosterViewAccessible(TPosterView *view)
+        : QAccessibleWidget(view, QAccessible::Graphic)
+    {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ImageInterface)
+            return static_cast<QAccessibleImageInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString imageDescription() const override { return view()->accessibleDescription(); }
+    QSize imageSize() const override { return view()->contentSize(); }
+    QPoint imagePosition() const override { return view()->viewport()->mapToGlobal(view()->imageOffset()); }
+
+private:
+    TPosterView *view() const { return static_cast<TPosterView *>(widget()); }
+};
+
+QAccessibleInterface *posterViewAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TPosterView") && object && object->isWidgetType())
+        return new TPosterViewAccessible(static_cast<TPosterView *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 TPosterView::TPosterView(QWidget *parent)
@@ -28,6 +62,12 @@ TPosterView::TPosterView(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCornerWidget(new QSizeGrip(this));
     setFocusPolicy(Qt::StrongFocus);
+    static const bool accessible = [] {
+        QAccessible::installFactory(posterViewAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
+    setAccessibleName(QStringLiteral("Poster"));
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
     horizontalScrollBar()->installEventFilter(this);
@@ -40,6 +80,7 @@ TPosterView::~TPosterView() = default;
 void TPosterView::setPoster(std::unique_ptr<poster::TPoster> poster)
 {
     m_poster = std::move(poster);
+    m_spare.reset();
     m_grey = false;
     m_imageSize = m_poster ? QSize(m_poster->width(), m_poster->height()) : QSize();
     m_frame = QImage();
@@ -63,13 +104,20 @@ void TPosterView::fillGrey()
 std::unique_ptr<poster::TPoster> TPosterView::takeMemory()
 {
     fillGrey();
-    return std::move(m_poster);
+    if (m_poster)
+        return std::move(m_poster);
+    return std::move(m_spare);
 }
 
 void TPosterView::keepMemory(std::unique_ptr<poster::TPoster> memory)
 {
-    if (m_grey || !m_poster)
-        m_poster = std::move(memory);
+    m_spare = std::move(memory);
+}
+
+void TPosterView::releaseMemory()
+{
+    setPoster(nullptr);
+    m_frame = QImage();
 }
 
 QSize TPosterView::contentSize() const
@@ -90,6 +138,11 @@ QPoint TPosterView::imageOffset() const
     const int y =
         content.height() < view.height() ? (view.height() - content.height()) / 2 : -verticalScrollBar()->value();
     return {x, y};
+}
+
+QPoint TPosterView::scrollMaximum() const
+{
+    return {horizontalScrollBar()->maximum(), verticalScrollBar()->maximum()};
 }
 
 QPoint TPosterView::scrollPosition() const
@@ -237,29 +290,41 @@ void TPosterView::mouseDoubleClickEvent(QMouseEvent *event)
         emit dblClick(event->position().toPoint());
 }
 
+std::optional<int> TPosterView::wheelTurn(QPoint angle, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & Qt::AltModifier)
+        return std::abs(angle.x()) > std::abs(angle.y()) ? angle.x() : angle.y();
+    if (std::abs(angle.x()) > std::abs(angle.y()))
+        return std::nullopt; // mostly sideways: a tilt or a swipe, not a turn
+    return angle.y();
+}
+
 std::optional<int> TPosterView::wheelTurn(const QWheelEvent &event)
 {
-    const QPoint angle = event.angleDelta();
-    if (event.modifiers() & Qt::AltModifier)
-        return std::abs(angle.x()) > std::abs(angle.y()) ? angle.x() : angle.y();
-    if (angle.y() == 0 && angle.x() != 0)
-        return std::nullopt; // a sideways tilt is not a wheel turn
-    return angle.y();
+    return wheelTurn(event.angleDelta(), event.modifiers());
 }
 
 void TPosterView::wheelEvent(QWheelEvent *event)
 {
     event->accept();
-    if (const auto turn = wheelTurn(*event))
-        emit wheelTurned(*turn, event->modifiers(), event->position().toPoint());
+    emit wheelMoved(event->angleDelta(), event->pixelDelta(), event->modifiers(), event->position().toPoint());
+}
+
+void TPosterView::keyPressEvent(QKeyEvent *event)
+{
+    // Arrows and page keys with Ctrl or Alt are the window's (and the main window's) keys.
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        event->ignore();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 bool TPosterView::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Wheel && (watched == horizontalScrollBar() || watched == verticalScrollBar())) {
         auto *wheel = static_cast<QWheelEvent *>(event);
-        if (const auto turn = wheelTurn(*wheel))
-            emit wheelTurned(*turn, wheel->modifiers(), viewportCentre().toPoint());
+        emit wheelMoved(wheel->angleDelta(), wheel->pixelDelta(), wheel->modifiers(), viewportCentre().toPoint());
         return true;
     }
     return QAbstractScrollArea::eventFilter(watched, event);

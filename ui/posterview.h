@@ -15,7 +15,8 @@ class TPoster;
 // The scrolling poster view (imgViewer): draws only the visible part of a poster at a scale,
 // centred when smaller than the view, over a #C8C8C8 background, with scroll bars and a size
 // grip. Mouse, wheel and double-click input is reported to the window, which decides what it
-// means; the view itself only scrolls (scroll bars, arrow and page keys).
+// means; the view itself only scrolls (scroll bars, plain arrow and page keys). To assistive
+// technology it is a named, scrollable image.
 class TPosterView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -30,10 +31,13 @@ public:
     // Keeps the picture's place and size but shows it all grey (#AAAAAA). The poster's memory
     // stays, for the next poster to be decoded into (takeMemory).
     void fillGrey();
-    // Hands over the poster's memory for reuse; the view shows grey where the picture was.
+    // Hands over the poster's memory (or the memory kept) for reuse; the view shows grey where
+    // the picture was.
     std::unique_ptr<poster::TPoster> takeMemory();
-    // Holds `memory` (a poster no longer to be shown) while the view is grey, for the next load.
+    // Keeps `memory` (a poster not to be shown) for the next load; the view shows what it did.
     void keepMemory(std::unique_ptr<poster::TPoster> memory);
+    // Lets go of the picture and any memory kept: the view is empty.
+    void releaseMemory();
     // True while the view holds a picture, grey or not.
     bool hasImage() const { return !m_imageSize.isEmpty(); }
     bool isGrey() const { return m_grey; }
@@ -64,9 +68,15 @@ public:
     // The four-way move pointer while panning, the default pointer otherwise.
     void setDragCursor(bool dragging);
 
+    // Shows the point at `x` and `y` of the scroll range at the view's top-left corner, as far
+    // as the range allows.
+    void scrollTo(double x, double y);
+    QPoint scrollMaximum() const;
+
     // How far a wheel event turns the wheel (120 a notch, positive away from the user), or
-    // nothing for a sideways tilt. With Alt held X11 reports the wheel as a horizontal turn,
-    // so then the larger of the two axes is the turn.
+    // nothing for a sideways tilt or swipe. With Alt held X11 reports the wheel as a horizontal
+    // turn, so then the larger of the two axes is the turn.
+    static std::optional<int> wheelTurn(QPoint angle, Qt::KeyboardModifiers modifiers);
     static std::optional<int> wheelTurn(const QWheelEvent &event);
 
 signals:
@@ -74,9 +84,10 @@ signals:
     void mouseMove(QPoint position);
     void mouseUp(Qt::MouseButton button, QPoint position);
     void dblClick(QPoint position);
-    // A wheel turn over the view or its scroll bars; `delta` in eighths of a degree (120 a
-    // notch), positive when turned away from the user.
-    void wheelTurned(int delta, Qt::KeyboardModifiers modifiers, QPoint position);
+    // A wheel moved over the view or its scroll bars: `angle` in eighths of a degree (120 a
+    // notch, y positive when turned away from the user, x positive to the left), `pixels` what
+    // a touchpad reports (or nothing), `position` in viewport coordinates.
+    void wheelMoved(QPoint angle, QPoint pixels, Qt::KeyboardModifiers modifiers, QPoint position);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -87,13 +98,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updateScrollBars();
-    void scrollTo(double x, double y);
 
     std::unique_ptr<poster::TPoster> m_poster;
+    // Memory of a poster not shown (a failed load's), kept for the next load.
+    std::unique_ptr<poster::TPoster> m_spare;
     QSize m_imageSize;
     bool m_grey = false;
     double m_scale = 1.0;

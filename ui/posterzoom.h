@@ -18,4 +18,21 @@ public:
     void reset() { Scale = 1.0f; }
     // The window caption for the current Scale, "Cockpit Panel Poster Viewer - Zoom: 1.3".
     QString caption() const;
+    // The largest reachable Scale at or below `fit` (the lowest one when even that is above),
+    // reached the way the steps reach it.
+    void fit(double fit);
+};
+
+// Adds up a wheel's turns and hands out whole notches of 120 units: a high-resolution wheel or
+// a touchpad then takes one step per notch's worth of turning, as Qt's own views do. A turn the
+// other way starts afresh.
+class TWheelNotches
+{
+public:
+    // Notches completed by a turn of `delta` (positive away from the user), signed.
+    int add(int delta);
+    void reset() { m_rest = 0; }
+
+private:
+    int m_rest = 0;
 };

@@ -5,10 +5,12 @@
 #include "posterloader.h"
 #include "posterview.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -70,8 +72,9 @@ QPixmap zoomGlyph(const QString &resource, int kind, qreal scale = 1.0)
 
 } // namespace
 
-TfrmImageViewer::TfrmImageViewer(QWidget *parent)
+TfrmImageViewer::TfrmImageViewer(QWidget *keyTarget, QWidget *parent)
     : QWidget(parent, Qt::Window)
+    , m_keyTarget(keyTarget)
 {
     setObjectName(QStringLiteral("frmImageViewer"));
     setWindowTitle(kViewerCaption);
@@ -109,7 +112,16 @@ TfrmImageViewer::TfrmImageViewer(QWidget *parent)
     connect(imgViewer, &TPosterView::mouseMove, this, &TfrmImageViewer::imgViewerMouseMove);
     connect(imgViewer, &TPosterView::mouseUp, this, &TfrmImageViewer::imgViewerMouseUp);
     connect(imgViewer, &TPosterView::dblClick, this, &TfrmImageViewer::imgViewerDblClick);
-    connect(imgViewer, &TPosterView::wheelTurned, this, &TfrmImageViewer::MSWheelIntelliScroll);
+    connect(imgViewer, &TPosterView::wheelMoved, this, &TfrmImageViewer::wheelMoved);
+    btnImageZoomReset->setAccessibleName(QStringLiteral("Reset zoom"));
+    btnImageZoomIn->setAccessibleName(QStringLiteral("Zoom in"));
+    btnImageZoomOut->setAccessibleName(QStringLiteral("Zoom out"));
+    setAccessibleName(windowTitle());
+
+    // The poster's memory is kept while the window is hidden for a while, then given back.
+    m_release.setSingleShot(true);
+    m_release.setInterval(kReleaseDelayMs);
+    connect(&m_release, &QTimer::timeout, this, &TfrmImageViewer::releaseMemory);
 
     // Wheel turns over the bar and its buttons zoom as well.
     for (QWidget *bar : std::initializer_list<QWidget *>{pnlTop, btnImageZoomReset, btnImageZoomIn, btnImageZoomOut})
@@ -126,7 +138,8 @@ QToolButton *TfrmImageViewer::makeZoomButton(const QString &name, const QString 
     auto *button = new QToolButton(pnlTop);
     button->setObjectName(name);
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab (not by a click), pressed with Space like any button.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setCursor(Qt::PointingHandCursor);
     // The glyph at every scale it is painted at: the icon draws the one that suits the screen.
     QIcon icon(zoomGlyph(glyph, kind));
@@ -138,6 +151,7 @@ QToolButton *TfrmImageViewer::makeZoomButton(const QString &name, const QString 
     button->setIcon(icon);
     button->setIconSize(QSize(16, 16));
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
+                                         "QToolButton:focus { border: 1px dotted white; }"
                                          "QToolButton:pressed { background: rgba(255, 255, 255, 40); }"));
     button->resize(kButtonSize, kButtonSize);
     return button;
@@ -171,7 +185,9 @@ void TfrmImageViewer::setErrorReport(TErrorReport report)
 
 void TfrmImageViewer::centreOverOwner()
 {
-    QWidget *owner = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    QWidget *owner = parentWidget() ? parentWidget()->window()
+                     : m_keyTarget  ? m_keyTarget->window()
+                                    : QApplication::activeWindow();
     QRect area;
     if (owner && owner != this && owner->isVisible())
         area = owner->frameGeometry();
@@ -194,19 +210,23 @@ void TfrmImageViewer::ShowPanelPoster(const QString &file)
     pnlTop->setText(kLoadingCaption);
     if (!isVisible())
         centreOverOwner();
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     show();
     raise();
     activateWindow();
-    // The grey picture's memory takes the new poster when the sizes match; otherwise fresh
-    // memory is faulted in on helper threads meanwhile.
+    // The decode starts now on the worker threads, into the grey picture's memory when the
+    // sizes match; an earlier one still under way is given up.
     const QString path = AppDir + file;
     m_preparation.start(path, imgViewer->takeMemory());
-    // Lets the window and its caption appear before the long decode.
+    // Lets the window and its caption appear before the poster; then waits for the decode
+    // without holding up the window, whose events (a newer poster asked for) go on.
     PumpWait(200);
+    while (serial == m_showSerial && !m_preparation.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     if (serial != m_showSerial)
         return; // another poster was asked for meanwhile; that one wins
 
-    poster::TPosterLoad load = poster::LoadPoster(path, {}, m_preparation.finish());
+    poster::TPosterLoad load = m_preparation.take();
     if (!load.ok()) {
         imgViewer->keepMemory(std::move(load.spare));
         const QString message =
@@ -218,14 +238,26 @@ void TfrmImageViewer::ShowPanelPoster(const QString &file)
         return;
     }
     imgViewer->setPoster(std::move(load.poster));
+    imgViewer->setAccessibleName(QFileInfo(file).completeBaseName() + QStringLiteral(" poster"));
+    imgViewer->setAccessibleDescription(
+        QStringLiteral("%1 x %2 pixels").arg(imgViewer->imageSize().width()).arg(imgViewer->imageSize().height()));
     pnlTop->setText(kPanCaption);
+}
+
+void TfrmImageViewer::setCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+    setAccessibleName(caption);
+    // Screen readers hear the new zoom.
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void TfrmImageViewer::zoomIn(QPointF anchor)
 {
     if (!m_zoom.zoomIn())
         return;
-    setWindowTitle(m_zoom.caption());
+    setCaption(m_zoom.caption());
     imgViewer->setScale(m_zoom.Scale, anchor);
 }
 
@@ -233,15 +265,27 @@ void TfrmImageViewer::zoomOut(QPointF anchor)
 {
     if (!m_zoom.zoomOut())
         return;
-    setWindowTitle(m_zoom.caption());
+    setCaption(m_zoom.caption());
     imgViewer->setScale(m_zoom.Scale, anchor);
 }
 
 void TfrmImageViewer::zoomReset(QPointF anchor)
 {
     m_zoom.reset();
-    setWindowTitle(m_zoom.caption());
+    setCaption(m_zoom.caption());
     imgViewer->setScale(m_zoom.Scale, anchor);
+}
+
+void TfrmImageViewer::fitToWindow()
+{
+    const QSize image = imgViewer->imageSize();
+    if (image.isEmpty())
+        return;
+    // The view without scroll bars, which the fitted picture does not need.
+    const QSize view = imgViewer->size();
+    m_zoom.fit(std::min(double(view.width()) / image.width(), double(view.height()) / image.height()));
+    setCaption(m_zoom.caption());
+    imgViewer->setScale(m_zoom.Scale, imgViewer->viewportCentre());
 }
 
 void TfrmImageViewer::btnImageZoomInClick()
@@ -268,6 +312,24 @@ void TfrmImageViewer::MSWheelIntelliScroll(int delta, Qt::KeyboardModifiers modi
         zoomOut(position);
     else
         zoomIn(position);
+}
+
+void TfrmImageViewer::wheelMoved(QPoint angle, QPoint pixels, Qt::KeyboardModifiers modifiers, QPoint position)
+{
+    if (modifiers & (Qt::ShiftModifier | Qt::ControlModifier)) {
+        m_notches.reset();
+        return;
+    }
+    if (const auto turn = TPosterView::wheelTurn(angle, modifiers)) {
+        // One zoom step for each whole notch the wheel has turned.
+        const int notches = m_notches.add(*turn);
+        for (int i = 0; i < std::abs(notches); ++i)
+            MSWheelIntelliScroll(notches > 0 ? 120 : -120, modifiers, position);
+        return;
+    }
+    // Sideways: a tilted wheel or a touchpad swipe pans, as far as it moved (a notch pans as
+    // far as the scroll bar's own wheel step).
+    imgViewer->scrollBy(pixels.x() != 0 ? -pixels.x() : -angle.x(), 0);
 }
 
 void TfrmImageViewer::imgViewerDblClick(QPoint)
@@ -309,8 +371,63 @@ void TfrmImageViewer::closeEvent(QCloseEvent *event)
     hide();
 }
 
+void TfrmImageViewer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_release.stop();
+}
+
+void TfrmImageViewer::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!isVisible())
+        m_release.start();
+}
+
+void TfrmImageViewer::releaseMemory()
+{
+    if (isVisible())
+        return;
+    ++m_showSerial; // a poster still being waited for is not shown
+    m_preparation.drop();
+    imgViewer->releaseMemory();
+    poster::GiveBackFreedMemory();
+}
+
+// The keys the viewer acts on itself; the rest go on to the key target.
+bool TfrmImageViewer::usesKey(const QKeyEvent &event) const
+{
+    const bool command = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    switch (event.key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore:
+    case Qt::Key_0:
+    case Qt::Key_F:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return !command;
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TfrmImageViewer::keyPressEvent(QKeyEvent *event)
 {
+    if (!usesKey(*event)) {
+        if (m_keyTarget)
+            QCoreApplication::sendEvent(m_keyTarget, event);
+        else
+            QWidget::keyPressEvent(event);
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Plus:
     case Qt::Key_Equal:
@@ -322,6 +439,15 @@ void TfrmImageViewer::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_0:
         btnImageZoomResetClick();
+        break;
+    case Qt::Key_F:
+        fitToWindow();
+        break;
+    case Qt::Key_Home:
+        imgViewer->scrollTo(0, 0);
+        break;
+    case Qt::Key_End:
+        imgViewer->scrollTo(imgViewer->scrollMaximum().x(), imgViewer->scrollMaximum().y());
         break;
     case Qt::Key_Left:
         imgViewer->scrollBy(-kArrowStep, 0);
@@ -338,16 +464,21 @@ void TfrmImageViewer::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Escape:
         close(); // hides, like the window's close button
         break;
-    default:
-        QWidget::keyPressEvent(event);
     }
+}
+
+void TfrmImageViewer::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!usesKey(*event) && m_keyTarget)
+        QCoreApplication::sendEvent(m_keyTarget, event);
+    else
+        QWidget::keyReleaseEvent(event);
 }
 
 void TfrmImageViewer::windowWheel(QWheelEvent *event)
 {
     event->accept();
-    if (const auto turn = TPosterView::wheelTurn(*event))
-        MSWheelIntelliScroll(*turn, event->modifiers(), imgViewer->viewportCentre().toPoint());
+    wheelMoved(event->angleDelta(), event->pixelDelta(), event->modifiers(), imgViewer->viewportCentre().toPoint());
 }
 
 void TfrmImageViewer::wheelEvent(QWheelEvent *event)

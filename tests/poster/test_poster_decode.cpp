@@ -8,8 +8,11 @@
 #include "posterpreparation.h"
 
 #include <QBuffer>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace poster;
 
@@ -24,7 +27,8 @@ QByteArray jpegOf(const QImage &image, TJpegWriteOptions options = {})
 QByteArray withFrameSize(QByteArray jpeg, int width, int height)
 {
     for (qsizetype i = 2; i + 9 < jpeg.size(); ++i) {
-        if (uchar(jpeg[i]) == 0xFF && (uchar(jpeg[i + 1]) == 0xC0 || uchar(jpeg[i + 1]) == 0xC2)) {
+        const uchar marker = uchar(jpeg[i + 1]);
+        if (uchar(jpeg[i]) == 0xFF && (marker == 0xC0 || marker == 0xC2 || marker == 0xC9 || marker == 0xCA)) {
             jpeg[i + 5] = char(height >> 8);
             jpeg[i + 6] = char(height);
             jpeg[i + 7] = char(width >> 8);
@@ -75,8 +79,12 @@ private slots:
     void damagedPictureData();
     void dataEndingEarly_data();
     void dataEndingEarly();
+    void damageThatStillDecodes_data();
+    void damageThatStillDecodes();
+    void notRegularFiles_data();
+    void notRegularFiles();
     void memoryOfThePreviousPosterIsReused();
-    void memoryIsMadeReadyFromTheHeader();
+    void openingOnTheWorkersKeepsTheMemory();
     void colourModels_data();
     void colourModels();
     void stripsMatchWholeDecode_data();
@@ -108,17 +116,12 @@ void TestPosterDecode::badFiles_data()
         buffer.open(QIODevice::WriteOnly);
         QVERIFY(picture.save(&buffer, "PNG"));
     }
-    QByteArray noEnd = jpeg;
-    noEnd.chop(2); // the end-of-image marker
-
     QTest::newRow("missing file") << "missing.jpg" << QByteArray() << "the file does not exist";
     QTest::newRow("zero-byte file") << "empty.jpg" << QByteArray("") << "the file is empty";
     QTest::newRow("cut off in the picture data") << "half.jpg" << jpeg.left(jpeg.size() * 6 / 10)
                                                  << "the file is cut short: it ends before the end of the picture";
     QTest::newRow("cut off in the header")
         << "header.jpg" << jpeg.left(120) << "the file is cut short: it ends before the end of the picture";
-    QTest::newRow("only the end marker missing")
-        << "noend.jpg" << noEnd << "the file is cut short: it ends before the end of the picture";
     QTest::newRow("random bytes") << "noise.jpg" << fixtures::noise(20000, 5) << "the file is not a JPEG picture";
     QTest::newRow("random bytes after a JPEG start")
         << "noisystart.jpg" << QByteArray("\xFF\xD8\xFF\xE0", 4) + fixtures::noise(20000, 6) << "";
@@ -134,6 +137,13 @@ void TestPosterDecode::badFiles_data()
         << "the file is too small for the picture it describes: 32768 x 32768 pixels need at least 6.0 MB "
            "of picture data, and the whole file is " +
                QString::number(qRound(jpeg.size() / 1024.0)) + " KB";
+    // Arithmetic coding can make a block cost next to nothing, so no size is too small for
+    // it: the data running out while the picture is decoded is what tells.
+    TJpegWriteOptions arithmetic;
+    arithmetic.arithmetic = true;
+    QTest::newRow("a small arithmetic-coded file claiming 32768 x 32768")
+        << "claimsarith.jpg" << withFrameSize(jpegOf(fixtures::testPicture(640, 480, 3), arithmetic), 32768, 32768)
+        << "the file is cut short: it ends before the end of the picture";
 }
 
 // A failure comes back as a message, never as a crash or a half-made poster.
@@ -216,23 +226,11 @@ void TestPosterDecode::dataEndingEarly_data()
         const TJpegLayout layout = ParseJpegLayout(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size());
         return jpeg.left((layout.scanBegin + layout.scanEnd) / 2) + QByteArray("\xFF\xD9", 2);
     };
-    // One restart interval in the middle loses the second half of its data; the markers stay,
-    // so the picture is still cut into strips.
-    const QByteArray withRestarts = jpegOf(picture, restarts);
-    const TJpegLayout layout =
-        ParseJpegLayout(reinterpret_cast<const uchar *>(withRestarts.constData()), withRestarts.size());
-    const std::size_t middle = layout.intervalStarts.size() / 2;
-    const qsizetype begin = layout.intervalStarts[middle];
-    const qsizetype marker = layout.intervalStarts[middle + 1] - 2;
-    QByteArray shortInterval = withRestarts;
-    shortInterval.remove(begin + (marker - begin) / 2, (marker - begin) - (marker - begin) / 2);
-
     for (const bool strips : {true, false}) {
         const char *path = strips ? "strips allowed" : "whole";
         QTest::addRow("sequential, %s", path) << endedAtHalf(plain) << strips;
         QTest::addRow("progressive, %s", path) << endedAtHalf(progressive) << strips;
         QTest::addRow("restart markers, %s", path) << endedAtHalf(restarts) << strips;
-        QTest::addRow("one short restart interval, %s", path) << shortInterval << strips;
     }
 }
 
@@ -248,6 +246,163 @@ void TestPosterDecode::dataEndingEarly()
     const TPosterLoad load = DecodePoster(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size(), options);
     QVERIFY(!load.ok());
     QCOMPARE(load.error, QStringLiteral("the file is cut short: it ends before the end of the picture"));
+}
+
+namespace {
+
+enum TDamage {
+    kIntact,
+    kNoEndMarker,
+    kCorruptInterval,
+    kHalfAnInterval,
+    kTruncated,
+};
+
+enum TPath {
+    kWhole,
+    kStrips,
+    kProgressive,
+    kArithmetic,
+};
+
+// A picture whose lower third is one flat colour, as posters with a plain margin have: the
+// arithmetic coder spends next to nothing on it.
+QImage marginPicture()
+{
+    QImage picture = fixtures::testPicture(480, 320, 21);
+    QPainter p(&picture);
+    p.fillRect(0, 220, 480, 100, QColor(0xF4, 0xF4, 0xF0));
+    return picture;
+}
+
+QByteArray damaged(const QByteArray &jpeg, TDamage damage)
+{
+    const TJpegLayout layout = ParseJpegLayout(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size());
+    const auto &starts = layout.intervalStarts;
+    const std::size_t middle = starts.size() / 2;
+    QByteArray out = jpeg;
+    switch (damage) {
+    case kIntact:
+        break;
+    case kNoEndMarker:
+        out.chop(2);
+        break;
+    case kCorruptInterval: {
+        // A few bytes inside one interval of the first scan; nothing that reads as a marker.
+        const qsizetype begin = starts[middle];
+        const qsizetype end = starts[middle + 1] - 2;
+        QRandomGenerator random(7);
+        for (int i = 0; i < 4; ++i) {
+            const qsizetype at = begin + 1 + random.bounded(end - begin - 2);
+            if (uchar(out[at - 1]) != 0xFF && uchar(out[at]) != 0xFF)
+                out[at] = char(random.bounded(0xFF));
+        }
+        break;
+    }
+    case kHalfAnInterval: {
+        // One interval loses the second half of its data; the markers stay.
+        const qsizetype begin = starts[middle];
+        const qsizetype marker = starts[middle + 1] - 2;
+        out.remove(begin + (marker - begin) / 2, (marker - begin) - (marker - begin) / 2);
+        break;
+    }
+    case kTruncated:
+        // The file stops in its last interval of picture data, with no end marker. (Arithmetic
+        // coding cannot tell a little data missing at the very end from the zero bytes an
+        // encoder leaves out there, so its file loses more.)
+        if (layout.scanCount == 1 && !layout.arithmetic) {
+            const qsizetype last = starts.back();
+            out.truncate(last + (layout.scanEnd - last) / 2);
+        } else {
+            out.truncate(jpeg.size() * 7 / 10);
+        }
+        break;
+    }
+    return out;
+}
+
+} // namespace
+
+void TestPosterDecode::damageThatStillDecodes_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<int>("path");
+    QTest::addColumn<bool>("shown");
+
+    const QImage picture = marginPicture();
+    // clang-format off
+    const struct { TDamage damage; const char *name; bool shown; } damages[] = {
+        {kIntact,          "intact",                   true},
+        {kNoEndMarker,     "no end marker",            true},
+        {kCorruptInterval, "corrupt restart interval", true},
+        {kHalfAnInterval,  "half an interval missing", true},
+        {kTruncated,       "truly cut short",          false},
+    };
+    const struct { TPath path; const char *name; } paths[] = {
+        {kWhole, "whole"}, {kStrips, "strips"}, {kProgressive, "progressive"}, {kArithmetic, "arithmetic"},
+    };
+    // clang-format on
+    for (const auto &path : paths) {
+        TJpegWriteOptions write;
+        write.restartRows = 1;
+        write.progressive = path.path == kProgressive;
+        write.arithmetic = path.path == kArithmetic;
+        const QByteArray jpeg = jpegOf(picture, write);
+        QVERIFY(!jpeg.isEmpty());
+        for (const auto &damage : damages)
+            QTest::addRow("%s, %s", damage.name, path.name)
+                << damaged(jpeg, damage.damage) << int(path.path) << damage.shown;
+    }
+}
+
+// Damage the decoder gets past is shown as the decoder makes it; only picture data that ends
+// before the picture does is refused, whichever way the file is decoded.
+void TestPosterDecode::damageThatStillDecodes()
+{
+    QFETCH(QByteArray, jpeg);
+    QFETCH(int, path);
+    QFETCH(bool, shown);
+    TDecodeOptions options;
+    options.allowStrips = path == kStrips;
+    options.stripRows = 16;
+    const TPosterLoad load = DecodePoster(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size(), options);
+    if (!shown) {
+        QVERIFY(!load.ok());
+        QCOMPARE(load.error, QStringLiteral("the file is cut short: it ends before the end of the picture"));
+        return;
+    }
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    QCOMPARE(load.strips > 1, path == kStrips);
+    const QImage decoded = levelImage(*load.poster, 0);
+    QCOMPARE(decoded.size(), QSize(480, 320));
+    // Away from the damage (the middle rows) the picture is the one that was written.
+    const QImage source = marginPicture();
+    QVERIFY(fixtures::meanDifference(decoded.copy(0, 0, 480, 60), source.copy(0, 0, 480, 60)) < 3.0);
+    QVERIFY(fixtures::meanDifference(decoded.copy(0, 260, 480, 60), source.copy(0, 260, 480, 60)) < 3.0);
+}
+
+void TestPosterDecode::notRegularFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("named pipe") << path("pipe.jpg") << "it is a named pipe, not a picture file";
+    QTest::newRow("folder") << path("folder.jpg") << "it is a folder, not a picture file";
+    QTest::newRow("device") << "/dev/zero"
+                            << "it is a device, not a picture file";
+}
+
+// Only regular files are read: a pipe with no writer would keep the reader waiting for good,
+// a device could hand out bytes for ever.
+void TestPosterDecode::notRegularFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    if (!QFileInfo::exists(path("pipe.jpg")))
+        QCOMPARE(::mkfifo(QFile::encodeName(path("pipe.jpg")).constData(), 0600), 0);
+    QDir().mkpath(path("folder.jpg"));
+    const TPosterLoad load = LoadPoster(file);
+    QVERIFY(!load.ok());
+    QCOMPARE(load.error, reason);
 }
 
 // A poster of the same size is decoded into the memory of the one before; one of another size
@@ -294,10 +449,9 @@ void TestPosterDecode::memoryOfThePreviousPosterIsReused()
     QCOMPARE(levelImage(*replaced.poster, 0), levelImage(*decode(other).poster, 0));
 }
 
-// Before the decode, the header alone decides the memory: the previous poster's when it fits,
-// fresh memory of the right size otherwise, none for a file that will be refused. The decode
-// then takes what was made ready.
-void TestPosterDecode::memoryIsMadeReadyFromTheHeader()
+// The viewer opens posters on the worker threads: into the memory handed over when it fits; a
+// second start gives the first up and takes over its memory; a refused file hands it back.
+void TestPosterDecode::openingOnTheWorkersKeepsTheMemory()
 {
     TJpegWriteOptions restarts;
     restarts.restartRows = 1;
@@ -306,28 +460,29 @@ void TestPosterDecode::memoryIsMadeReadyFromTheHeader()
     QVERIFY(fixtures::writeFile(path("other.jpg"), jpegOf(fixtures::testPicture(200, 130, 5), restarts)));
     QVERIFY(fixtures::writeFile(path("claims.jpg"), withFrameSize(jpeg, 30000, 30000)));
 
-    std::unique_ptr<TPoster> ready = PreparePosterMemory(path("other.jpg"), nullptr);
-    QVERIFY(ready);
-    QCOMPARE(ready->level(0).size(), QSize(200, 130));
-    ready = PreparePosterMemory(path("ready.jpg"), std::move(ready));
-    QVERIFY(ready);
-    QCOMPARE(ready->level(0).size(), QSize(400, 260));
-    const uchar *memory = ready->level(0).bits();
-    for (const char *name : {"ready.jpg", "claims.jpg", "missing.jpg"}) {
-        ready = PreparePosterMemory(path(name), std::move(ready));
-        QVERIFY2(ready && ready->level(0).bits() == memory, name);
-    }
-
-    // Through the viewer's helper thread, which takes over an unfinished preparation's memory.
     TPosterPreparation preparation;
-    preparation.start(path("ready.jpg"), std::move(ready));
+    preparation.start(path("other.jpg"), nullptr);
+    TPosterLoad other = preparation.take();
+    QVERIFY2(other.ok(), qPrintable(other.error));
+    QCOMPARE(other.poster->level(0).size(), QSize(200, 130));
+
+    TPosterLoad shown = DecodePoster(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size());
+    QVERIFY(shown.ok());
+    const uchar *memory = shown.poster->level(0).bits();
+    preparation.start(path("ready.jpg"), std::move(shown.poster));
     preparation.start(path("ready.jpg"), nullptr);
-    const TPosterLoad load = LoadPoster(path("ready.jpg"), {}, preparation.finish());
+    TPosterLoad load = preparation.take();
     QVERIFY2(load.ok(), qPrintable(load.error));
     QCOMPARE(load.poster->level(0).bits(), memory);
     QCOMPARE(levelImage(*load.poster, 0),
              levelImage(*DecodePoster(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size()).poster, 0));
-    QVERIFY(!preparation.finish());
+
+    preparation.start(path("claims.jpg"), std::move(load.poster));
+    const TPosterLoad refused = preparation.take();
+    QVERIFY(!refused.ok());
+    QVERIFY(refused.spare && refused.spare->level(0).bits() == memory);
+    QVERIFY(preparation.isFinished());
+    QVERIFY(!preparation.take().ok());
 }
 
 void TestPosterDecode::colourModels_data()

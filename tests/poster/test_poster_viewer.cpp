@@ -9,6 +9,7 @@
 #include "u_imageviewer.h"
 #include "u_main.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QLabel>
@@ -19,6 +20,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,12 +41,28 @@ void sendMouse(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButton bu
     QApplication::sendEvent(target, &event);
 }
 
-void sendWheel(QWidget *target, QPoint at, QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+void sendWheel(QWidget *target, QPoint at, QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+               QPoint pixels = QPoint())
 {
-    QWheelEvent event(QPointF(at), target->mapToGlobal(QPointF(at)), QPoint(), angle, Qt::NoButton, modifiers,
+    QWheelEvent event(QPointF(at), target->mapToGlobal(QPointF(at)), pixels, angle, Qt::NoButton, modifiers,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &event);
 }
+
+// Records the keys that reach it.
+class TKeyLog : public QWidget
+{
+public:
+    QStringList keys;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const int key = event->key();
+        if (key != Qt::Key_Control && key != Qt::Key_Shift && key != Qt::Key_Alt && key != Qt::Key_Meta)
+            keys << QKeySequence(event->keyCombination()).toString(QKeySequence::PortableText);
+    }
+};
 
 void sendWheel(QWidget *target, QPoint at, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
@@ -60,9 +79,9 @@ private:
     QStringList m_reports;
 
     // A viewer whose failure reports are collected instead of shown in a message box.
-    std::unique_ptr<TfrmImageViewer> makeViewer()
+    std::unique_ptr<TfrmImageViewer> makeViewer(QWidget *keyTarget = nullptr)
     {
-        auto viewer = std::make_unique<TfrmImageViewer>();
+        auto viewer = std::make_unique<TfrmImageViewer>(keyTarget);
         m_reports.clear();
         viewer->setErrorReport([this](const QString &message) { m_reports << message; });
         return viewer;
@@ -83,6 +102,8 @@ private slots:
     void showPanelPosterInOrder();
     void secondPosterReusesWindowAndResetsScale();
     void posterAskedForDuringThePauseWins();
+    void posterDecodesDuringThePause();
+    void minimisedViewerIsRestored();
     void failedLoad_data();
     void failedLoad();
     void zoomControls_data();
@@ -92,6 +113,14 @@ private slots:
     void dragStart();
     void dragPansWithNearestThenLanczos();
     void arrowKeysPan();
+    void viewerKeys_data();
+    void viewerKeys();
+    void sidewaysWheelPans_data();
+    void sidewaysWheelPans();
+    void unusedKeysGoToTheMainWindow_data();
+    void unusedKeysGoToTheMainWindow();
+    void memoryIsGivenBackAfterAWhileHidden();
+    void accessibleNamesAndRoles();
     void layout();
     void smallPosterIsCentredOverBackground();
     void closingOnlyHides();
@@ -115,6 +144,7 @@ void TestPosterViewer::initTestCase()
     QFile overhead(m_dir.filePath("Panel Graphics/Overhead.jpg"));
     QVERIFY(overhead.open(QIODevice::ReadOnly));
     QVERIFY(fixtures::writeFile(m_dir.filePath("Panel Graphics/Cut.jpg"), overhead.read(overhead.size() / 2)));
+    QCOMPARE(::mkfifo(QFile::encodeName(m_dir.filePath("Panel Graphics/Pipe.jpg")).constData(), 0600), 0);
 }
 
 void TestPosterViewer::init()
@@ -179,6 +209,35 @@ void TestPosterViewer::posterAskedForDuringThePauseWins()
     QVERIFY(m_reports.isEmpty());
 }
 
+// The decode runs while the window shows its loading caption: a small poster is decoded long
+// before the 200 ms are up, and still appears only after them.
+void TestPosterViewer::posterDecodesDuringThePause()
+{
+    auto viewer = makeViewer();
+    bool decodedDuringPause = false;
+    QString captionDuringPause;
+    QTimer::singleShot(150, viewer.get(), [&] {
+        decodedDuringPause = viewer->preparation().isFinished();
+        captionDuringPause = viewer->topCaption();
+    });
+    viewer->ShowPanelPoster(QStringLiteral("Panel Graphics/Center Console.jpg"));
+    QVERIFY(decodedDuringPause);
+    QCOMPARE(captionDuringPause, kLoading);
+    QCOMPARE(viewer->topCaption(), kPan);
+    QCOMPARE(viewer->viewer()->imageSize(), QSize(400, 300));
+}
+
+void TestPosterViewer::minimisedViewerIsRestored()
+{
+    auto viewer = makeViewer();
+    viewer->ShowPanelPoster(QStringLiteral("Panel Graphics/Center Console.jpg"));
+    viewer->showMinimized();
+    QVERIFY(viewer->isMinimized());
+    viewer->ShowPanelPoster(QStringLiteral("Panel Graphics/Instrument.jpg"));
+    QVERIFY(!viewer->isMinimized());
+    QVERIFY(viewer->isVisible());
+}
+
 void TestPosterViewer::failedLoad_data()
 {
     QTest::addColumn<QString>("file");
@@ -194,6 +253,12 @@ void TestPosterViewer::failedLoad_data()
                                     << "the file holds a PNG picture, not a JPEG picture" << true;
     QTest::newRow("cut short") << "Panel Graphics/Cut.jpg"
                                << "the file is cut short: it ends before the end of the picture" << false;
+    QTest::newRow("cut short, a poster shown before")
+        << "Panel Graphics/Cut.jpg"
+        << "the file is cut short: it ends before the end of the picture" << true;
+    // A pipe with no writer: refused at once, the window never waits on it.
+    QTest::newRow("named pipe") << "Panel Graphics/Pipe.jpg"
+                                << "it is a named pipe, not a picture file" << false;
 }
 
 // A poster that cannot be opened is reported with its path and the reason; the window stays
@@ -214,6 +279,7 @@ void TestPosterViewer::failedLoad()
     QCOMPARE(viewer->topCaption(), kLoading);
     QCOMPARE(viewer->viewer()->hasImage(), posterBefore);
     QCOMPARE(viewer->viewer()->isGrey(), posterBefore);
+    QCOMPARE(viewer->viewer()->poster(), nullptr); // nothing is shown
     // The viewer goes on working.
     viewer->ShowPanelPoster(QStringLiteral("Panel Graphics/Instrument.jpg"));
     QCOMPARE(viewer->topCaption(), kPan);
@@ -249,6 +315,12 @@ void TestPosterViewer::zoomControls_data()
     QTest::newRow("a sideways tilt does nothing") << "tiltView tiltScrollBar tiltTop" << kTitle;
     QTest::newRow("Alt with Shift or Ctrl does nothing") << "altShift altCtrl" << kTitle;
     QTest::newRow("double-click resets") << "in in in dblclick" << zoomTitle("1.0");
+    // A high-resolution wheel or a touchpad: one step per 120 units turned.
+    QTest::newRow("four small turns make one step") << "fine fine fine fine" << zoomTitle("1.1");
+    QTest::newRow("less than a notch does nothing") << "fine fine fine" << kTitle;
+    QTest::newRow("eight small turns make two steps") << QStringList(8, "fine").join(' ') << zoomTitle("1.2");
+    QTest::newRow("a turn back starts afresh") << "fine fine fine fineBack fine fine" << kTitle;
+    QTest::newRow("a turn of nothing does nothing") << "none none" << kTitle;
 }
 
 void TestPosterViewer::zoomControls()
@@ -300,6 +372,12 @@ void TestPosterViewer::zoomControls()
             sendWheel(viewport, inside, QPoint(120, 0), Qt::AltModifier | Qt::ShiftModifier);
         else if (action == "altCtrl")
             sendWheel(viewport, inside, QPoint(-120, 0), Qt::AltModifier | Qt::ControlModifier);
+        else if (action == "fine")
+            sendWheel(viewport, inside, -30);
+        else if (action == "fineBack")
+            sendWheel(viewport, inside, 30);
+        else if (action == "none")
+            sendWheel(viewport, inside, 0);
         else if (action == "dblclick")
             QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, inside);
         else
@@ -402,6 +480,158 @@ void TestPosterViewer::arrowKeysPan()
     QTest::keyClick(view, Qt::Key_Left);
     QTest::keyClick(view, Qt::Key_Up);
     QCOMPARE(view->scrollPosition(), QPoint(0, moved.y() / 2));
+}
+
+void TestPosterViewer::viewerKeys_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("place"); // where the view is scrolled to: start, end or middle
+    // The 1600 x 1000 poster fits the 620 x 595 view at 0.3875: the step below is 0.3.
+    QTest::newRow("F fits the poster") << "F" << zoomTitle("0.3") << "start";
+    QTest::newRow("F after zooming in") << "+ + F" << zoomTitle("0.3") << "start";
+    QTest::newRow("End goes to the far corner") << "End" << kTitle << "end";
+    QTest::newRow("Home goes back") << "End Home" << kTitle << "start";
+    QTest::newRow("End after zooming in") << "+ End" << zoomTitle("1.1") << "end";
+    QTest::newRow("Escape hides the viewer") << "Escape" << kTitle << "start";
+}
+
+void TestPosterViewer::viewerKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, title);
+    QFETCH(QString, place);
+    auto viewer = makeViewer();
+    viewer->ShowPanelPoster(QStringLiteral("Panel Graphics/Overhead.jpg"));
+    TPosterView *view = viewer->viewer();
+    for (const QString &key : keys.split(' '))
+        QTest::keySequence(view, QKeySequence(key));
+    QCOMPARE(viewer->windowTitle(), title);
+    QCOMPARE(viewer->isVisible(), !keys.contains("Escape"));
+    if (keys.contains('F')) {
+        QVERIFY(view->contentSize().width() <= view->width() && view->contentSize().height() <= view->height());
+        return;
+    }
+    QVERIFY(view->scrollMaximum().x() > 0 && view->scrollMaximum().y() > 0);
+    QCOMPARE(view->scrollPosition(), place == "end" ? view->scrollMaximum() : QPoint(0, 0));
+}
+
+void TestPosterViewer::sidewaysWheelPans_data()
+{
+    QTest::addColumn<QPoint>("angle");
+    QTest::addColumn<QPoint>("pixels");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("moved"); // how far right the view moves
+    QTest::newRow("wheel tilted right") << QPoint(-120, 0) << QPoint() << 0 << 120;
+    QTest::newRow("wheel tilted left") << QPoint(120, 0) << QPoint() << 0 << -120;
+    QTest::newRow("touchpad swipe") << QPoint(-60, 0) << QPoint(-45, 0) << 0 << 45;
+    QTest::newRow("swipe with a little downward drift") << QPoint(-60, 10) << QPoint(-45, 8) << 0 << 45;
+    QTest::newRow("with Shift nothing") << QPoint(-120, 0) << QPoint() << int(Qt::ShiftModifier) << 0;
+    QTest::newRow("with Ctrl nothing") << QPoint(-120, 0) << QPoint() << int(Qt::ControlModifier) << 0;
+}
+
+// A sideways wheel or swipe pans without zooming.
+void TestPosterViewer::sidewaysWheelPans()
+{
+    QFETCH(QPoint, angle);
+    QFETCH(QPoint, pixels);
+    QFETCH(int, modifiers);
+    QFETCH(int, moved);
+    auto viewer = makeViewer();
+    viewer->ShowPanelPoster(QStringLiteral("Panel Graphics/Overhead.jpg"));
+    TPosterView *view = viewer->viewer();
+    view->scrollBy(300, 100);
+    const QPoint before = view->scrollPosition();
+    sendWheel(view->viewport(), QPoint(200, 200), angle, Qt::KeyboardModifiers(modifiers), pixels);
+    QCOMPARE(view->scrollPosition(), before + QPoint(moved, 0));
+    QCOMPARE(viewer->windowTitle(), kTitle);
+}
+
+void TestPosterViewer::unusedKeysGoToTheMainWindow_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("forwarded");
+    QTest::newRow("a study key") << "K" << true;
+    QTest::newRow("Space") << "Space" << true;
+    QTest::newRow("seek with Ctrl+Right") << "Ctrl+Right" << true;
+    QTest::newRow("Pause") << "Pause" << true;
+    QTest::newRow("media play") << "Media Play" << true;
+    QTest::newRow("zoom in") << "+" << false;
+    QTest::newRow("fit") << "F" << false;
+    QTest::newRow("plain arrow pans") << "Right" << false;
+    QTest::newRow("Escape") << "Escape" << false;
+}
+
+void TestPosterViewer::unusedKeysGoToTheMainWindow()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, forwarded);
+    TKeyLog main;
+    auto viewer = makeViewer(&main);
+    viewer->ShowPanelPoster(QStringLiteral("Panel Graphics/Overhead.jpg"));
+    QTest::keySequence(viewer->viewer(), QKeySequence(key));
+    QCOMPARE(main.keys,
+             forwarded ? QStringList{QKeySequence(key).toString(QKeySequence::PortableText)} : QStringList{});
+    // Without a main window the keys are simply not used.
+    auto alone = makeViewer();
+    alone->ShowPanelPoster(QStringLiteral("Panel Graphics/Center Console.jpg"));
+    QTest::keySequence(alone->viewer(), QKeySequence(key));
+}
+
+// The poster stays for a quick reopen, and goes once the viewer has been hidden for a while.
+void TestPosterViewer::memoryIsGivenBackAfterAWhileHidden()
+{
+    auto viewer = makeViewer();
+    viewer->setReleaseDelay(100);
+    viewer->ShowPanelPoster(QStringLiteral("Panel Graphics/Instrument.jpg"));
+    viewer->close();
+    viewer->show(); // reopened before the time is up: kept
+    QTest::qWait(250);
+    QVERIFY(viewer->viewer()->poster());
+    viewer->close();
+    QTRY_VERIFY(!viewer->viewer()->hasImage());
+    QCOMPARE(viewer->viewer()->poster(), nullptr);
+    viewer->ShowPanelPoster(QStringLiteral("Panel Graphics/Overhead.jpg"));
+    QCOMPARE(viewer->viewer()->imageSize(), QSize(1600, 1000));
+    QCOMPARE(viewer->topCaption(), kPan);
+}
+
+// What a screen reader finds: the caption with the zoom as the window's name, three named push
+// buttons that can be pressed, and the poster as a named image.
+void TestPosterViewer::accessibleNamesAndRoles()
+{
+    auto viewer = makeViewer();
+    viewer->ShowPanelPoster(QStringLiteral("Panel Graphics/Overhead.jpg"));
+    const struct
+    {
+        const char *button;
+        const char *name;
+    } buttons[] = {{"btnImageZoomReset", "Reset zoom"}, {"btnImageZoomIn", "Zoom in"}, {"btnImageZoomOut", "Zoom out"}};
+    for (const auto &b : buttons) {
+        auto *button = viewer->findChild<QToolButton *>(b.button);
+        QAccessibleInterface *access = QAccessible::queryAccessibleInterface(button);
+        QVERIFY2(access, b.button);
+        QCOMPARE(access->text(QAccessible::Name), QString(b.name));
+        QCOMPARE(access->role(), QAccessible::PushButton);
+        QVERIFY(access->state().focusable);
+        QAccessibleActionInterface *actions = access->actionInterface();
+        QVERIFY(actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+    auto *zoomIn = viewer->findChild<QToolButton *>("btnImageZoomIn");
+    QAccessible::queryAccessibleInterface(zoomIn)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    QCOMPARE(viewer->windowTitle(), zoomTitle("1.1"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(viewer.get())->text(QAccessible::Name), zoomTitle("1.1"));
+
+    QAccessibleInterface *picture = QAccessible::queryAccessibleInterface(viewer->viewer());
+    QVERIFY(picture);
+    QCOMPARE(picture->role(), QAccessible::Graphic);
+    QCOMPARE(picture->text(QAccessible::Name), QStringLiteral("Overhead poster"));
+    QVERIFY(picture->state().focusable);
+    QAccessibleImageInterface *image = picture->imageInterface();
+    QVERIFY(image);
+    QCOMPARE(image->imageSize(), viewer->viewer()->contentSize());
+    QCOMPARE(image->imageDescription(), QStringLiteral("1600 x 1000 pixels"));
 }
 
 void TestPosterViewer::layout()

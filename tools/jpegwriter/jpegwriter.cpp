@@ -75,6 +75,7 @@ bool guardedStart(jpeg_compress_struct *cinfo, TErrorManager *err, const TJpegWr
     if (options.restartRows == 0)
         cinfo->restart_interval = unsigned(options.restartMcus);
     cinfo->optimize_coding = FALSE; // optimising would hold the whole picture
+    cinfo->arith_code = options.arithmetic ? TRUE : FALSE;
     cinfo->dct_method = JDCT_ISLOW;
     if (options.progressive)
         jpeg_simple_progression(cinfo);

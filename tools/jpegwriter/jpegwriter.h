@@ -32,6 +32,8 @@ struct TJpegWriteOptions
     // ... or every this many MCUs (used when restartRows is 0; 0 = none).
     int restartMcus = 0;
     bool progressive = false;
+    // Arithmetic coding instead of Huffman codes.
+    bool arithmetic = false;
     // Write the Adobe segment for CMYK input (inks stored inverted, as most programs expect).
     bool adobe = true;
 };
