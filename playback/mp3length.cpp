@@ -235,9 +235,9 @@ std::optional<qint64> headerLength(TSource &src, qint64 at, const TFrame &f)
             // LAME (and libavcodec) add the encoder's delay and padding to the first and last
             // frames; their tag says how much, so the length is that of the sound itself.
             const int lame = x + 8 + 4 + ((flags & 2) ? 4 : 0) + ((flags & 4) ? 100 : 0) + ((flags & 8) ? 4 : 0);
-            if (lame + 24 <= got && (std::memcmp(frame + lame, "LAME", 4) == 0 ||
-                                     std::memcmp(frame + lame, "Lavc", 4) == 0 ||
-                                     std::memcmp(frame + lame, "Lavf", 4) == 0)) {
+            if (lame + 24 <= got &&
+                (std::memcmp(frame + lame, "LAME", 4) == 0 || std::memcmp(frame + lame, "Lavc", 4) == 0 ||
+                 std::memcmp(frame + lame, "Lavf", 4) == 0)) {
                 const unsigned char *d = frame + lame + 21;
                 const int delay = d[0] << 4 | d[1] >> 4;
                 const int padding = (d[1] & 0x0F) << 8 | d[2];

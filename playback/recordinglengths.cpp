@@ -17,6 +17,9 @@ TRecordingLengths::TRecordingLengths(TRecordingList &list, QObject *parent)
             emit lengthsRead();
         }
     });
+    // Made after a listing: its lengths are read now.
+    if (list.count() > 0)
+        start();
 }
 
 TRecordingLengths::~TRecordingLengths()

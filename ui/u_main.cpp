@@ -70,6 +70,7 @@ void TfrmMain::ensureFace()
     setupSpine();
     setupPlayback();
     setupPosters();
+    setupStudy();
     // Until Agree the keyboard belongs to the conditions screen; the list has it afterwards.
     clbxSounds->installEventFilter(this);
     tbVolume->installEventFilter(this);
