@@ -177,8 +177,9 @@ void TestMp3Length::built_data()
     QByteArray damaged = frames(40) + QByteArray(3000, '\x55') + frames(60);
     QByteArray cut = frames(50);
     cut.chop(100);
-    const QByteArray ape = QByteArray("APETAGEX") + QByteArray("\xD0\x07\x00\x00", 4) + QByteArray("\x40\x00\x00\x00", 4) +
-                           QByteArray(4, '\0') + QByteArray("\x00\x00\x00\x80", 4) + QByteArray(8, '\0');
+    const QByteArray ape = QByteArray("APETAGEX") + QByteArray("\xD0\x07\x00\x00", 4) +
+                           QByteArray("\x40\x00\x00\x00", 4) + QByteArray(4, '\0') + QByteArray("\x00\x00\x00\x80", 4) +
+                           QByteArray(8, '\0');
     const QByteArray apeTag = ape + QByteArray(32, 'x') + ape;
     QByteArray freeFormat = frames(10);
     for (int i = 0; i < 10; ++i)
