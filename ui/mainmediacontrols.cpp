@@ -19,6 +19,8 @@ TMainMediaControls::TMainMediaControls(TfrmMain &window, QObject *parent)
     connect(player, &IMediaPlayer::rateChange, this, &IMediaControls::changed);
     connect(player, &IMediaPlayer::seeked, this, &IMediaControls::seeked);
     connect(&window, &TfrmMain::volumeChanged, this, &IMediaControls::changed);
+    // Repeat, and a length read from the file's header after the recording started.
+    connect(window.playback(), &TPlaybackController::statusChanged, this, &IMediaControls::changed);
     // The checked recordings decide whether there is a next one.
     TRecordingList *list = window.recordings();
     connect(list, &QAbstractItemModel::dataChanged, this, &IMediaControls::changed);
@@ -50,7 +52,8 @@ IMediaControls::TTrack TMainMediaControls::currentTrack() const
     if (!hasRecording())
         return {};
     const IMediaPlayer *player = m_window.mediaPlayer();
-    return {player->URL(), RecordingTitle(QFileInfo(player->URL()).fileName()), player->duration()};
+    // The player's length, or while it does not know it yet the one read from the file's header.
+    return {player->URL(), RecordingTitle(QFileInfo(player->URL()).fileName()), m_window.playback()->length()};
 }
 
 qint64 TMainMediaControls::position() const
@@ -150,4 +153,14 @@ int TMainMediaControls::volume() const
 void TMainMediaControls::setVolume(int volume)
 {
     m_window.setVolume(volume);
+}
+
+bool TMainMediaControls::repeats() const
+{
+    return m_window.playback()->repeats();
+}
+
+void TMainMediaControls::setRepeat(bool on)
+{
+    m_window.playback()->setRepeat(on);
 }

@@ -36,6 +36,8 @@ public:
     void setRate(double rate) override;
     int volume() const override;
     void setVolume(int volume) override;
+    bool repeats() const override;
+    void setRepeat(bool on) override;
 
 private:
     bool hasRecording() const;

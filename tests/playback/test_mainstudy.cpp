@@ -8,6 +8,7 @@
 #include "htmllabel.h"
 #include "keyhelppanel.h"
 #include "mainlayout.h"
+#include "mainmediacontrols.h"
 #include "playbackcontroller.h"
 #include "progressline.h"
 #include "recordinglist.h"
@@ -22,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +44,7 @@ private slots:
     void playingMarkStaysOnItsRow();
     void shownAreaIsLit();
     void lengthsAreReadWhenAnAreaIsListed();
+    void desktopControlsFollow();
 
 private:
     std::unique_ptr<TfrmMain> makeWindow(bool agree = true);
@@ -438,6 +441,43 @@ void TestMainStudy::lengthsAreReadWhenAnAreaIsListed()
     QTest::qWait(300);
     for (int row = 0; row < list->count(); ++row)
         QCOMPARE(list->length(row), 0);
+}
+
+// The desktop's media controls: repeat as the loop status, the length from the file's header
+// while the player does not know it, and the jump back to the loop's start as a seek.
+void TestMainStudy::desktopControlsFollow()
+{
+    auto w = makeWindow();
+    TFakeMediaPlayer *player = playerOf(*w);
+    TMainMediaControls controls(*w);
+    QSignalSpy changed(&controls, &IMediaControls::changed);
+    QSignalSpy seeked(&controls, &IMediaControls::seeked);
+    TRecordingList *list = w->recordings();
+    list->setLengths(list->listing(), QList<qint64>(list->count(), 95000));
+    list->selectRow(0);
+    w->PlaySelected();
+    player->deliver();
+    QCOMPARE(controls.currentTrack().lengthMs, 95000);
+    player->setDuration(96000);
+    QCOMPARE(controls.currentTrack().lengthMs, 96000);
+
+    changed.clear();
+    w->RepeatKeyDown();
+    QVERIFY(controls.repeats());
+    QVERIFY(!changed.isEmpty());
+    controls.setRepeat(false);
+    QVERIFY(!w->playback()->repeats());
+    QVERIFY(!statusOf(*w)->htmlText().contains(QStringLiteral("repeat")));
+
+    player->setPlace(42000);
+    w->LoopKeyDown();
+    player->setPlace(70000);
+    w->LoopKeyDown();
+    QTRY_COMPARE(player->log.last(), QStringLiteral("seek:42000"));
+    player->deliver();
+    QCOMPARE(seeked.size(), 1);
+    QCOMPARE(seeked.at(0).at(0).toLongLong(), 42000);
+    QCOMPARE(controls.position(), 42000);
 }
 
 QTEST_MAIN(TestMainStudy)
