@@ -81,6 +81,9 @@ constexpr QRect kListRect(201, 90, 600, 368);
 constexpr QRect kVolumeRect(650, 490, 143, 20);
 constexpr QRect kStatusRect(204, 534, 590, 13);
 constexpr QRect kCopyrightRect(31, 544, 151, 56);
+// The progress line along the bottom of the status strip: it paints its 3-pixel line at its
+// bottom edge, under the status text; the rest of its height widens the click target.
+constexpr QRect kProgressRect(204, 544, 590, 8);
 // Labels of the conditions screen.
 constexpr QRect kIntroRect(80, 46, 695, 394);
 constexpr QRect kNewsRect(80, 526, 710, 68);

@@ -52,6 +52,9 @@ public:
     virtual int volume() const = 0;
     // `volume` lies within 0..100.
     virtual void setVolume(int volume) = 0;
+    // Whether the recording starts again at its end (the repeat key); none can by default.
+    virtual bool repeats() const { return false; }
+    virtual void setRepeat(bool) { }
 
     // Brings the program's window to the front. `startupId` names the launcher's startup
     // notification of a second start that handed over to this copy (an X11 startup id or a

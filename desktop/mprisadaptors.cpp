@@ -87,6 +87,19 @@ void TMprisPlayerAdaptor::setRate(double rate)
     m_controls.setRate(std::clamp(rate, IMediaControls::kMinimumRate, IMediaControls::kMaximumRate));
 }
 
+QString TMprisPlayerAdaptor::loopStatus() const
+{
+    return m_controls.repeats() ? QStringLiteral("Track") : QStringLiteral("None");
+}
+
+void TMprisPlayerAdaptor::setLoopStatus(const QString &status)
+{
+    if (status == QLatin1String("Track"))
+        m_controls.setRepeat(true);
+    else if (status == QLatin1String("None"))
+        m_controls.setRepeat(false);
+}
+
 QVariantMap TMprisPlayerAdaptor::metadata() const
 {
     const IMediaControls::TTrack track = m_controls.currentTrack();

@@ -48,6 +48,7 @@ class TMprisPlayerAdaptor : public QDBusAbstractAdaptor
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
     Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
     Q_PROPERTY(double Rate READ rate WRITE setRate)
+    Q_PROPERTY(QString LoopStatus READ loopStatus WRITE setLoopStatus)
     Q_PROPERTY(QVariantMap Metadata READ metadata)
     Q_PROPERTY(double Volume READ volume WRITE setVolume)
     Q_PROPERTY(qlonglong Position READ position)
@@ -65,6 +66,9 @@ public:
     QString playbackStatus() const;
     double rate() const;
     void setRate(double rate);
+    // "Track" while the recording repeats, "None" otherwise; a whole "Playlist" is not repeated.
+    QString loopStatus() const;
+    void setLoopStatus(const QString &status);
     QVariantMap metadata() const;
     double volume() const;
     void setVolume(double volume);

@@ -78,6 +78,7 @@ QVariantMap TMprisService::playerSnapshot() const
     s.insert(QStringLiteral("Metadata"), m_player->metadata());
     s.insert(QStringLiteral("Volume"), m_player->volume());
     s.insert(QStringLiteral("Rate"), m_player->rate());
+    s.insert(QStringLiteral("LoopStatus"), m_player->loopStatus());
     s.insert(QStringLiteral("CanGoNext"), m_player->canGoNext());
     s.insert(QStringLiteral("CanGoPrevious"), m_player->canGoPrevious());
     s.insert(QStringLiteral("CanPlay"), m_player->canPlay());

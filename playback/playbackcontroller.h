@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 
@@ -73,11 +74,85 @@ public:
     bool isPlaying() const;
     bool isPaused() const;
 
+    // ---- study controls: repeat, loop, mute, the place in the lesson and in the run ----
+
+    // "m:ss" (or "h:mm:ss" from an hour on) for a time in milliseconds.
+    static QString clockText(qint64 ms);
+
+    // Repeat: at its end the recording starts again instead of the run going on. It holds
+    // until it is switched off.
+    bool repeats() const { return m_repeat; }
+    void setRepeat(bool on);
+    void toggleRepeat();
+
+    // The loop key, on a recording that plays or is paused: the first press marks where the
+    // loop begins (A), the second where it ends (B), the third clears it. Between A and B the
+    // recording plays round and round; seeking and the speed work as ever inside it.
+    void markLoop();
+    void clearLoop();
+    // Where the loop begins and ends in milliseconds; -1 when not marked.
+    qint64 loopStart() const { return m_loopStart; }
+    qint64 loopEnd() const { return m_loopEnd; }
+
+    // Mute: the player goes silent and the volume the slider shows is kept for unmuting.
+    // Moving the volume unmutes.
+    bool isMuted() const { return m_muted; }
+    void toggleMute();
+    // The volume the student has set, 0..100, also while muted.
+    int volumeLevel() const;
+
+    // The recording in the player: its place and its length in milliseconds (the player's
+    // length, or the one read from the file's header while the player does not know it yet).
+    qint64 position() const;
+    qint64 length() const;
+    // Moves the recording that plays or is paused to `ms` (the progress line).
+    void seekTo(qint64 ms);
+    // While the student drags on the progress line, the status shows the time under the
+    // pointer instead of the player's status; -1 ends that.
+    void setScrubTime(qint64 ms);
+
+    // In a run over the checked recordings: which one plays (1 for the first) and how many the
+    // run has, counting those still checked; 0 when no run is on.
+    int runIndex() const { return m_runIndex; }
+    int runCount() const;
+    // How long the run still lasts at the current speed, in milliseconds; -1 when a length in
+    // it is not known or no run is on.
+    qint64 runTimeLeft() const;
+
 signals:
     // The status label should show `markup` (the player's status has changed).
     void statusChanged(const QString &markup);
+    // The place in the recording, its length or the loop has changed (also steadily while it
+    // plays), or repeat or mute was switched.
+    void progressChanged();
 
 private:
+    // ---- study controls ----
+    void announce();
+    void scheduleLoopCheck();
+    void loopCheck();
+    // True when the recording that just stopped got to its end (rather than being stopped or
+    // failing).
+    bool endedAtItsEnd() const;
+    QString studySuffix() const;
+
+    bool m_repeat = false;
+    qint64 m_loopStart = -1;
+    qint64 m_loopEnd = -1;
+    bool m_muted = false;
+    int m_mutedLevel = 0;
+    qint64 m_scrubTime = -1;
+    int m_runIndex = 0;
+    // The file last handed to the player, and whether a command of ours stopped it.
+    QByteArray m_currentFile;
+    bool m_stopCommanded = false;
+    bool m_sawPlaying = false;
+    // Where to go as soon as the recording that starts again plays (-1 for nowhere).
+    qint64 m_seekOnPlaying = -1;
+    QTimer m_loopTimer;
+    QTimer m_progressTimer;
+    // ---- end study controls ----
+
     IMediaPlayer &m_player;
     TRecordingList &m_list;
     Pump m_pump;

@@ -26,6 +26,12 @@ QVariant TRecordingList::data(const QModelIndex &index, int role) const
         return static_cast<int>(item.state);
     case PathRole:
         return item.recording.path;
+    case LengthRole:
+        return item.length;
+    case PlayingRole:
+        return index.row() == m_playingRow;
+    case Qt::AccessibleDescriptionRole:
+        return index.row() == m_playingRow ? QStringLiteral("Playing") : QString();
     default:
         return {};
     }
@@ -54,6 +60,8 @@ Qt::ItemFlags TRecordingList::flags(const QModelIndex &index) const
 void TRecordingList::setRecordings(const QList<TRecording> &recordings)
 {
     beginResetModel();
+    ++m_listing;
+    m_playingRow = -1;
     m_items.clear();
     m_items.reserve(recordings.size());
     for (const TRecording &r : recordings)
@@ -133,4 +141,32 @@ void TRecordingList::selectRow(int row)
         return;
     }
     m_selection.setCurrentIndex(index(row), QItemSelectionModel::ClearAndSelect);
+}
+
+qint64 TRecordingList::length(int row) const
+{
+    return row >= 0 && row < count() ? m_items.at(row).length : 0;
+}
+
+void TRecordingList::setLengths(quint64 listing, const QList<qint64> &lengths)
+{
+    if (listing != m_listing || lengths.size() != m_items.size() || m_items.isEmpty())
+        return;
+    for (qsizetype row = 0; row < lengths.size(); ++row)
+        m_items[row].length = lengths.at(row);
+    emit dataChanged(index(0), index(count() - 1), {LengthRole});
+}
+
+void TRecordingList::setPlayingRow(int row)
+{
+    if (row < 0 || row >= count())
+        row = -1;
+    if (row == m_playingRow)
+        return;
+    const int before = m_playingRow;
+    m_playingRow = row;
+    for (int changed : {before, row}) {
+        if (changed >= 0)
+            emit dataChanged(index(changed), index(changed), {PlayingRole, Qt::AccessibleDescriptionRole});
+    }
 }

@@ -13,6 +13,10 @@ class TRecordingList : public QAbstractListModel
 public:
     // The file the item was listed from.
     static constexpr int PathRole = Qt::UserRole + 1;
+    // How long the recording plays in milliseconds (0 while not known), read from its header.
+    static constexpr int LengthRole = Qt::UserRole + 2;
+    // True for the item of the recording in the player (playing or paused).
+    static constexpr int PlayingRole = Qt::UserRole + 3;
 
     explicit TRecordingList(QObject *parent = nullptr);
 
@@ -50,12 +54,27 @@ public:
     // Highlights one row (or none for -1) and makes it current.
     void selectRow(int row);
 
+    // Counts the listings: it changes whenever setRecordings replaces the items.
+    quint64 listing() const { return m_listing; }
+    // The recording's length in milliseconds, 0 while it is not known.
+    qint64 length(int row) const;
+    // The lengths of every item of `listing`, in row order; those of an older listing are
+    // dropped. One change notice for the lot.
+    void setLengths(quint64 listing, const QList<qint64> &lengths);
+
+    // The item whose recording is in the player, or -1; it keeps that mark whatever is selected.
+    int playingRow() const { return m_playingRow; }
+    void setPlayingRow(int row);
+
 private:
     struct Item
     {
         TRecording recording;
         Qt::CheckState state = Qt::Unchecked;
+        qint64 length = 0;
     };
     QList<Item> m_items;
     QItemSelectionModel m_selection;
+    quint64 m_listing = 0;
+    int m_playingRow = -1;
 };

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygonF>
 #include <QToolTip>
 
 namespace {
@@ -84,6 +85,15 @@ void TCheckListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QRect textRect(box.right() + 6, r.top(), r.right() - box.right() - 6, r.height());
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                       index.data(Qt::DisplayRole).toString());
+    // The recording in the player carries a play mark at the right end of its row.
+    if (index.data(TRecordingList::PlayingRole).toBool()) {
+        const qreal h = 9, cy = r.top() + r.height() / 2.0, right = r.right() - 8;
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(selected ? textColor : QColor(0x2a7d2e));
+        painter->drawPolygon(QPolygonF({QPointF(right - h * 0.85, cy - h / 2), QPointF(right, cy),
+                                        QPointF(right - h * 0.85, cy + h / 2)}));
+        painter->drawRect(QRectF(right - h * 0.85 - 5, cy - 1.5, 2.5, 3));
+    }
     painter->restore();
 }
 

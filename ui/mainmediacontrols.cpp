@@ -24,6 +24,8 @@ TMainMediaControls::TMainMediaControls(TPlaybackController &playback, IMediaPlay
     connect(&player, &IMediaPlayer::rateChange, this, &IMediaControls::changed);
     connect(&player, &IMediaPlayer::volumeChanged, this, &IMediaControls::changed);
     connect(&player, &IMediaPlayer::seeked, this, &IMediaControls::seeked);
+    // Repeat, and a length read from the file's header after the recording started.
+    connect(&playback, &TPlaybackController::statusChanged, this, &IMediaControls::changed);
     // The checked recordings decide whether there is a next one.
     connect(&list, &QAbstractItemModel::dataChanged, this, &IMediaControls::changed);
     connect(&list, &QAbstractItemModel::modelReset, this, &IMediaControls::changed);
@@ -53,7 +55,8 @@ IMediaControls::TTrack TMainMediaControls::currentTrack() const
 {
     if (!hasRecording())
         return {};
-    return {m_player.URL(), RecordingTitle(QFileInfo(m_player.URL()).fileName()), m_player.duration()};
+    // The player's length, or while it does not know it yet the one read from the file's header.
+    return {m_player.URL(), RecordingTitle(QFileInfo(m_player.URL()).fileName()), m_playback.length()};
 }
 
 qint64 TMainMediaControls::position() const
@@ -171,4 +174,14 @@ void TMainMediaControls::quit()
 {
     if (m_window)
         m_window->close();
+}
+
+bool TMainMediaControls::repeats() const
+{
+    return m_playback.repeats();
+}
+
+void TMainMediaControls::setRepeat(bool on)
+{
+    m_playback.setRepeat(on);
 }

@@ -42,6 +42,8 @@ public:
     void setRate(double rate) override;
     int volume() const override;
     void setVolume(int volume) override;
+    bool repeats() const override;
+    void setRepeat(bool on) override;
 
     // Completes the launcher's startup notification, if any, and restores the window from the
     // taskbar, puts it on top and gives it the focus; a window hidden by a close request stays

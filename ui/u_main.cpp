@@ -57,6 +57,7 @@ TfrmMain::TfrmMain(TMainParts parts, QWidget *parent)
     setupSpine();
     setupPlayback();
     setupPosters();
+    setupStudy();
     setupOnline();
     // Until Agree the keyboard belongs to the conditions screen; the list has it afterwards.
     clbxSounds->installEventFilter(this);

@@ -17,6 +17,12 @@ class TfrmImageViewer;
 
 // ---- playback ----
 class TPlaybackController;
+// ---- study controls ----
+class TKeyHelpPanel;
+class TProgressLine;
+class TRecordingLengths;
+class TStudyKeys;
+class QLabel;
 // ---- online ----
 class TBackgroundWorker;
 class TOnlineServices;
@@ -107,6 +113,21 @@ public:
     // Volume slider takes the player's volume; part of FormShow.
     void PlaybackFirstShow();
 
+    // ---- study controls (ui/u_main_study.cpp) ----
+    // Anywhere in the window: K or Pause pauses and resumes, R repeats the lesson, L marks a
+    // loop (A, B, clear), M mutes, Page Up / Page Down move the volume by 10 (in the list they
+    // page the list), F1 shows the keys.
+    void PauseKeyDown();
+    void RepeatKeyDown();
+    void LoopKeyDown();
+    void MuteKeyDown();
+    void VolumeUpKeyDown();
+    void VolumeDownKeyDown();
+    void HelpKeyDown();
+    // The keys and what they do, as the help panel lists them.
+    static QList<QPair<QString, QString>> StudyKeyTable();
+    // ---- end study controls ----
+
     // ---- posters (ui/u_main_posters.cpp) ----
     void btnOverheadImageMouseUp();
     void btnMainInstrumentImageMouseUp();
@@ -169,6 +190,18 @@ private:
     IMediaPlayer *m_player = nullptr;
     TPlaybackController *m_playback = nullptr;
     // ---- end playback members ----
+
+    // ---- study controls members ----
+    // The progress line, the lit area button and the help; the lengths read for the list.
+    void setupStudy();
+    void refreshProgress();
+    void showCurrentArea();
+    TProgressLine *pbProgress = nullptr;
+    QLabel *imgAreaLit = nullptr;
+    TKeyHelpPanel *pnlKeyHelp = nullptr;
+    TRecordingLengths *m_lengths = nullptr;
+    TStudyKeys *m_studyKeys = nullptr;
+    // ---- end study controls members ----
 
     // ---- online members ----
     THTMLabel *lbCopyright = nullptr;

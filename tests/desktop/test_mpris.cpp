@@ -24,6 +24,7 @@ public:
     bool nextable = true, previousable = true, playable = true, pausable = true, seekable = true;
     double speed = 1.0;
     int level = 50;
+    bool repeating = false;
     QStringList calls; // what reached the controls, in order
 
     TStatus playbackStatus() const override { return status; }
@@ -45,6 +46,8 @@ public:
     void setRate(double r) override { calls << QStringLiteral("setRate %1").arg(r); }
     int volume() const override { return level; }
     void setVolume(int v) override { calls << QStringLiteral("setVolume %1").arg(v); }
+    bool repeats() const override { return repeating; }
+    void setRepeat(bool on) override { calls << QStringLiteral("setRepeat %1").arg(on); }
     void raise(const QString &startupId) override
     {
         calls << (startupId.isEmpty() ? QStringLiteral("raise") : QStringLiteral("raise ") + startupId);
@@ -126,6 +129,7 @@ private slots:
         QTest::newRow("volume") << QStringList{"volume"} << "0.500000";
         QTest::newRow("length in microseconds") << QStringList{"metadata", "mpris:length"} << "95000000";
         QTest::newRow("identity") << QStringList{"-l"} << "sondrel";
+        QTest::newRow("not repeating") << QStringList{"loop"} << "None";
     }
     void playerctlReads()
     {
@@ -156,6 +160,9 @@ private slots:
         QTest::newRow("seek, not seekable") << QStringList{"position", "10+"} << "seek" << QStringList{};
         QTest::newRow("volume 0.3") << QStringList{"volume", "0.3"} << "" << QStringList{"setVolume 30"};
         QTest::newRow("volume above full") << QStringList{"volume", "1.7"} << "" << QStringList{"setVolume 100"};
+        QTest::newRow("repeat the recording") << QStringList{"loop", "Track"} << "" << QStringList{"setRepeat 1"};
+        QTest::newRow("repeat off") << QStringList{"loop", "None"} << "" << QStringList{"setRepeat 0"};
+        QTest::newRow("a whole list is not repeated") << QStringList{"loop", "Playlist"} << "" << QStringList{};
     }
     void playerctlActs()
     {
@@ -236,11 +243,17 @@ private slots:
         QCOMPARE(m_announced[1].keys(), QStringList{"Volume"});
         QCOMPARE(m_announced[1].value("Volume").toDouble(), 0.3);
 
+        m_controls->repeating = true;
+        emit m_controls->changed();
+        QTRY_COMPARE(m_announced.size(), 3);
+        QCOMPARE(m_announced[2].keys(), QStringList{"LoopStatus"});
+        QCOMPARE(m_announced[2].value("LoopStatus").toString(), QString("Track"));
+
         emit m_controls->changed(); // nothing changed: nothing said
         emit m_controls->seeked(12345);
         QTRY_COMPARE(m_seeks.size(), 1);
         QCOMPARE(m_seeks[0], 12345000LL);
-        QCOMPARE(m_announced.size(), 2);
+        QCOMPARE(m_announced.size(), 3);
         QDBusConnection::disconnectFromBus(QStringLiteral("observer"));
     }
 

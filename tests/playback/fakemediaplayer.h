@@ -97,12 +97,23 @@ public:
     void setStatus(const QString &status) { m_status = status; }
     void setDuration(qint64 ms) { m_duration = ms; }
 
-    // The recording that plays comes to its end, reported from the event loop.
+    // The recording that plays comes to its end, reported from the event loop; it is left at
+    // its length, as a player leaves a recording that ended.
     void finish()
     {
         m_state = Stopped;
+        m_position = m_duration;
         emit playStateChange(Stopped);
     }
+    // The recording that plays fails halfway (a damaged file): back to 0, and Stopped.
+    void failNow()
+    {
+        m_state = Stopped;
+        m_position = 0;
+        emit playStateChange(Stopped);
+    }
+    // Where the recording that plays has got to.
+    void setPlace(qint64 ms) { m_position = ms; }
 
     // Runs the held-back events in order, including any that they cause.
     void deliver()

@@ -7,11 +7,15 @@
 #include "hotzone.h"
 #include "htmllabel.h"
 #include "mediaplayer.h"
+#include "playbackcontroller.h"
 #include "recordinglist.h"
 #include "u_main.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +33,8 @@ private slots:
     void initTestCase();
     void controlsSitInTheirPlaces();
     void lessonThroughTheButtons();
+    void loopAndSpeedOnTheRealEngine();
+    void repeatOnTheRealEngine();
 
 private:
     std::unique_ptr<TfrmMain> makeWindow();
@@ -54,6 +60,20 @@ void TestMainPlayback::initTestCase()
         QVERIFY2(make.waitForFinished(60000) && make.exitCode() == 0,
                  qPrintable(QString::fromLocal8Bit(make.readAllStandardError())));
     }
+    // A longer recording in an area of its own, to loop a passage in.
+    const QString glareshield = m_dir.path() + QStringLiteral("/Recordings/Glareshield Panel/");
+    QVERIFY(QDir().mkpath(glareshield));
+    QProcess sox;
+    sox.start(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"),
+                                      glareshield + QStringLiteral("Tone.wav"), QStringLiteral("synth"),
+                                      QStringLiteral("12"), QStringLiteral("sine"), QStringLiteral("330")});
+    QVERIFY(sox.waitForFinished(60000) && sox.exitCode() == 0);
+    QProcess lame;
+    lame.start(QStringLiteral("lame"),
+               {QStringLiteral("--quiet"), QStringLiteral("-V"), QStringLiteral("6"),
+                glareshield + QStringLiteral("Tone.wav"), glareshield + QStringLiteral("Tone.mp3")});
+    QVERIFY(lame.waitForFinished(60000) && lame.exitCode() == 0);
+    QVERIFY(QFile::remove(glareshield + QStringLiteral("Tone.wav")));
 }
 
 std::unique_ptr<TfrmMain> TestMainPlayback::makeWindow()
@@ -158,6 +178,95 @@ void TestMainPlayback::lessonThroughTheButtons()
     for (int row = 0; row < w->recordings()->count(); ++row)
         QVERIFY(!w->recordings()->IsItemChecked(row));
     QCOMPARE(w->recordings()->title(w->recordings()->selectedRow()), QStringLiteral("Two"));
+}
+
+void TestMainPlayback::loopAndSpeedOnTheRealEngine()
+{
+    auto w = makeWindow();
+    w->btnGlareshieldMouseUp();
+    IMediaPlayer *player = w->mediaPlayer();
+    auto *status = w->findChild<THTMLabel *>(QStringLiteral("lbStatus"));
+    w->recordings()->selectRow(0);
+    w->btnPlayMouseUp();
+    QTRY_VERIFY_WITH_TIMEOUT(player->playState() == IMediaPlayer::Playing && player->position() >= 1000,
+                             kPlayTimeoutMs);
+    w->LoopKeyDown();
+    const qint64 a = w->playback()->loopStart();
+    QTRY_VERIFY_WITH_TIMEOUT(player->position() >= a + 1200, kPlayTimeoutMs);
+    w->LoopKeyDown();
+    const qint64 b = w->playback()->loopEnd();
+    QVERIFY2(b >= a + 1200 && b < a + 2500, qPrintable(QStringLiteral("%1 %2").arg(a).arg(b)));
+    QVERIFY2(
+        status->htmlText().contains(
+            QStringLiteral(" · loop %1–%2").arg(TPlaybackController::clockText(a), TPlaybackController::clockText(b))),
+        qPrintable(status->htmlText()));
+
+    // Round and round between A and B: never past B by more than a moment, and back at A.
+    auto watch = [&](int ms, const QString &when) {
+        int wraps = 0;
+        qint64 last = player->position();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms) {
+            QTest::qWait(20);
+            const qint64 at = player->position();
+            QVERIFY2(at >= a - 100 && at <= b + 300,
+                     qPrintable(QStringLiteral("%1: %2 outside %3..%4").arg(when).arg(at).arg(a).arg(b)));
+            if (at < last - 500)
+                ++wraps;
+            last = at;
+        }
+        QVERIFY2(wraps >= 1, qPrintable(when));
+    };
+    watch(3500, QStringLiteral("at normal speed"));
+    // Twice as fast, still inside the loop; a seek back inside it plays on in it.
+    for (int i = 0; i < 10; ++i)
+        w->FasterKeyDown();
+    QTRY_COMPARE(player->rate(), 2.0);
+    watch(3000, QStringLiteral("at 2.0x"));
+    w->SeekBackKeyDown(); // to the start, before A: the lesson plays on into the loop
+    QTRY_VERIFY(player->position() >= a);
+    watch(2000, QStringLiteral("after a seek back"));
+    w->NormalSpeedKeyDown();
+
+    // Cleared: the lesson plays on past B.
+    w->LoopKeyDown();
+    QCOMPARE(w->playback()->loopEnd(), -1);
+    QTRY_VERIFY_WITH_TIMEOUT(player->position() > b + 500, kPlayTimeoutMs);
+    w->btnStopMouseUp();
+}
+
+void TestMainPlayback::repeatOnTheRealEngine()
+{
+    auto w = makeWindow();
+    IMediaPlayer *player = w->mediaPlayer();
+    auto *status = w->findChild<THTMLabel *>(QStringLiteral("lbStatus"));
+    w->recordings()->selectRow(rowOf(*w, QStringLiteral("Two")));
+    w->RepeatKeyDown();
+    QVERIFY(status->htmlText().endsWith(QStringLiteral(" · repeat")));
+    QSignalSpy states(player, &IMediaPlayer::playStateChange);
+    w->btnPlayMouseUp();
+    // It ends, and plays again.
+    auto endedAndPlayedAgain = [&] {
+        bool ended = false;
+        for (const QList<QVariant> &s : states) {
+            const auto state = s.at(0).value<IMediaPlayer::PlayState>();
+            if (state == IMediaPlayer::Stopped)
+                ended = true;
+            else if (ended && state == IMediaPlayer::Playing)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(endedAndPlayedAgain(), kPlayTimeoutMs);
+    QCOMPARE(w->recordings()->playingRow(), rowOf(*w, QStringLiteral("Two")));
+    // Off again: at its end it stays finished.
+    w->RepeatKeyDown();
+    states.clear();
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("<b>Status:</b> Finished Two"), kPlayTimeoutMs);
+    QTest::qWait(300);
+    QCOMPARE(player->playState(), (IMediaPlayer::Stopped));
+    QCOMPARE(w->recordings()->playingRow(), -1);
 }
 
 QTEST_MAIN(TestMainPlayback)

@@ -22,10 +22,14 @@ private slots:
     void commands();
     void statusMarkup_data();
     void statusMarkup();
+    void study_data();
+    void study();
 
 private:
     QString pathOf(const QString &title) const { return m_dir.filePath(title + QStringLiteral(".mp3")); }
     void runAction(const QString &action);
+    // Lists `items` (titles, "*" for a checked one), then runs `actions` (see runAction).
+    void listAndRun(const QString &items, const QString &actions);
     QString checkedTitles() const;
 
     QTemporaryDir m_dir;
@@ -62,6 +66,12 @@ void TestPlaybackController::init()
 //   during:ACTION                  ACTION happens inside the controller's next wait
 //   forward back                   the seek keys (10 s on or back)
 //   faster slower normal           the speed keys
+//   repeat loop mute               the repeat, loop and mute keys
+//   at:MS length:MS fail           the player gets to MS, knows its length as MS, fails halfway
+//   lengths:MS,MS,...              the lengths read from the listed files' headers
+//   stale:MS,MS,...                the same, read for the listing before this one
+//   volume:N                       the volume slider is moved to N
+//   wait                           the event loop runs for a moment (the controller's timers)
 // After each action the player's held-back events run, as when the event loop is idle again.
 void TestPlaybackController::runAction(const QString &action)
 {
@@ -98,7 +108,28 @@ void TestPlaybackController::runAction(const QString &action)
         m_list->selectRow(row);
     else if (verb == QLatin1String("vanish"))
         QVERIFY(QFile::remove(m_list->path(row)));
-    else
+    else if (verb == QLatin1String("repeat"))
+        m_controller->toggleRepeat();
+    else if (verb == QLatin1String("loop"))
+        m_controller->markLoop();
+    else if (verb == QLatin1String("mute"))
+        m_controller->toggleMute();
+    else if (verb == QLatin1String("at"))
+        m_player->setPlace(row);
+    else if (verb == QLatin1String("length"))
+        m_player->setDuration(row);
+    else if (verb == QLatin1String("fail"))
+        m_player->failNow();
+    else if (verb == QLatin1String("volume"))
+        m_controller->setVolume(row);
+    else if (verb == QLatin1String("wait"))
+        QTest::qWait(20);
+    else if (verb == QLatin1String("lengths") || verb == QLatin1String("stale")) {
+        QList<qint64> lengths;
+        for (const QString &ms : action.section(QLatin1Char(':'), 1).split(QLatin1Char(',')))
+            lengths << ms.toLongLong();
+        m_list->setLengths(m_list->listing() - (verb == QLatin1String("stale") ? 1 : 0), lengths);
+    } else
         QFAIL(qPrintable(QStringLiteral("unknown action ") + action));
     m_player->deliver();
 }
@@ -326,6 +357,18 @@ void TestPlaybackController::commands()
     QFETCH(QString, selectedAfter);
     QFETCH(int, queueRunAfter);
 
+    listAndRun(items, actions);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(m_player->log.join(QLatin1Char(' ')), log);
+    QCOMPARE(checkedTitles(), checkedAfter);
+    QCOMPARE(m_list->title(m_list->selectedRow()), selectedAfter);
+    QCOMPARE(QueueRun, queueRunAfter);
+}
+
+void TestPlaybackController::listAndRun(const QString &items, const QString &actions)
+{
     QList<TRecording> recordings;
     QList<int> checked;
     for (QString title : items.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -346,11 +389,6 @@ void TestPlaybackController::commands()
         if (QTest::currentTestFailed())
             return;
     }
-
-    QCOMPARE(m_player->log.join(QLatin1Char(' ')), log);
-    QCOMPARE(checkedTitles(), checkedAfter);
-    QCOMPARE(m_list->title(m_list->selectedRow()), selectedAfter);
-    QCOMPARE(QueueRun, queueRunAfter);
 }
 
 void TestPlaybackController::statusMarkup_data()
@@ -372,6 +410,127 @@ void TestPlaybackController::statusMarkup()
     QFETCH(QString, markup);
     m_player->setStatus(status);
     QCOMPARE(m_controller->statusMarkup(), markup);
+}
+
+void TestPlaybackController::study_data()
+{
+    // items and actions as for commands; then the player's commands, the status the label
+    // shows (the scripted player's own status is "Stopped"), the title of the row that carries
+    // the playing mark and the player's volume.
+    QTest::addColumn<QString>("items");
+    QTest::addColumn<QString>("actions");
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("playing");
+    QTest::addColumn<int>("volume");
+
+    // clang-format off
+    // Repeat.
+    QTest::newRow("repeat: at its end the lesson starts again and the run waits for it")
+        << "A* B*" << "repeat play end end"
+        << "open:A pump:1000 open:A open:A" << "Stopped · 1 of 2 · repeat" << "A" << 50;
+    QTest::newRow("repeat switched off again: the run goes on at the next end")
+        << "A* B*" << "repeat play end repeat end"
+        << "open:A pump:1000 open:A open:B pump:1000" << "Stopped · 2 of 2" << "B" << 50;
+    QTest::newRow("repeat holds over a stop; the stop itself starts nothing")
+        << "A B" << "repeat select:0 enter stop enter end"
+        << "open:A stop open:A open:A" << "Stopped · repeat" << "A" << 50;
+    QTest::newRow("a file that cannot be played is not repeated")
+        << "corruptA B" << "repeat select:0 enter"
+        << "open:corruptA" << "Cannot play · repeat" << "" << 50;
+    QTest::newRow("a lesson that fails halfway is not repeated")
+        << "A B" << "repeat length:60000 select:0 enter at:20000 fail"
+        << "open:A" << "Stopped · repeat" << "" << 50;
+    QTest::newRow("a lesson of known length is repeated when it got to its end")
+        << "A B" << "repeat length:60000 select:0 enter end"
+        << "open:A open:A" << "Stopped · repeat" << "A" << 50;
+    // Loop.
+    QTest::newRow("loop: A, then B, and at B back to A")
+        << "A" << "select:0 enter at:42000 loop at:70000 loop wait"
+        << "open:A seek:42000" << "Stopped · loop 0:42–1:10" << "A" << 50;
+    QTest::newRow("loop: the first press shows where it begins")
+        << "A" << "select:0 enter at:42000 loop"
+        << "open:A" << "Stopped · loop 0:42–…" << "A" << 50;
+    QTest::newRow("loop marked backwards: the ends change places")
+        << "A" << "select:0 enter at:70000 loop at:42000 loop"
+        << "open:A" << "Stopped · loop 0:42–1:10" << "A" << 50;
+    QTest::newRow("loop: the third press clears it and the lesson plays on")
+        << "A" << "select:0 enter at:42000 loop at:70000 loop loop at:80000 wait"
+        << "open:A" << "Stopped" << "A" << 50;
+    QTest::newRow("loop: before B nothing moves")
+        << "A" << "select:0 enter at:42000 loop at:70000 loop at:50000 wait"
+        << "open:A" << "Stopped · loop 0:42–1:10" << "A" << 50;
+    QTest::newRow("loop: another lesson starts without it")
+        << "A B" << "select:0 enter at:1000 loop at:5000 loop select:1 enter"
+        << "open:A open:B" << "Stopped" << "B" << 50;
+    QTest::newRow("loop: nothing to mark while stopped")
+        << "A" << "at:1000 loop at:5000 loop"
+        << "" << "Stopped" << "" << 50;
+    QTest::newRow("loop up to the very end starts again at A when the lesson ends")
+        << "A" << "length:60000 select:0 enter at:50000 loop at:60000 loop end"
+        << "open:A open:A seek:50000" << "Stopped · loop 0:50–1:00" << "A" << 50;
+    QTest::newRow("stop clears the loop")
+        << "A" << "select:0 enter at:1000 loop at:5000 loop stop"
+        << "open:A stop" << "Stopped" << "" << 50;
+    // Mute and volume.
+    QTest::newRow("mute silences the player") << "A" << "mute" << "" << "Stopped · muted" << "" << 0;
+    QTest::newRow("mute again brings the volume back") << "A" << "volume:80 mute mute" << "" << "Stopped" << "" << 80;
+    QTest::newRow("moving the volume unmutes") << "A" << "volume:80 mute volume:30" << "" << "Stopped" << "" << 30;
+    // The place in the run and the time it still lasts.
+    QTest::newRow("run: which lesson of how many and the time left")
+        << "A* B* C*" << "lengths:60000,120000,30000 play"
+        << "open:A pump:1000" << "Stopped · 1 of 3 · 3:30 left" << "A" << 50;
+    QTest::newRow("run: the time left counts from the place in the lesson")
+        << "A* B* C*" << "lengths:60000,120000,30000 play at:30000"
+        << "open:A pump:1000" << "Stopped · 1 of 3 · 3:00 left" << "A" << 50;
+    QTest::newRow("run: the time left is at the current speed")
+        << "A* B* C*" << "lengths:60000,120000,30000 play at:30000 faster faster faster faster faster"
+        << "open:A pump:1000 rate:1.1 rate:1.2 rate:1.3 rate:1.4 rate:1.5" << "Stopped · 1 of 3 · 2:00 left" << "A" << 50;
+    QTest::newRow("run: the next lesson")
+        << "A* B* C*" << "lengths:60000,120000,30000 play end"
+        << "open:A pump:1000 open:B pump:1000" << "Stopped · 2 of 3 · 2:30 left" << "B" << 50;
+    QTest::newRow("run: the player's own length wins over the header's")
+        << "A* B*" << "lengths:60000,120000 length:90000 play"
+        << "open:A pump:1000" << "Stopped · 1 of 2 · 3:30 left" << "A" << 50;
+    QTest::newRow("run: a lesson unchecked on the way counts no more")
+        << "A* B* C*" << "lengths:60000,120000,30000 play uncheck:2"
+        << "open:A pump:1000" << "Stopped · 1 of 2 · 3:00 left" << "A" << 50;
+    QTest::newRow("run: a length not known leaves the time out")
+        << "A* B* C*" << "lengths:60000,0,30000 play"
+        << "open:A pump:1000" << "Stopped · 1 of 3" << "A" << 50;
+    QTest::newRow("run: lengths read for an earlier listing are not taken")
+        << "A* B*" << "stale:60000,120000 play"
+        << "open:A pump:1000" << "Stopped · 1 of 2" << "A" << 50;
+    QTest::newRow("run: over after the last, and the playing mark goes")
+        << "A* B*" << "lengths:60000,120000 play end end"
+        << "open:A pump:1000 open:B pump:1000" << "Stopped" << "" << 50;
+    QTest::newRow("run: stop ends it") << "A* B*" << "play stop" << "open:A pump:1000 stop" << "Stopped" << "" << 50;
+    QTest::newRow("run: an hour and more")
+        << "A* B*" << "lengths:3000000,1000000 play"
+        << "open:A pump:1000" << "Stopped · 1 of 2 · 1:06:40 left" << "A" << 50;
+    // The playing mark stays on its row while the student browses.
+    QTest::newRow("the playing mark stays while another row is selected")
+        << "A B C" << "select:0 enter select:2" << "open:A" << "Stopped" << "A" << 50;
+    QTest::newRow("the playing mark stays while paused") << "A B" << "select:1 enter pause" << "open:B pause" << "Stopped" << "B" << 50;
+    // clang-format on
+}
+
+void TestPlaybackController::study()
+{
+    QFETCH(QString, items);
+    QFETCH(QString, actions);
+    QFETCH(QString, log);
+    QFETCH(QString, status);
+    QFETCH(QString, playing);
+    QFETCH(int, volume);
+
+    listAndRun(items, actions);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_player->log.join(QLatin1Char(' ')), log);
+    QCOMPARE(m_controller->statusMarkup(), QStringLiteral("<b>Status:</b> ") + status.toHtmlEscaped());
+    QCOMPARE(m_list->title(m_list->playingRow()), playing);
+    QCOMPARE(m_player->volume(), volume);
 }
 
 QTEST_GUILESS_MAIN(TestPlaybackController)

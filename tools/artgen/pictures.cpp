@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
 
 #include <algorithm>
 #include <cmath>
@@ -433,6 +434,54 @@ QImage paintZoomOut(qreal scale)
     return magnifier(TSign::Minus, scale);
 }
 
+QImage paintAreaLit(qreal scale)
+{
+    // Laid over the area button whose lessons are listed: the painted button and its label show
+    // through, lit by a warm rim, a faint glow inside and a lamp at its left end.
+    const QRect zone = kCategoryZones[0].rect;
+    QImage img = canvas(zone.size(), scale);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF body = QRectF(QPointF(0, 0), QSizeF(zone.size()));
+    const qreal radius = std::min(9.0, zone.height() / 4.0);
+    const QColor amber(0xffb44a);
+    {
+        QRadialGradient glow(body.center(), body.width() / 2);
+        glow.setColorAt(0, QColor(255, 190, 90, 46));
+        glow.setColorAt(1, QColor(255, 170, 60, 14));
+        p.setPen(Qt::NoPen);
+        p.setBrush(glow);
+        p.drawRoundedRect(body.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+    }
+    // The rim: a soft outer band under a crisp line.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(255, 180, 74, 90), 3.0));
+    p.drawRoundedRect(body.adjusted(1.5, 1.5, -1.5, -1.5), radius - 1.5, radius - 1.5);
+    p.setPen(QPen(amber, 1.2));
+    p.drawRoundedRect(body.adjusted(1.6, 1.6, -1.6, -1.6), radius - 1.6, radius - 1.6);
+    // The lamp, with its halo.
+    const QRectF lamp(6, body.center().y() - 9, 3.5, 18);
+    {
+        QImage halo = canvas(zone.size(), scale);
+        QPainter h(&halo);
+        h.setRenderHint(QPainter::Antialiasing);
+        h.setPen(Qt::NoPen);
+        h.setBrush(QColor(255, 180, 74, 200));
+        h.drawRoundedRect(lamp.adjusted(-1.5, -1.5, 1.5, 1.5), 2.5, 2.5);
+        h.end();
+        blur(halo, int(std::lround(3 * scale)));
+        p.drawImage(0, 0, halo);
+    }
+    QLinearGradient light(lamp.topLeft(), lamp.topRight());
+    light.setColorAt(0, QColor(0xffe2a8));
+    light.setColorAt(1, amber);
+    p.setPen(QPen(QColor(0x6a3a06), 0.8));
+    p.setBrush(light);
+    p.drawRoundedRect(lamp, 1.6, 1.6);
+    p.end();
+    return img;
+}
+
 QImage paintIcon(qreal scale)
 {
     QImage icon = canvas(QSize(kIconSide, kIconSide), scale);
@@ -481,6 +530,7 @@ const std::vector<TPicture> &pictures()
         {QStringLiteral("zoom_in.png"), &paintZoomIn},
         {QStringLiteral("zoom_out.png"), &paintZoomOut},
         {QStringLiteral("icon.png"), &paintIcon},
+        {QStringLiteral("area_lit.png"), &paintAreaLit},
     };
     return all;
 }

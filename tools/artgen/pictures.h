@@ -32,6 +32,8 @@ QImage paintStop(qreal scale);
 QImage paintZoomReset(qreal scale);
 QImage paintZoomIn(qreal scale);
 QImage paintZoomOut(qreal scale);
+// The lit state of an area button, laid over the painted button of the area on show.
+QImage paintAreaLit(qreal scale);
 // The application icon: the window's icon at 1x is the kIconSide picture; the desktop's icon
 // theme gets the same drawing at every size of kThemeIconSizes (reduced below 1x).
 QImage paintIcon(qreal scale);

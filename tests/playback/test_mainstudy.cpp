@@ -1,0 +1,484 @@
+// The study controls through the main window with the scripted player: the pause, repeat,
+// loop, mute, volume and help keys wherever the keyboard is, the progress line under the mouse
+// and for a screen reader, the playing mark and the lit area button, and the lengths read for
+// a listed area from real MP3 files.
+#include "appstate.h"
+#include "checklistbox.h"
+#include "hotzone.h"
+#include "htmllabel.h"
+#include "keyhelppanel.h"
+#include "mainlayout.h"
+#include "mainmediacontrols.h"
+#include "playbackcontroller.h"
+#include "progressline.h"
+#include "recordinglist.h"
+#include "testparts.h"
+#include "u_main.h"
+
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestMainStudy : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void keysActAnywhere_data();
+    void keysActAnywhere();
+    void keysSentByAnotherWindowAct();
+    void helpPanelListsTheKeysAndAnyKeyOrClickClosesIt_data();
+    void helpPanelListsTheKeysAndAnyKeyOrClickClosesIt();
+    void progressLineSeeksWherePressedAndDragged();
+    void progressLineIsASliderForAScreenReader();
+    void playingMarkStaysOnItsRow();
+    void shownAreaIsLit();
+    void lengthsAreReadWhenAnAreaIsListed();
+    void desktopControlsFollow();
+
+private:
+    std::unique_ptr<TfrmMain> makeWindow(bool agree = true);
+    static TFakeMediaPlayer *playerOf(const TfrmMain &w) { return w.findChild<TFakeMediaPlayer *>(); }
+    static THTMLabel *statusOf(const TfrmMain &w) { return w.findChild<THTMLabel *>(QStringLiteral("lbStatus")); }
+    static void press(TfrmMain &w, const QString &keys);
+
+    QTemporaryDir m_dir;
+};
+
+void TestMainStudy::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const QString misc = m_dir.path() + QStringLiteral("/Recordings/Misc/");
+    QVERIFY(QDir().mkpath(misc));
+    for (int i = 1; i <= 40; ++i) {
+        QFile f(misc + QStringLiteral("Lesson %1.mp3").arg(i));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QDir().mkpath(m_dir.path() + QStringLiteral("/Recordings/Aft Overhead Panel")));
+}
+
+std::unique_ptr<TfrmMain> TestMainStudy::makeWindow(bool agree)
+{
+    auto w = std::make_unique<TfrmMain>(fakeMainParts());
+    w->show();
+    AppDir = m_dir.path() + QLatin1Char('/');
+    w->btnMiscMouseUp();
+    if (agree)
+        w->btnAgreeMouseUp();
+    QApplication::setActiveWindow(w.get());
+    if (!QTest::qWaitForWindowActive(w.get()))
+        qWarning("the window did not become active");
+    return w;
+}
+
+// Keys as the keyboard sends them: to the window, which hands them to its focus widget.
+void TestMainStudy::press(TfrmMain &w, const QString &keys)
+{
+    static const QHash<QString, Qt::Key> named = {
+        {QStringLiteral("K"), Qt::Key_K},           {QStringLiteral("Pause"), Qt::Key_Pause},
+        {QStringLiteral("R"), Qt::Key_R},           {QStringLiteral("L"), Qt::Key_L},
+        {QStringLiteral("M"), Qt::Key_M},           {QStringLiteral("PgUp"), Qt::Key_PageUp},
+        {QStringLiteral("PgDn"), Qt::Key_PageDown}, {QStringLiteral("F1"), Qt::Key_F1},
+        {QStringLiteral("Space"), Qt::Key_Space},   {QStringLiteral("Down"), Qt::Key_Down},
+    };
+    for (const QString &key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (key.startsWith(QLatin1String("at:"))) {
+            playerOf(w)->setPlace(key.mid(3).toLongLong());
+            continue;
+        }
+        QVERIFY2(named.contains(key), qPrintable(key));
+        QTest::keyClick(w.windowHandle(), named.value(key));
+        playerOf(w)->deliver();
+    }
+}
+
+void TestMainStudy::keysActAnywhere_data()
+{
+    // Lesson 1 plays; the keys are pressed with the keyboard at `focus`. Then: the player's
+    // commands after opening it, its volume, the end of the status line and the selected row.
+    QTest::addColumn<bool>("agree");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<int>("volume");
+    QTest::addColumn<QString>("statusEnd");
+    QTest::addColumn<int>("selected");
+
+    // clang-format off
+    QTest::newRow("K pauses and resumes, in the list") << true << "list" << "K K" << "pause play" << 50 << "Stopped" << 0;
+    QTest::newRow("the Pause key too, on the slider") << true << "slider" << "Pause Pause" << "pause play" << 50 << "Stopped" << 0;
+    QTest::newRow("K on the progress line") << true << "progress" << "K" << "pause" << 50 << "Stopped" << 0;
+    QTest::newRow("R repeats, R again stops repeating") << true << "list" << "R R R" << "" << 50 << "Stopped · repeat" << 0;
+    QTest::newRow("L marks the loop") << true << "list" << "at:42000 L at:70000 L" << "seek:42000" << 50 << "Stopped · loop 0:42–1:10" << 0;
+    QTest::newRow("M mutes, and shows it") << true << "slider" << "M" << "" << 0 << "Stopped · muted" << 0;
+    QTest::newRow("M again unmutes") << true << "list" << "M M" << "" << 50 << "Stopped" << 0;
+    QTest::newRow("Page Up and Down on the slider move the volume by 10")
+        << true << "slider" << "PgUp PgUp PgUp PgDn" << "" << 70 << "Stopped" << 0;
+    QTest::newRow("the volume holds at its ends") << true << "slider" << "PgUp PgUp PgUp PgUp PgUp PgUp" << "" << 100 << "Stopped" << 0;
+    QTest::newRow("Page Down unmutes at the lower volume") << true << "slider" << "M PgDn" << "" << 40 << "Stopped" << 0;
+    QTest::newRow("in the list Page Down pages the list, the volume stays")
+        << true << "list" << "PgDn" << "" << 50 << "Stopped" << -2;
+    QTest::newRow("Space still ticks in the list and K is no list key")
+        << true << "list" << "Space K" << "pause" << 50 << "Stopped" << 0;
+    QTest::newRow("nothing acts before Agree") << false << "panel" << "K R L M PgUp F1" << "" << 50 << "Stopped" << 0;
+    // clang-format on
+}
+
+void TestMainStudy::keysActAnywhere()
+{
+    QFETCH(bool, agree);
+    QFETCH(QString, focus);
+    QFETCH(QString, keys);
+    QFETCH(QString, log);
+    QFETCH(int, volume);
+    QFETCH(QString, statusEnd);
+    QFETCH(int, selected);
+
+    auto w = makeWindow(agree);
+    TFakeMediaPlayer *player = playerOf(*w);
+    w->recordings()->selectRow(0);
+    w->PlaySelected();
+    player->deliver();
+    player->log.clear();
+    if (focus == QLatin1String("slider"))
+        w->findChild<QWidget *>(QStringLiteral("tbVolume"))->setFocus();
+    else if (focus == QLatin1String("progress"))
+        w->findChild<QWidget *>(QStringLiteral("pbProgress"))->setFocus();
+    else if (focus == QLatin1String("list"))
+        w->checkList()->setFocus();
+    press(*w, keys);
+
+    QCOMPARE(player->log.join(QLatin1Char(' ')), log);
+    QCOMPARE(player->volume(), volume);
+    QVERIFY2(statusOf(*w)->htmlText().endsWith(statusEnd.toHtmlEscaped()), qPrintable(statusOf(*w)->htmlText()));
+    if (selected == -2) // paged: further down the list than one step
+        QVERIFY(w->recordings()->selectedRow() > 1);
+    else
+        QCOMPARE(w->recordings()->selectedRow(), selected);
+    if (keys.contains(QLatin1String("Space")))
+        QVERIFY(w->recordings()->IsItemChecked(0));
+    // The slider shows the volume set, also while muted.
+    if (agree)
+        QCOMPARE(w->findChild<QSlider *>(QStringLiteral("tbVolume"))->value(), w->playback()->isMuted() ? 50 : volume);
+}
+
+// The poster viewer passes on the keys it has no use for by sending them to the main window.
+void TestMainStudy::keysSentByAnotherWindowAct()
+{
+    auto w = makeWindow();
+    TFakeMediaPlayer *player = playerOf(*w);
+    w->recordings()->selectRow(0);
+    w->PlaySelected();
+    player->deliver();
+    player->log.clear();
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } sent[] = {{Qt::Key_K, Qt::NoModifier},
+                {Qt::Key_Right, Qt::ControlModifier},
+                {Qt::Key_BracketRight, Qt::NoModifier},
+                {Qt::Key_M, Qt::NoModifier}};
+    for (const auto &s : sent) {
+        QKeyEvent event(QEvent::KeyPress, s.key, s.modifiers, QKeySequence(s.key).toString());
+        QCoreApplication::sendEvent(w.get(), &event);
+        QVERIFY(event.isAccepted());
+        player->deliver();
+    }
+    QCOMPARE(player->log.join(QLatin1Char(' ')), QStringLiteral("pause seek:10000 rate:1.1"));
+    QVERIFY(w->playback()->isMuted());
+}
+
+void TestMainStudy::helpPanelListsTheKeysAndAnyKeyOrClickClosesIt_data()
+{
+    QTest::addColumn<QString>("close");
+    QTest::newRow("a letter that is a key of its own") << "K";
+    QTest::newRow("F1 again") << "F1";
+    QTest::newRow("Space") << "Space";
+    QTest::newRow("a click") << "click";
+}
+
+void TestMainStudy::helpPanelListsTheKeysAndAnyKeyOrClickClosesIt()
+{
+    QFETCH(QString, close);
+    auto w = makeWindow();
+    TFakeMediaPlayer *player = playerOf(*w);
+    w->recordings()->selectRow(0);
+    w->PlaySelected();
+    player->deliver();
+    player->log.clear();
+    w->checkList()->setFocus();
+    press(*w, QStringLiteral("F1"));
+    auto *help = w->findChild<TKeyHelpPanel *>(QStringLiteral("pnlKeyHelp"));
+    QVERIFY(help && help->isVisible());
+    QCOMPARE(help->geometry(), w->rect());
+    QVERIFY(w->rect().contains(help->panelRect()));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(help));
+    // Every key the window knows is listed, for the screen reader too.
+    for (const auto &[keys, what] : TfrmMain::StudyKeyTable())
+        QVERIFY2(help->accessibleDescription().contains(keys + QStringLiteral(": ") + what), qPrintable(keys));
+
+    if (close == QLatin1String("click"))
+        QTest::mouseClick(help, Qt::LeftButton, {}, QPoint(20, 20));
+    else
+        press(*w, close);
+    QVERIFY(!help->isVisible());
+    // The key only closed the panel: nothing paused, nothing ticked, and the list has the
+    // keyboard again.
+    QVERIFY(player->log.isEmpty());
+    QVERIFY(!w->recordings()->IsItemChecked(0));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->checkList()));
+}
+
+void TestMainStudy::progressLineSeeksWherePressedAndDragged()
+{
+    auto w = makeWindow();
+    TFakeMediaPlayer *player = playerOf(*w);
+    auto *line = w->findChild<TProgressLine *>(QStringLiteral("pbProgress"));
+    QVERIFY(line);
+    // In the status strip, under the status text.
+    QVERIFY(mainlayout::kStatusStripRect.contains(line->geometry()));
+    QCOMPARE(line->geometry(), mainlayout::kProgressRect);
+
+    // Nothing to seek while nothing plays.
+    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->width() / 2, 4));
+    QVERIFY(player->log.isEmpty());
+
+    player->setDuration(100000);
+    w->recordings()->selectRow(0);
+    w->PlaySelected();
+    player->deliver();
+    player->setPlace(20000);
+    w->playback()->progressChanged();
+    QCOMPARE(line->maximum(), 100000);
+    QCOMPARE(line->value(), 20000);
+    player->log.clear();
+
+    const int x50 = (line->width() - 1) / 2, x25 = (line->width() - 1) / 4;
+    QTest::mousePress(line, Qt::LeftButton, {}, QPoint(x50, 4));
+    QCOMPARE(player->log.join(QLatin1Char(' ')), QStringLiteral("seek:%1").arg(line->timeAt(x50)));
+    QVERIFY(qAbs(line->timeAt(x50) - 50000) < 200);
+    // While dragging, the status shows the time under the pointer and nothing more is sought.
+    QMouseEvent move(QEvent::MouseMove, QPointF(x25, 4), line->mapToGlobal(QPointF(x25, 4)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(line, &move);
+    QCOMPARE(statusOf(*w)->htmlText(), QStringLiteral("<b>Status:</b> Go to 0:24 / 1:40"));
+    QCOMPARE(player->log.size(), 1);
+    QTest::mouseRelease(line, Qt::LeftButton, {}, QPoint(x25, 4));
+    QCOMPARE(player->log.last(), QStringLiteral("seek:%1").arg(line->timeAt(x25)));
+    QCOMPARE(statusOf(*w)->htmlText(), QStringLiteral("<b>Status:</b> Stopped"));
+    // The click did not take the keyboard from the list.
+    w->checkList()->setFocus();
+    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(x50, 4));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->checkList()));
+
+    // The loop shows on the line.
+    player->setPlace(42000);
+    w->LoopKeyDown();
+    player->setPlace(70000);
+    w->LoopKeyDown();
+    const QImage shown = line->grab().toImage();
+    // Just above the line, where the loop's band reaches.
+    const int y = line->height() - 4;
+    const QColor inLoop = shown.pixelColor(line->width() * 55 / 100, y);
+    const QColor outside = shown.pixelColor(line->width() * 90 / 100, y);
+    QVERIFY2(inLoop.blue() > inLoop.red() + 30, qPrintable(inLoop.name()));
+    QVERIFY2(qAbs(outside.blue() - outside.red()) < 30, qPrintable(outside.name()));
+}
+
+void TestMainStudy::progressLineIsASliderForAScreenReader()
+{
+    auto w = makeWindow();
+    TFakeMediaPlayer *player = playerOf(*w);
+    auto *line = w->findChild<TProgressLine *>(QStringLiteral("pbProgress"));
+    player->setDuration(100000);
+    w->recordings()->selectRow(0);
+    w->PlaySelected();
+    player->deliver();
+    player->setPlace(30000);
+    w->playback()->progressChanged();
+
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(line);
+    QVERIFY(a);
+    QCOMPARE(a->role(), QAccessible::Slider);
+    QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Position"));
+    QAccessibleValueInterface *value = a->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->currentValue().toInt(), 30000);
+    QCOMPARE(value->maximumValue().toInt(), 100000);
+    // Reached by Tab after the volume; Left and Right move 5 s there.
+    QWidget *next = w->findChild<QWidget *>(QStringLiteral("tbVolume"))->nextInFocusChain();
+    while (!(next->focusPolicy() & Qt::TabFocus))
+        next = next->nextInFocusChain();
+    QCOMPARE(next, static_cast<QWidget *>(line));
+    line->setFocus();
+    player->log.clear();
+    QTest::keyClick(line, Qt::Key_Right);
+    player->deliver();
+    QTest::keyClick(line, Qt::Key_Left);
+    QCOMPARE(player->log.join(QLatin1Char(' ')), QStringLiteral("seek:35000 seek:30000"));
+}
+
+void TestMainStudy::playingMarkStaysOnItsRow()
+{
+    auto w = makeWindow();
+    TFakeMediaPlayer *player = playerOf(*w);
+    TCheckListBox *list = w->checkList();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->recordings()->selectRow(1);
+    w->PlaySelected();
+    player->deliver();
+    w->recordings()->selectRow(3);
+
+    auto markAt = [&](int row) {
+        const QImage shown = list->viewport()->grab().toImage();
+        const QRect item = list->visualRect(w->recordings()->index(row));
+        // The mark sits a little left of the row's right end, on the row's plain ground.
+        const qreal dpr = shown.devicePixelRatio();
+        const int y = int(item.center().y() * dpr);
+        const QColor ground = shown.pixelColor(int(item.center().x() * dpr), y);
+        int marked = 0;
+        for (int x = item.right() - 20; x < item.right() - 6; ++x)
+            marked += shown.pixelColor(int(x * dpr), y) != ground ? 1 : 0;
+        return marked > 2;
+    };
+    QVERIFY(markAt(1));
+    QVERIFY(!markAt(3)); // the selected row, not the one playing
+    QVERIFY(!markAt(0));
+    QCOMPARE(w->recordings()->data(w->recordings()->index(1), Qt::AccessibleDescriptionRole).toString(),
+             QStringLiteral("Playing"));
+    player->finish();
+    QVERIFY(!markAt(1));
+    QCOMPARE(w->recordings()->playingRow(), -1);
+}
+
+void TestMainStudy::shownAreaIsLit()
+{
+    auto w = makeWindow();
+    auto *lit = w->findChild<QLabel *>(QStringLiteral("imgAreaLit"));
+    QVERIFY(lit);
+    QVERIFY(!lit->pixmap().isNull());
+    QCOMPARE(lit->pixmap().deviceIndependentSize().toSize(), mainlayout::kCategoryZones[0].rect.size());
+    QVERIFY(lit->isVisible());
+    QCOMPARE(lit->geometry(), mainlayout::kCategoryZones[0].rect);
+    QCOMPARE(w->hotZone(QStringLiteral("btnMisc"))->accessibleDescription(), QStringLiteral("Shown"));
+    // Clicks go through it to the hot zone beneath.
+    QVERIFY(lit->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    QTest::mouseClick(w->hotZone(QStringLiteral("btnAFTOverhead")), Qt::LeftButton);
+    QCOMPARE(lit->geometry(), mainlayout::kCategoryZones[1].rect);
+    QCOMPARE(w->hotZone(QStringLiteral("btnAFTOverhead"))->accessibleDescription(), QStringLiteral("Shown"));
+    QCOMPARE(w->hotZone(QStringLiteral("btnMisc"))->accessibleDescription(), QString());
+}
+
+void TestMainStudy::lengthsAreReadWhenAnAreaIsListed()
+{
+    // Real MP3 files of known length in an area of their own.
+    const QString area = m_dir.path() + QStringLiteral("/Recordings/Glareshield Panel/");
+    QVERIFY(QDir().mkpath(area));
+    const QList<QPair<QString, QStringList>> files = {
+        {QStringLiteral("Constant"), {QStringLiteral("-b"), QStringLiteral("96")}},
+        {QStringLiteral("Variable"), {QStringLiteral("-V"), QStringLiteral("3")}},
+    };
+    for (const auto &[name, args] : files) {
+        QProcess sox;
+        sox.start(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                                          area + name + QStringLiteral(".wav"), QStringLiteral("synth"),
+                                          QStringLiteral("1.75"), QStringLiteral("sine"), QStringLiteral("300")});
+        QVERIFY(sox.waitForFinished(60000) && sox.exitCode() == 0);
+        QProcess lame;
+        lame.start(QStringLiteral("lame"),
+                   QStringList{QStringLiteral("--quiet")} + args +
+                       QStringList{area + name + QStringLiteral(".wav"), area + name + QStringLiteral(".mp3")});
+        QVERIFY(lame.waitForFinished(60000) && lame.exitCode() == 0);
+        QVERIFY(QFile::remove(area + name + QStringLiteral(".wav")));
+    }
+    { // one that is no MP3 at all
+        QFile junk(area + QStringLiteral("Junk.mp3"));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(5000, 'j'));
+    }
+
+    auto w = makeWindow();
+    w->btnGlareshieldMouseUp();
+    TRecordingList *list = w->recordings();
+    QCOMPARE(list->count(), 3);
+    QTRY_VERIFY(list->length(0) > 0 && list->length(2) > 0);
+    QCOMPARE(list->title(0), QStringLiteral("Constant"));
+    QCOMPARE(list->length(0), 1750);
+    QCOMPARE(list->length(1), 0); // Junk
+    QCOMPARE(list->length(2), 1750);
+
+    // Ticked, they make a run whose time left the status tells.
+    list->setChecked(0, true);
+    list->setChecked(2, true);
+    w->btnPlayMouseUp();
+    QVERIFY2(statusOf(*w)->htmlText().endsWith(QStringLiteral(" · 1 of 2 · 0:03 left")),
+             qPrintable(statusOf(*w)->htmlText()));
+
+    // Another area of as many files while they are being read: what arrives for the old one
+    // is not put on the new one's rows.
+    const QString other = m_dir.path() + QStringLiteral("/Recordings/Main Instrument Panel/");
+    QVERIFY(QDir().mkpath(other));
+    for (const QString &name : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
+        QFile empty(other + name + QStringLiteral(".mp3"));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+    }
+    w->btnMiscMouseUp();
+    w->btnGlareshieldMouseUp();
+    w->btnMainInstrumentMouseUp();
+    QCOMPARE(list->count(), 3);
+    QTest::qWait(300);
+    for (int row = 0; row < list->count(); ++row)
+        QCOMPARE(list->length(row), 0);
+}
+
+// The desktop's media controls: repeat as the loop status, the length from the file's header
+// while the player does not know it, and the jump back to the loop's start as a seek.
+void TestMainStudy::desktopControlsFollow()
+{
+    auto w = makeWindow();
+    TFakeMediaPlayer *player = playerOf(*w);
+    TMainMediaControls controls(*w);
+    QSignalSpy changed(&controls, &IMediaControls::changed);
+    QSignalSpy seeked(&controls, &IMediaControls::seeked);
+    TRecordingList *list = w->recordings();
+    list->setLengths(list->listing(), QList<qint64>(list->count(), 95000));
+    list->selectRow(0);
+    w->PlaySelected();
+    player->deliver();
+    QCOMPARE(controls.currentTrack().lengthMs, 95000);
+    player->setDuration(96000);
+    QCOMPARE(controls.currentTrack().lengthMs, 96000);
+
+    changed.clear();
+    w->RepeatKeyDown();
+    QVERIFY(controls.repeats());
+    QVERIFY(!changed.isEmpty());
+    controls.setRepeat(false);
+    QVERIFY(!w->playback()->repeats());
+    QVERIFY(!statusOf(*w)->htmlText().contains(QStringLiteral("repeat")));
+
+    player->setPlace(42000);
+    w->LoopKeyDown();
+    player->setPlace(70000);
+    w->LoopKeyDown();
+    QTRY_COMPARE(player->log.last(), QStringLiteral("seek:42000"));
+    player->deliver();
+    QCOMPARE(seeked.size(), 1);
+    QCOMPARE(seeked.at(0).at(0).toLongLong(), 42000);
+    QCOMPARE(controls.position(), 42000);
+}
+
+QTEST_MAIN(TestMainStudy)
+#include "test_mainstudy.moc"

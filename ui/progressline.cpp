@@ -1,0 +1,139 @@
+#include "progressline.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+// The line sits at the bottom of the widget; the rest of its height only widens the target.
+constexpr qreal kLineHeight = 3;
+const QColor kTrack(255, 255, 255, 46);
+const QColor kPlayed(0xff, 0xb4, 0x4a);
+const QColor kLoop(0x9a, 0xb8, 0xfc, 150);
+const QColor kLoopEnds(0x9a, 0xb8, 0xfc);
+const QColor kFocus(255, 255, 255, 90);
+} // namespace
+
+TProgressLine::TProgressLine(const QString &name, QWidget *parent)
+    : QAbstractSlider(parent)
+{
+    setObjectName(name);
+    setAccessibleName(QStringLiteral("Position"));
+    setOrientation(Qt::Horizontal);
+    setRange(0, 0);
+    setSingleStep(kKeyStepMs);
+    setPageStep(kKeyStepMs * 2);
+    // Tab reaches it; a click does not take the keyboard from the list.
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void TProgressLine::showProgress(qint64 positionMs, qint64 lengthMs, qint64 loopStartMs, qint64 loopEndMs)
+{
+    lengthMs = std::max<qint64>(0, lengthMs);
+    const bool changed = lengthMs != m_length || loopStartMs != m_loopStart || loopEndMs != m_loopEnd;
+    m_length = lengthMs;
+    m_loopStart = loopStartMs;
+    m_loopEnd = loopEndMs;
+    const QSignalBlocker quiet(this);
+    setRange(0, int(std::min<qint64>(m_length, INT_MAX)));
+    if (!m_dragging)
+        setValue(int(std::clamp<qint64>(positionMs, 0, m_length)));
+    if (changed)
+        update();
+}
+
+qint64 TProgressLine::timeAt(int x) const
+{
+    if (m_length <= 0 || width() <= 1)
+        return 0;
+    return std::clamp<qint64>(qint64(double(x) / (width() - 1) * m_length + 0.5), 0, m_length);
+}
+
+void TProgressLine::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF line(0, height() - kLineHeight, width(), kLineHeight);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kTrack);
+    p.drawRoundedRect(line, 1.5, 1.5);
+    if (m_length <= 0)
+        return;
+    auto xOf = [&](qint64 ms) { return double(ms) / m_length * width(); };
+    if (m_loopStart >= 0) {
+        const qreal a = xOf(m_loopStart);
+        const qreal b = m_loopEnd >= 0 ? xOf(m_loopEnd) : a;
+        p.setBrush(kLoop);
+        p.drawRect(QRectF(a, line.top() - 2, std::max<qreal>(b - a, 0), kLineHeight + 2));
+        p.setBrush(kLoopEnds);
+        p.drawRect(QRectF(a - 0.75, line.top() - 3, 1.5, kLineHeight + 3));
+        if (m_loopEnd >= 0)
+            p.drawRect(QRectF(b - 0.75, line.top() - 3, 1.5, kLineHeight + 3));
+    }
+    p.setBrush(kPlayed);
+    p.drawRoundedRect(QRectF(line.left(), line.top(), xOf(sliderPosition()), kLineHeight), 1.5, 1.5);
+    if (hasFocus()) {
+        p.setPen(QPen(kFocus, 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+}
+
+void TProgressLine::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || m_length <= 0) {
+        event->ignore();
+        return;
+    }
+    m_dragging = true;
+    const qint64 at = timeAt(event->position().toPoint().x());
+    setSliderPosition(int(at));
+    update();
+    emit scrubbing(at);
+    emit seekRequested(at);
+}
+
+void TProgressLine::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_dragging)
+        return;
+    const qint64 at = timeAt(event->position().toPoint().x());
+    setSliderPosition(int(at));
+    update();
+    emit scrubbing(at);
+}
+
+void TProgressLine::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_dragging || event->button() != Qt::LeftButton)
+        return;
+    m_dragging = false;
+    const qint64 at = timeAt(event->position().toPoint().x());
+    emit scrubbing(-1);
+    emit seekRequested(at);
+}
+
+void TProgressLine::keyPressEvent(QKeyEvent *event)
+{
+    if (m_length <= 0 || event->modifiers() != Qt::NoModifier) {
+        event->ignore();
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+        emit seekRequested(std::max<qint64>(0, value() - kKeyStepMs));
+        break;
+    case Qt::Key_Right:
+        emit seekRequested(std::min<qint64>(m_length, value() + kKeyStepMs));
+        break;
+    case Qt::Key_Home:
+        emit seekRequested(0);
+        break;
+    default:
+        event->ignore();
+    }
+}
