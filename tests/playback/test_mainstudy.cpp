@@ -449,7 +449,7 @@ void TestMainStudy::desktopControlsFollow()
 {
     auto w = makeWindow();
     TFakeMediaPlayer *player = playerOf(*w);
-    TMainMediaControls controls(*w);
+    TMainMediaControls controls(*w->playback(), *w->mediaPlayer(), *w->recordings(), w.get());
     QSignalSpy changed(&controls, &IMediaControls::changed);
     QSignalSpy seeked(&controls, &IMediaControls::seeked);
     TRecordingList *list = w->recordings();
