@@ -161,7 +161,9 @@ void TfrmMain::setupPlayback()
     volume->setGeometry(kVolumeRect);
     volume->setAccessibleName(QStringLiteral("Volume"));
     connect(volume, &TVolumeSlider::changing, this, &TfrmMain::tbVolumeChanging);
-    connect(m_player, &IMediaPlayer::volumeChanged, volume, &QAbstractSlider::setValue);
+    // The slider shows the level set, which a mute keeps while the player is silent.
+    connect(m_player, &IMediaPlayer::volumeChanged, volume,
+            [this, volume] { volume->setValue(m_playback->volumeLevel()); });
     tbVolume = volume;
 
     lbStatus = new THTMLabel(QStringLiteral("lbStatus"), this);

@@ -157,6 +157,7 @@ void TestMainStudy::keysActAnywhere()
     else if (focus == QLatin1String("list"))
         w->checkList()->setFocus();
     press(*w, keys);
+    player->deliver();
 
     QCOMPARE(player->log.join(QLatin1Char(' ')), log);
     QCOMPARE(player->volume(), volume);

@@ -182,6 +182,7 @@ private slots:
         }
         if (beforeShow)
             w.show();
+        playerOf(w)->deliver(); // the player reports from the event loop
         QCOMPARE(playerOf(w)->volume(), 30);
         QCOMPARE(slider->value(), 30);
         QVERIFY(!told.isEmpty());
