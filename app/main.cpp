@@ -40,6 +40,7 @@ int main(int argc, char *argv[])
     frmMain.show();
     // The desktop's media controls and the media keys reach the window over the session bus.
     TMainMediaControls controls(frmMain);
+    frmMain.setMediaControls(&controls);
     desktop::TMprisService mpris(controls, bus);
     mpris.start();
 

@@ -4,6 +4,7 @@
 #include "hotzone.h"
 #include "htmllabel.h"
 #include "mainlayout.h"
+#include "mediacontrols.h"
 #include "onlinefakes.h"
 #include "playbackcontroller.h"
 #include "recordinglist.h"
@@ -22,6 +23,39 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
+
+// The desktop's media controls as the window's media keys reach them: each call logged.
+class TLoggedControls : public IMediaControls
+{
+public:
+    QStringList log;
+    int m_volume = 50;
+    TStatus playbackStatus() const override { return TStatus::Stopped; }
+    TTrack currentTrack() const override { return {}; }
+    qint64 position() const override { return 0; }
+    bool canPlay() const override { return true; }
+    bool canPause() const override { return true; }
+    bool canSeek() const override { return true; }
+    bool canGoNext() const override { return true; }
+    bool canGoPrevious() const override { return true; }
+    void play() override { log << "play"; }
+    void pause() override { log << "pause"; }
+    void playPause() override { log << "playPause"; }
+    void stop() override { log << "stop"; }
+    void next() override { log << "next"; }
+    void previous() override { log << "previous"; }
+    void setPosition(qint64) override { log << "setPosition"; }
+    double rate() const override { return 1.0; }
+    void setRate(double) override { log << "setRate"; }
+    int volume() const override { return m_volume; }
+    void setVolume(int volume) override
+    {
+        m_volume = volume;
+        log << QString("volume %1").arg(volume);
+    }
+    void raise() override { log << "raise"; }
+    void quit() override { log << "quit"; }
+};
 
 class TestMainWindow : public QObject
 {
@@ -258,6 +292,67 @@ private slots:
             w->findChild<QWidget *>("tbVolume")->setFocus();
         press(*w, "Ctrl+Right Ctrl+Left ] \\ [");
         QCOMPARE(playerOf(*w)->log.join(' '), log.arg(w->recordings()->title(0)));
+    }
+
+    // The media keys pressed in the window do what the desktop's media controls do, wherever
+    // the focus is, also when the poster viewer hands them on; before Agree nothing.
+    void mediaKeysActAsTheDesktopControls_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("log");
+        const QList<int> transport = {Qt::Key_MediaPlay, Qt::Key_MediaPause, Qt::Key_MediaTogglePlayPause,
+                                      Qt::Key_MediaStop, Qt::Key_MediaNext,  Qt::Key_MediaPrevious};
+        const QString transportLog = "play pause playPause stop next previous";
+        const QList<int> volume = {Qt::Key_VolumeUp, Qt::Key_VolumeDown, Qt::Key_VolumeDown, Qt::Key_VolumeMute,
+                                   Qt::Key_VolumeMute};
+        const QString volumeLog = "volume 55,volume 50,volume 45,volume 0,volume 45";
+        // clang-format off
+        QTest::newRow("transport, in the list")   << "list"    << transport << transportLog;
+        QTest::newRow("transport, on the slider") << "slider"  << transport << transportLog;
+        QTest::newRow("transport, handed on")     << "handed"  << transport << transportLog;
+        QTest::newRow("volume, in the list")      << "list"    << volume    << volumeLog;
+        QTest::newRow("volume, handed on")        << "handed"  << volume    << volumeLog;
+        QTest::newRow("before Agree")             << "conditions" << transport << "";
+        // clang-format on
+    }
+    void mediaKeysActAsTheDesktopControls()
+    {
+        QFETCH(QString, route);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, log);
+        auto w = makeWindow(route != "conditions");
+        TLoggedControls controls;
+        w->setMediaControls(&controls);
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        if (route == "slider")
+            w->findChild<QWidget *>("tbVolume")->setFocus();
+        for (const int key : keys) {
+            if (route == "handed") {
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                QApplication::sendEvent(w.get(), &press);
+            } else {
+                // Keys without a character, as the keyboard sends them to the window.
+                QTest::sendKeyEvent(QTest::Press, w->windowHandle(), Qt::Key(key), QString(), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, w->windowHandle(), Qt::Key(key), QString(), Qt::NoModifier);
+            }
+        }
+        QCOMPARE(controls.log.join(log.contains(',') ? "," : " "), log);
+    }
+
+    // The study keys handed on by the poster viewer act once, as pressed in the window.
+    void studyKeysHandedOnActOnce()
+    {
+        auto w = makeWindow();
+        w->recordings()->selectRow(0);
+        w->PlaySelected();
+        for (const auto &[key, modifiers] :
+             {std::pair{Qt::Key_Right, Qt::ControlModifier}, std::pair{Qt::Key_BracketRight, Qt::NoModifier}}) {
+            QKeyEvent press(QEvent::KeyPress, key, modifiers, key == Qt::Key_BracketRight ? "]" : "");
+            QApplication::sendEvent(w.get(), &press);
+        }
+        QCOMPARE(playerOf(*w)->log.join(' '), "open:" + w->recordings()->title(0) + " seek:10000 rate:1.1");
     }
 
     // With nothing highlighted, the keys act as in any list: Space does nothing, the moves
