@@ -153,6 +153,10 @@ private:
     void setupPosters();
     void setupOnline();
     void showCategory(int index);
+    // Tab's order through the conditions screen and the face.
+    void setupFocusOrder();
+    // Enables the face's controls (after Agree) or leaves them inert (behind the conditions).
+    void showFace(bool shown);
     // True while the conditions screen covers the window: nothing behind it acts on keys.
     bool conditionsShown() const;
     // A hot zone of the layout table on `parent` (the window itself when null), with the

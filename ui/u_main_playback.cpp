@@ -259,6 +259,7 @@ void TfrmMain::setupPlayback()
     palette.setColor(QPalette::WindowText, kLabelColour);
     palette.setColor(QPalette::Text, kLabelColour);
     lbStatus->setPalette(palette);
+    lbStatus->setLiveStatus(true);
     lbStatus->setHTMLText(m_playback->statusMarkup());
 }
 
