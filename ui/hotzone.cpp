@@ -91,6 +91,9 @@ void paintFocusMark(QPainter &painter, const QRect &rect)
 THotZone::THotZone(const QString &name, const QString &label, QWidget *parent)
     : QWidget(parent)
 {
+    // Before the accessible name, whose change would make the default interface.
+    static const bool accessible = (QAccessible::installFactory(&hotZoneAccessible), true);
+    Q_UNUSED(accessible);
     setObjectName(name);
     setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);
@@ -98,8 +101,6 @@ THotZone::THotZone(const QString &name, const QString &label, QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
     // Tab only: a click acts without moving the focus, so the mouse never leaves a mark.
     setFocusPolicy(Qt::TabFocus);
-    static const bool accessible = (QAccessible::installFactory(&hotZoneAccessible), true);
-    Q_UNUSED(accessible);
 }
 
 void THotZone::setPicture(const QPixmap &picture)

@@ -515,6 +515,7 @@ private slots:
         QTest::addColumn<bool>("pressable");
         // clang-format off
         QTest::newRow("area")                 << true  << "btnAFTOverhead" << "AFT Overhead" << true;
+        QTest::newRow("first area")           << true  << "btnMisc"        << "Misc"         << true;
         QTest::newRow("Select All")           << true  << "btnSelectAll"   << "Select All"   << true;
         QTest::newRow("Agree")                << false << "btnAgree"       << "Agree"        << true;
         QTest::newRow("area behind the conditions") << false << "btnAFTOverhead" << "AFT Overhead" << false;
