@@ -50,6 +50,7 @@ int main(int argc, char *argv[])
     afterFirstFrame(frmMain, [] { gststartup::begin(); });
     // The desktop's media controls and the media keys reach the window over the session bus.
     TMainMediaControls controls(*frmMain.playback(), *frmMain.mediaPlayer(), *frmMain.recordings(), &frmMain);
+    frmMain.setMediaControls(&controls);
     desktop::TMprisService mpris(controls, bus);
     mpris.start();
     // A close that waits for the address lookup leaves nothing behind on the desktop: the lesson

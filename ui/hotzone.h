@@ -4,7 +4,10 @@
 #include <QWidget>
 
 // An invisible click area over painted art (or, with a picture, an icon button). It acts when a mouse button that was pressed on it is released,
-// whatever the button and wherever the release happens.
+// whatever the button and wherever the release happens. The keyboard reaches it by Tab: Space
+// or Return pressed and released on it act as a click of the left button, and a focus mark in
+// the window's look shows where the keyboard is, only while the keyboard moved the focus there.
+// A screen reader sees a push button named with its painted text, with a press action.
 class THotZone : public QWidget
 {
     Q_OBJECT
@@ -14,6 +17,10 @@ public:
 
     // Shows `picture` over the whole zone.
     void setPicture(const QPixmap &picture);
+    // Whether the focus mark is drawn now.
+    bool showsFocusMark() const { return hasFocus() && m_keyboardFocus; }
+    // A press and release of the left button, as the mouse makes them (a screen reader's press).
+    void click();
 
     QSize sizeHint() const override;
 
@@ -28,10 +35,21 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
 private:
     QPixmap m_picture;
     Qt::MouseButtons m_pressed;
+    // The key (Space or Return) that is down on the zone, or 0.
+    int m_keyDown = 0;
+    bool m_keyboardFocus = false;
 };
+
+// The window's focus mark: a light rounded frame just inside `rect`, drawn on whole device
+// pixels so it looks the same at every scale.
+void paintFocusMark(QPainter &painter, const QRect &rect);

@@ -1,6 +1,11 @@
 #include "htmllabel.h"
 
+#include "hotzone.h"
+
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextBlock>
@@ -10,9 +15,59 @@
 #include <algorithm>
 #include <memory>
 
+namespace {
+
+// A label as a screen reader sees it: its text as shown, a link with a press action where the
+// text has one, a status bar whose changes are announced where it is the status line.
+class THTMLabelAccessible : public QAccessibleWidget
+{
+public:
+    explicit THTMLabelAccessible(THTMLabel *label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
+    {
+    }
+    THTMLabel *label() const { return static_cast<THTMLabel *>(widget()); }
+    QAccessible::Role role() const override
+    {
+        if (label()->isLiveStatus())
+            return QAccessible::StatusBar;
+        return label()->firstAnchor().isEmpty() ? QAccessible::StaticText : QAccessible::Link;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return label()->shownText();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override
+    {
+        if (label()->firstAnchor().isEmpty())
+            return QAccessibleWidget::actionNames();
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            label()->activateFirstLink();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface *labelAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("THTMLabel") && object && object->isWidgetType())
+        return new THTMLabelAccessible(static_cast<THTMLabel *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 THTMLabel::THTMLabel(const QString &name, QWidget *parent)
     : QLabel(parent)
 {
+    static const bool accessible = (QAccessible::installFactory(&labelAccessible), true);
+    Q_UNUSED(accessible);
     setObjectName(name);
     setTextFormat(Qt::RichText);
     setWordWrap(true);
@@ -43,6 +98,54 @@ void THTMLabel::setHTMLText(const QString &html)
     // The pointer may now rest on another link, or on none.
     if (underMouse())
         setHovered(anchorAt(mapFromGlobal(QCursor::pos())));
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
+QString THTMLabel::firstAnchor() const
+{
+    ensureLaidOut();
+    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isAnchor())
+                return it.fragment().charFormat().anchorHref();
+        }
+    }
+    return {};
+}
+
+void THTMLabel::activateFirstLink()
+{
+    const QString link = firstAnchor();
+    if (!link.isEmpty())
+        onLinkActivated(link);
+}
+
+void THTMLabel::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    if (plain && !event->isAutoRepeat() &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) &&
+        !firstAnchor().isEmpty()) {
+        event->accept();
+        activateFirstLink();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void THTMLabel::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    update();
+    QLabel::focusInEvent(event);
+}
+
+void THTMLabel::focusOutEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = false;
+    update();
+    QLabel::focusOutEvent(event);
 }
 
 void THTMLabel::setLinkColor(const QColor &color)
@@ -178,6 +281,8 @@ void THTMLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QPointF origin = textOrigin();
     m_text.paint(painter, origin, QRectF(contentsRect()), palette(), palette().color(foregroundRole()));
+    if (hasFocus() && m_keyboardFocus)
+        paintFocusMark(painter, textRect().toAlignedRect().adjusted(-3, -2, 3, 2).intersected(rect()));
 }
 
 void THTMLabel::setHovered(const QString &link)

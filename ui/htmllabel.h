@@ -40,6 +40,13 @@ public:
 
     // The target of the link drawn at `pos` (label coordinates), or an empty string.
     QString anchorAt(const QPoint &pos) const;
+    // The target of the text's first link, or an empty string.
+    QString firstAnchor() const;
+    // Acts on the first link as a press on it would (the keyboard's and a screen reader's way).
+    void activateFirstLink();
+    // A label whose changes a screen reader announces as they come (the status line).
+    void setLiveStatus(bool live) { m_liveStatus = live; }
+    bool isLiveStatus() const { return m_liveStatus; }
     // The text as shown, after any shortening.
     QString shownText() const;
     // Where the laid-out text sits in the label; it may reach past the label's edges.
@@ -59,6 +66,11 @@ protected:
     void leaveEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // A label with links that takes the focus by Tab: Return or Space opens its first link,
+    // and it shows the window's focus mark while it has the keyboard.
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void onLinkActivated(const QString &target);
@@ -70,6 +82,8 @@ private:
     void setHovered(const QString &link);
 
     bool m_pressedOnLink = false;
+    bool m_liveStatus = false;
+    bool m_keyboardFocus = false;
     std::shared_ptr<IUrlOpener> m_opener;
     QString m_html;
     QColor m_linkColor;

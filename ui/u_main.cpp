@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QWindow>
 
@@ -62,11 +63,69 @@ TfrmMain::TfrmMain(TMainParts parts, QWidget *parent)
     // Until Agree the keyboard belongs to the conditions screen; the list has it afterwards.
     clbxSounds->installEventFilter(this);
     tbVolume->installEventFilter(this);
-    QWidget::setTabOrder(clbxSounds, tbVolume);
+    setupFocusOrder();
     FormCreate();
 }
 
 TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::setupFocusOrder()
+{
+    // Tab goes in reading order: the conditions screen's controls, then the face's from the
+    // areas on the left to Exit at the bottom right. Hidden and disabled ones are passed over.
+    const char *const order[] = {
+        "pnlConditions",
+        "btnAgree",
+        "btnDisagree",
+        "HTMLabelNews",
+        "btnMisc",
+        "btnAFTOverhead",
+        "btnFWDOverhead",
+        "btnGlareshield",
+        "btnMainInstrument",
+        "btnCenterConsole",
+        "btnOverheadImage",
+        "btnMainInstrumentImage",
+        "btnCenterConsoleImage",
+        "clbxSounds",
+        "btnSelectAll",
+        "btnDeselectAll",
+        "btnPlay",
+        "btnPause",
+        "btnStop",
+        "tbVolume",
+        "lbCopyright",
+        "btnWebsite",
+        "btnSupport",
+        "btnUpdates",
+        "btnPiracy",
+        "btnClose",
+    };
+    QWidget *previous = nullptr;
+    for (const char *name : order) {
+        QWidget *next = findChild<QWidget *>(QLatin1String(name));
+        Q_ASSERT(next);
+        if (previous)
+            QWidget::setTabOrder(previous, next);
+        previous = next;
+    }
+}
+
+void TfrmMain::showFace(bool shown)
+{
+    // The controls behind the conditions screen take no focus until Agree (a screen reader
+    // sees them covered, see THotZone).
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child == pnlConditions || child->isWindow())
+            continue;
+        if (!shown) {
+            child->setProperty("focusAfterAgree", int(child->focusPolicy()));
+            child->setFocusPolicy(Qt::NoFocus);
+        } else if (child->property("focusAfterAgree").isValid()) {
+            child->setFocusPolicy(Qt::FocusPolicy(child->property("focusAfterAgree").toInt()));
+        }
+    }
+}
 
 void TfrmMain::setupSpine()
 {
@@ -119,6 +178,7 @@ void TfrmMain::FormCreate()
     QueueRun = 0;
     AppDir = appstate::dataDirectoryOf(QCoreApplication::applicationFilePath());
     // Until Agree the keyboard belongs to the conditions screen.
+    showFace(false);
     pnlConditions->setFocus(Qt::OtherFocusReason);
     pnlConditions->installEventFilter(this);
 }
@@ -133,11 +193,25 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-        // A key that reached a control behind the conditions screen (by Tab, say) does nothing.
-        if (conditionsShown())
-            return true;
-        break;
+    case QEvent::ShortcutOverride: {
+        if (!conditionsShown())
+            break;
+        // On the conditions screen itself (nothing else focused) Return agrees and Tab moves
+        // on to its controls; any other key, and any key that reached a control behind it,
+        // does nothing.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == pnlConditions) {
+            const bool plain = !(key->modifiers() & ~Qt::KeypadModifier);
+            if (event->type() == QEvent::KeyPress && plain && !key->isAutoRepeat() &&
+                (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+                btnAgreeMouseUp();
+                return true;
+            }
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+                break;
+        }
+        return true;
+    }
     default:
         break;
     }

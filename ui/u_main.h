@@ -2,10 +2,12 @@
 
 #include "mainparts.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
+class IMediaControls;
 class QSlider;
 class QTimer;
 class THotZone;
@@ -46,6 +48,10 @@ public:
 
     // The poster viewer that the poster hot zones show.
     void setImageViewer(TfrmImageViewer *viewer) { m_viewer = viewer; }
+    // What the media keys pressed in the window do: the desktop's media controls over this
+    // window, so that a key and the desktop's button act alike. Without them the keys do
+    // nothing.
+    void setMediaControls(IMediaControls *controls);
 
     TRecordingList *recordings() const { return m_recordings; }
     IMediaPlayer *mediaPlayer() const { return m_player; }
@@ -108,6 +114,9 @@ public:
     void SlowerKeyDown();
     void FasterKeyDown();
     void NormalSpeedKeyDown();
+    // The media keys (Qt::Key_MediaPlay ... Qt::Key_VolumeMute) pressed in the window or in
+    // the poster viewer.
+    void MediaKeyDown(int key);
     // Stops playback and resets the queue before the list shows another area.
     void PreSwitchCategory();
     // Volume slider takes the player's volume; part of FormShow.
@@ -153,6 +162,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Keys that no control took, and keys the poster viewer hands on: the study and media
+    // keys act here too.
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -164,6 +176,10 @@ private:
     void setupPosters();
     void setupOnline();
     void showCategory(int index);
+    // Tab's order through the conditions screen and the face.
+    void setupFocusOrder();
+    // Enables the face's controls (after Agree) or leaves them inert (behind the conditions).
+    void showFace(bool shown);
     // True while the conditions screen covers the window: nothing behind it acts on keys.
     bool conditionsShown() const;
     // A hot zone of the layout table on `parent` (the window itself when null), with the
@@ -189,6 +205,16 @@ private:
     // The GStreamer engine (a stand-in that plays nothing when the window is given none).
     IMediaPlayer *m_player = nullptr;
     TPlaybackController *m_playback = nullptr;
+    QPointer<IMediaControls> m_mediaControls;
+    // The volume that the mute key gives back.
+    int m_unmutedVolume = 50;
+    // The window's keys that act wherever the focus is, and what each does.
+    struct TWindowKey
+    {
+        QKeySequence keys;
+        void (TfrmMain::*handler)();
+    };
+    static const QList<TWindowKey> &windowKeys();
     // ---- end playback members ----
 
     // ---- study controls members ----

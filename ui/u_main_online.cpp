@@ -51,6 +51,7 @@ void TfrmMain::setupOnline()
         makeLabel("lbCopyright", this, kCopyrightRect, kCopyrightFont, Qt::AlignLeft | Qt::AlignBottom, opener);
     // QLabel keeps a link's colour while hovered, so white stays white.
     lbCopyright->setLinkColor(kLabelColour);
+    lbCopyright->setFocusPolicy(Qt::TabFocus);
 
     // A hot zone of this part of the window: where it is kept, its table entry and handler.
     struct ZoneSpec
@@ -83,6 +84,7 @@ void TfrmMain::setupOnline()
     HTMLabelNews->setLinkColor(kNewsLinkColour);
     HTMLabelNews->setHTMLText(QString::fromUtf8(kNewsText));
     connect(HTMLabelNews, &THTMLabel::anchorClick, this, &TfrmMain::HTMLabelNewsAnchorClick);
+    HTMLabelNews->setFocusPolicy(Qt::TabFocus);
 
     const ZoneSpec panelZones[] = {
         {&TfrmMain::btnDisagree, kDisagreeZone, &TfrmMain::btnDisagreeMouseUp},
@@ -121,6 +123,7 @@ void TfrmMain::SetAddressText(const QString &text)
 void TfrmMain::btnAgreeMouseUp()
 {
     pnlConditions->hide();
+    showFace(true);
     clbxSounds->setFocus(Qt::OtherFocusReason);
     timHideIPLabel->start();
 }

@@ -8,16 +8,20 @@
 #include "htmllabel.h"
 #include "iconreflection.h"
 #include "mainlayout.h"
+#include "mediacontrols.h"
 #include "mediaplayer.h"
 #include "nomediaplayer.h"
 #include "playbackcontroller.h"
 #include "recordinglist.h"
 #include "volumeslider.h"
 
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QPainter>
 #include <QPolygonF>
 #include <QShortcut>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +32,13 @@ enum class Transport {
 };
 
 using namespace mainlayout;
+
+// The media keys the window acts on, and how far a volume key moves the volume.
+constexpr Qt::Key kMediaKeys[] = {
+    Qt::Key_MediaPlay,     Qt::Key_MediaPause, Qt::Key_MediaTogglePlayPause, Qt::Key_MediaStop,  Qt::Key_MediaNext,
+    Qt::Key_MediaPrevious, Qt::Key_VolumeUp,   Qt::Key_VolumeDown,           Qt::Key_VolumeMute,
+};
+constexpr int kVolumeKeyStep = 5;
 
 // On the image component's 0..255 scale; a larger value gives a fainter reflection.
 constexpr int kReflection = 180;
@@ -80,22 +91,95 @@ void TfrmMain::setupPlayer()
     // The player's volume is the one source: whoever sets it, the slider and the desktop follow.
     connect(m_player, &IMediaPlayer::volumeChanged, this, &TfrmMain::volumeChanged);
 
-    const struct
-    {
-        QKeySequence keys;
-        void (TfrmMain::*handler)();
-    } studyKeys[] = {
+    for (const TWindowKey &key : windowKeys()) {
+        auto *shortcut = new QShortcut(key.keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, key.handler);
+    }
+    for (const Qt::Key key : kMediaKeys) {
+        auto *shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, key] { MediaKeyDown(key); });
+    }
+}
+
+void TfrmMain::setMediaControls(IMediaControls *controls)
+{
+    m_mediaControls = controls;
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent *event)
+{
+    const QKeySequence pressed(event->keyCombination());
+    for (const TWindowKey &key : windowKeys()) {
+        if (key.keys == pressed) {
+            (this->*key.handler)();
+            event->accept();
+            return;
+        }
+    }
+    if (event->modifiers() == Qt::NoModifier && std::ranges::find(kMediaKeys, event->key()) != std::end(kMediaKeys)) {
+        MediaKeyDown(event->key());
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TfrmMain::MediaKeyDown(int key)
+{
+    if (conditionsShown() || !m_mediaControls)
+        return;
+    IMediaControls &controls = *m_mediaControls;
+    switch (key) {
+    case Qt::Key_MediaPlay:
+        controls.play();
+        break;
+    case Qt::Key_MediaPause:
+        controls.pause();
+        break;
+    case Qt::Key_MediaTogglePlayPause:
+        controls.playPause();
+        break;
+    case Qt::Key_MediaStop:
+        controls.stop();
+        break;
+    case Qt::Key_MediaNext:
+        controls.next();
+        break;
+    case Qt::Key_MediaPrevious:
+        controls.previous();
+        break;
+    case Qt::Key_VolumeUp:
+        controls.setVolume(qMin(100, controls.volume() + kVolumeKeyStep));
+        break;
+    case Qt::Key_VolumeDown:
+        controls.setVolume(qMax(0, controls.volume() - kVolumeKeyStep));
+        break;
+    case Qt::Key_VolumeMute:
+        // Mute again gives back the volume it took away.
+        if (controls.volume() > 0) {
+            m_unmutedVolume = controls.volume();
+            controls.setVolume(0);
+        } else {
+            controls.setVolume(m_unmutedVolume);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+const QList<TfrmMain::TWindowKey> &TfrmMain::windowKeys()
+{
+    static const QList<TWindowKey> keys = {
         {QKeySequence(Qt::CTRL | Qt::Key_Left), &TfrmMain::SeekBackKeyDown},
         {QKeySequence(Qt::CTRL | Qt::Key_Right), &TfrmMain::SeekForwardKeyDown},
         {QKeySequence(QStringLiteral("[")), &TfrmMain::SlowerKeyDown},
         {QKeySequence(QStringLiteral("]")), &TfrmMain::FasterKeyDown},
         {QKeySequence(QStringLiteral("\\")), &TfrmMain::NormalSpeedKeyDown},
     };
-    for (const auto &key : studyKeys) {
-        auto *shortcut = new QShortcut(key.keys, this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, key.handler);
-    }
+    return keys;
 }
 
 void TfrmMain::SeekBackKeyDown()
@@ -177,6 +261,7 @@ void TfrmMain::setupPlayback()
     palette.setColor(QPalette::WindowText, kLabelColour);
     palette.setColor(QPalette::Text, kLabelColour);
     lbStatus->setPalette(palette);
+    lbStatus->setLiveStatus(true);
     lbStatus->setHTMLText(m_playback->statusMarkup());
 }
 

@@ -120,9 +120,10 @@ void TestMainPlayback::controlsSitInTheirPlaces()
     QCOMPARE(volume->pageStep(), 1);
     QCOMPARE(volume->tickPosition(), QSlider::NoTicks);
     QVERIFY(volume->focusPolicy() & Qt::TabFocus);
-    // Next after the list in the tab order.
-    QWidget *next = w->checkList()->nextInFocusChain();
-    while (next != w->checkList() && !(next->focusPolicy() & Qt::TabFocus))
+    // In the tab order after the transport buttons, in reading order.
+    QWidget *stop = w->hotZone(QStringLiteral("btnStop"));
+    QWidget *next = stop->nextInFocusChain();
+    while (next != stop && !(next->focusPolicy() & Qt::TabFocus))
         next = next->nextInFocusChain();
     QCOMPARE(next, volume);
 

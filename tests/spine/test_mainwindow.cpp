@@ -4,6 +4,7 @@
 #include "hotzone.h"
 #include "htmllabel.h"
 #include "mainlayout.h"
+#include "mediacontrols.h"
 #include "onlinefakes.h"
 #include "playbackcontroller.h"
 #include "recordinglist.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
@@ -22,6 +24,39 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
+
+// The desktop's media controls as the window's media keys reach them: each call logged.
+class TLoggedControls : public IMediaControls
+{
+public:
+    QStringList log;
+    int m_volume = 50;
+    TStatus playbackStatus() const override { return TStatus::Stopped; }
+    TTrack currentTrack() const override { return {}; }
+    qint64 position() const override { return 0; }
+    bool canPlay() const override { return true; }
+    bool canPause() const override { return true; }
+    bool canSeek() const override { return true; }
+    bool canGoNext() const override { return true; }
+    bool canGoPrevious() const override { return true; }
+    void play() override { log << "play"; }
+    void pause() override { log << "pause"; }
+    void playPause() override { log << "playPause"; }
+    void stop() override { log << "stop"; }
+    void next() override { log << "next"; }
+    void previous() override { log << "previous"; }
+    void setPosition(qint64) override { log << "setPosition"; }
+    double rate() const override { return 1.0; }
+    void setRate(double) override { log << "setRate"; }
+    int volume() const override { return m_volume; }
+    void setVolume(int volume) override
+    {
+        m_volume = volume;
+        log << QString("volume %1").arg(volume);
+    }
+    void raise() override { log << "raise"; }
+    void quit() override { log << "quit"; }
+};
 
 class TestMainWindow : public QObject
 {
@@ -224,7 +259,9 @@ private slots:
         auto w = makeWindow(false);
         QApplication::setActiveWindow(w.get());
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        press(*w, "Down Return Space Tab Down Return Space Backtab Backtab Down Return");
+        // Tab walks the conditions screen's own controls; no key there acts behind it.
+        press(*w, "Down Space Tab Down Tab Down Tab Down Tab Down Backtab Backtab Down");
+        QVERIFY(w->findChild<QWidget *>("pnlConditions")->isVisible());
         QVERIFY(playerOf(*w)->log.isEmpty());
         QCOMPARE(w->recordings()->selectedRow(), -1);
         QVERIFY(!w->recordings()->IsItemChecked(0) && !w->recordings()->IsItemChecked(1));
@@ -259,6 +296,272 @@ private slots:
             w->findChild<QWidget *>("tbVolume")->setFocus();
         press(*w, "Ctrl+Right Ctrl+Left ] \\ [");
         QCOMPARE(playerOf(*w)->log.join(' '), log.arg(w->recordings()->title(0)));
+    }
+
+    // The media keys pressed in the window do what the desktop's media controls do, wherever
+    // the focus is, also when the poster viewer hands them on; before Agree nothing.
+    void mediaKeysActAsTheDesktopControls_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("log");
+        const QList<int> transport = {Qt::Key_MediaPlay, Qt::Key_MediaPause, Qt::Key_MediaTogglePlayPause,
+                                      Qt::Key_MediaStop, Qt::Key_MediaNext,  Qt::Key_MediaPrevious};
+        const QString transportLog = "play pause playPause stop next previous";
+        const QList<int> volume = {Qt::Key_VolumeUp, Qt::Key_VolumeDown, Qt::Key_VolumeDown, Qt::Key_VolumeMute,
+                                   Qt::Key_VolumeMute};
+        const QString volumeLog = "volume 55,volume 50,volume 45,volume 0,volume 45";
+        // clang-format off
+        QTest::newRow("transport, in the list")   << "list"    << transport << transportLog;
+        QTest::newRow("transport, on the slider") << "slider"  << transport << transportLog;
+        QTest::newRow("transport, handed on")     << "handed"  << transport << transportLog;
+        QTest::newRow("volume, in the list")      << "list"    << volume    << volumeLog;
+        QTest::newRow("volume, handed on")        << "handed"  << volume    << volumeLog;
+        QTest::newRow("before Agree")             << "conditions" << transport << "";
+        // clang-format on
+    }
+    void mediaKeysActAsTheDesktopControls()
+    {
+        QFETCH(QString, route);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, log);
+        auto w = makeWindow(route != "conditions");
+        TLoggedControls controls;
+        w->setMediaControls(&controls);
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        if (route == "slider")
+            w->findChild<QWidget *>("tbVolume")->setFocus();
+        for (const int key : keys) {
+            if (route == "handed") {
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                QApplication::sendEvent(w.get(), &press);
+            } else {
+                // Keys without a character, as the keyboard sends them to the window.
+                QTest::sendKeyEvent(QTest::Press, w->windowHandle(), Qt::Key(key), QString(), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, w->windowHandle(), Qt::Key(key), QString(), Qt::NoModifier);
+            }
+        }
+        QCOMPARE(controls.log.join(log.contains(',') ? "," : " "), log);
+    }
+
+    // The study keys handed on by the poster viewer act once, as pressed in the window.
+    void studyKeysHandedOnActOnce()
+    {
+        auto w = makeWindow();
+        w->recordings()->selectRow(0);
+        w->PlaySelected();
+        for (const auto &[key, modifiers] :
+             {std::pair{Qt::Key_Right, Qt::ControlModifier}, std::pair{Qt::Key_BracketRight, Qt::NoModifier}}) {
+            QKeyEvent press(QEvent::KeyPress, key, modifiers, key == Qt::Key_BracketRight ? "]" : "");
+            QApplication::sendEvent(w.get(), &press);
+        }
+        QCOMPARE(playerOf(*w)->log.join(' '), "open:" + w->recordings()->title(0) + " seek:10000 rate:1.1");
+    }
+
+    // Tab and Shift+Tab go through every control in reading order; before Agree only through
+    // the conditions screen's own.
+    void tabGoesInReadingOrder_data()
+    {
+        QTest::addColumn<bool>("agree");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("conditions screen") << false << "btnAgree btnDisagree HTMLabelNews pnlConditions btnAgree";
+        QTest::newRow("the face") << true
+                                  << "btnMisc btnAFTOverhead btnFWDOverhead btnGlareshield btnMainInstrument "
+                                     "btnCenterConsole btnOverheadImage btnMainInstrumentImage btnCenterConsoleImage "
+                                     "clbxSounds btnSelectAll btnDeselectAll btnPlay btnPause btnStop tbVolume "
+                                     "lbCopyright btnWebsite btnSupport btnUpdates btnPiracy btnClose btnMisc";
+    }
+    void tabGoesInReadingOrder()
+    {
+        QFETCH(bool, agree);
+        QFETCH(QString, order);
+        auto w = makeWindow(agree);
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        const QStringList names = order.split(' ');
+        if (agree)
+            w->hotZone("btnClose")->setFocus(Qt::TabFocusReason);
+        QStringList forward;
+        for (int i = 0; i < names.size(); ++i) {
+            press(*w, "Tab");
+            forward << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(forward.join(' '), order);
+        QStringList backward;
+        for (int i = 0; i < names.size() - 1; ++i) {
+            press(*w, "Backtab");
+            backward.prepend(QApplication::focusWidget()->objectName());
+        }
+        QCOMPARE(backward.join(' ') + ' ' + names.last(), order);
+    }
+
+    // Return and Space on a zone that Tab reached act as a click, once, when the key comes up;
+    // Return on the conditions screen itself agrees; no single key leaves the program.
+    void keysPressTheFocusedZone_data()
+    {
+        QTest::addColumn<bool>("agree");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("expected");
+        // clang-format off
+        QTest::newRow("Space on an area")        << true  << "btnAFTOverhead" << int(Qt::Key_Space)  << "area";
+        QTest::newRow("Return on an area")       << true  << "btnAFTOverhead" << int(Qt::Key_Return) << "area";
+        QTest::newRow("keypad Enter on an area") << true  << "btnAFTOverhead" << int(Qt::Key_Enter)  << "area";
+        QTest::newRow("Space on Select All")     << true  << "btnSelectAll"   << int(Qt::Key_Space)  << "checked";
+        QTest::newRow("Return on Agree")         << false << "btnAgree"       << int(Qt::Key_Return) << "agreed";
+        QTest::newRow("Return, nothing focused") << false << "pnlConditions"  << int(Qt::Key_Return) << "agreed";
+        QTest::newRow("keypad Enter, nothing focused") << false << "pnlConditions" << int(Qt::Key_Enter) << "agreed";
+        QTest::newRow("Space, nothing focused")  << false << "pnlConditions"  << int(Qt::Key_Space)  << "nothing";
+        QTest::newRow("Escape on the conditions") << false << "pnlConditions" << int(Qt::Key_Escape) << "nothing";
+        QTest::newRow("Escape on Disagree")      << false << "btnDisagree"    << int(Qt::Key_Escape) << "nothing";
+        QTest::newRow("Escape in the list")      << true  << "clbxSounds"     << int(Qt::Key_Escape) << "nothing";
+        QTest::newRow("Return on Exit")          << true  << "btnClose"       << int(Qt::Key_Return) << "closed";
+        // clang-format on
+    }
+    void keysPressTheFocusedZone()
+    {
+        QFETCH(bool, agree);
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(QString, expected);
+        auto w = makeWindow(agree);
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QWidget *target = w->findChild<QWidget *>(focus);
+        target->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), target);
+        QTest::sendKeyEvent(QTest::Press, w->windowHandle(), Qt::Key(key), key == Qt::Key_Space ? " " : "\r",
+                            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        // A zone acts on the key's release, as on a mouse button's; the conditions screen's
+        // Return on its press.
+        if (qobject_cast<THotZone *>(target))
+            QCOMPARE(CurrentFolder, QString("Recordings/Misc/"));
+        QTest::sendKeyEvent(QTest::Release, w->windowHandle(), Qt::Key(key), key == Qt::Key_Space ? " " : "\r",
+                            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        const bool conditions = w->findChild<QWidget *>("pnlConditions")->isVisible();
+        if (expected == "area")
+            QCOMPARE(CurrentFolder, QString("Recordings/Aft Overhead Panel/"));
+        else if (expected == "checked")
+            QVERIFY(w->recordings()->IsItemChecked(0) && w->recordings()->IsItemChecked(1));
+        else if (expected == "agreed")
+            QVERIFY(!conditions);
+        else if (expected == "closed")
+            QVERIFY(!w->isVisible());
+        if (expected == "nothing") {
+            QVERIFY(w->isVisible());
+            QCOMPARE(conditions, !agree);
+            QCOMPARE(CurrentFolder, QString("Recordings/Misc/"));
+        }
+    }
+
+    // A key held down on a zone repeats, but the zone acts once, when the key comes up; a key
+    // let go after the focus moved on is no click.
+    void heldKeyPressesOnce()
+    {
+        auto w = makeWindow();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        THotZone *zone = w->hotZone("btnSelectAll");
+        zone->setFocus(Qt::TabFocusReason);
+        QSignalSpy ups(zone, &THotZone::mouseUp);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ", true);
+        QKeyEvent repeatUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ", true);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+        QApplication::sendEvent(zone, &down);
+        for (int i = 0; i < 3; ++i) {
+            QApplication::sendEvent(zone, &repeatUp);
+            QApplication::sendEvent(zone, &repeat);
+        }
+        QApplication::sendEvent(zone, &up);
+        QCOMPARE(ups.size(), 1);
+        QApplication::sendEvent(zone, &down);
+        w->hotZone("btnDeselectAll")->setFocus(Qt::TabFocusReason);
+        QApplication::sendEvent(zone, &up);
+        QCOMPARE(ups.size(), 1);
+    }
+
+    // The focus mark shows where Tab put the keyboard, and never after the mouse.
+    void focusMarkOnlyForTheKeyboard()
+    {
+        auto w = makeWindow();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        THotZone *zone = w->hotZone("btnGlareshield");
+        const QImage plain = zone->grab().toImage();
+        QTest::mouseClick(zone, Qt::LeftButton);
+        QVERIFY(!zone->hasFocus());
+        QVERIFY(!zone->showsFocusMark());
+        w->hotZone("btnFWDOverhead")->setFocus(Qt::OtherFocusReason);
+        press(*w, "Tab");
+        QCOMPARE(QApplication::focusWidget(), zone);
+        QVERIFY(zone->showsFocusMark());
+        QVERIFY(zone->grab().toImage() != plain);
+        press(*w, "Tab");
+        QVERIFY(!zone->showsFocusMark());
+        QCOMPARE(zone->grab().toImage(), plain);
+        // A zone focused by the program, not by Tab, shows no mark.
+        zone->setFocus(Qt::OtherFocusReason);
+        QVERIFY(!zone->showsFocusMark());
+    }
+
+    // A screen reader sees each hot zone as a push button named with its painted text, whose
+    // press action acts as a click; zones the conditions screen covers are not there for it.
+    void zonesArePushButtonsForScreenReaders_data()
+    {
+        QTest::addColumn<bool>("agree");
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("pressable");
+        // clang-format off
+        QTest::newRow("area")                 << true  << "btnAFTOverhead" << "AFT Overhead" << true;
+        QTest::newRow("first area")           << true  << "btnMisc"        << "Misc"         << true;
+        QTest::newRow("Select All")           << true  << "btnSelectAll"   << "Select All"   << true;
+        QTest::newRow("Agree")                << false << "btnAgree"       << "Agree"        << true;
+        QTest::newRow("area behind the conditions") << false << "btnAFTOverhead" << "AFT Overhead" << false;
+        // clang-format on
+    }
+    void zonesArePushButtonsForScreenReaders()
+    {
+        QFETCH(bool, agree);
+        QFETCH(QString, zone);
+        QFETCH(QString, name);
+        QFETCH(bool, pressable);
+        auto w = makeWindow(agree);
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(w->hotZone(zone));
+        QVERIFY(button);
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->text(QAccessible::Name), name);
+        QAccessibleActionInterface *actions = button->actionInterface();
+        QVERIFY(actions);
+        QCOMPARE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()), pressable);
+        QCOMPARE(button->state().invisible, !pressable);
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        if (zone == "btnAFTOverhead")
+            QCOMPARE(CurrentFolder, QString(pressable ? "Recordings/Aft Overhead Panel/" : "Recordings/Misc/"));
+        else if (zone == "btnSelectAll")
+            QVERIFY(w->recordings()->IsItemChecked(0));
+        else
+            QVERIFY(!w->findChild<QWidget *>("pnlConditions")->isVisible());
+    }
+
+    // The labels' links are links for a screen reader and for the keyboard; the status line
+    // is a status bar that tells of each change.
+    void labelsForScreenReaders()
+    {
+        auto w = makeWindow();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QAccessibleInterface *version = QAccessible::queryAccessibleInterface(w->findChild<QWidget *>("lbCopyright"));
+        QCOMPARE(version->role(), QAccessible::Link);
+        QVERIFY(version->text(QAccessible::Name).startsWith("Sondrel v1.0"));
+        QVERIFY(version->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        QAccessibleInterface *status = QAccessible::queryAccessibleInterface(w->findChild<QWidget *>("lbStatus"));
+        QCOMPARE(status->role(), QAccessible::StatusBar);
+        QCOMPARE(status->text(QAccessible::Name), QString("Status: Stopped"));
+        emit w->playback()->statusChanged("<b>Status:</b> Playing");
+        QCOMPARE(status->text(QAccessible::Name), QString("Status: Playing"));
     }
 
     // With nothing highlighted, the keys act as in any list: Space does nothing, the moves
