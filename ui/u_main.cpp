@@ -45,7 +45,6 @@ TfrmMain::TfrmMain(TMainParts parts, QWidget *parent)
     pal.setColor(QPalette::Window, kWindowColour);
     setPalette(pal);
     setAutoFillBackground(true);
-    setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
 
     // What the first frame shows (the conditions screen over the background) is built now, with
     // the recording list's data, the player and the controller; the controls the conditions
