@@ -3,12 +3,16 @@
 #include "appstate.h"
 #include "widgetmessagebox.h"
 
+#include <QIcon>
+
 #include <exception>
 
 TApplication::TApplication(int &argc, char **argv, std::shared_ptr<IMessageBox> box)
     : QApplication(argc, argv)
     , m_box(box ? std::move(box) : std::make_shared<TWidgetMessageBox>())
 {
+    // Every window of the program, the poster viewer's too, shows the program's icon.
+    setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

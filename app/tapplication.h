@@ -8,7 +8,7 @@
 
 // The program's application object. An exception that escapes an event handler is the last
 // resort's to report: its message goes into a box titled "Sondrel" and the event loop carries
-// on, with the program's state as the handler left it.
+// on, with the program's state as the handler left it. Its windows show the program's icon.
 class TApplication : public QApplication
 {
     Q_OBJECT

@@ -46,7 +46,6 @@ TfrmMain::TfrmMain(TMainParts parts, QWidget *parent)
     pal.setColor(QPalette::Window, kWindowColour);
     setPalette(pal);
     setAutoFillBackground(true);
-    setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
 
     // The background lies under everything; the conditions screen, made last, over everything
     // until Agree.

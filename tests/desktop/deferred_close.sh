@@ -2,7 +2,7 @@
 # A close that waits for the address lookup leaves nothing behind on the desktop: against a
 # local site that holds the lookup open, Disagree, and Exit while a lesson plays, hide the
 # window and take the player off the session bus at once, so that a new start opens a window
-# of its own; the hidden copy ends only when the lookup does.
+# of its own, and a lesson that played stops; the hidden copy ends only when the lookup does.
 # Usage: deferred_close.sh <program built against the local site> <folder with Recordings/> <port>
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -10,10 +10,11 @@ source "$here/lib.sh"
 in_virtual_x 1280x1024 "$@"
 program=$1 data=$2 port=$3
 work=$(mktemp -d)
-busPid="" sitePid="" second=""
+busPid="" sitePid="" second="" soundPid=""
 cleanup() {
   stop_program
   [[ -n $second ]] && kill "$second" 2>/dev/null || true
+  [[ -n $soundPid ]] && { kill "$soundPid"; wait "$soundPid"; } 2>/dev/null || true
   [[ -n $sitePid ]] && kill "$sitePid" 2>/dev/null || true
   [[ -n $busPid ]] && kill "$busPid" 2>/dev/null || true
   rm -rf "$work"
@@ -44,6 +45,14 @@ visible_windows() { xdotool search --onlyvisible --name '^Sondrel$' 2>/dev/null 
 
 busPid=$(dbus-daemon --session --address="unix:path=$work/bus" --fork --print-pid)
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+# A sound server of the test's own with a silent output: a lesson that plays is a stream there.
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime" PULSE_SERVER="unix:$work/runtime/sound"
+pulseaudio -n --daemonize=no --exit-idle-time=-1 -L module-null-sink \
+  -L "module-native-protocol-unix socket=$work/runtime/sound" >"$work/sound.log" 2>&1 & soundPid=$!
+for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+pactl info >/dev/null 2>&1 || fail "the sound server did not start"
+streams() { pactl list short sink-inputs | wc -l; }
 
 # way: how the close is asked for
 for way in disagree exit-while-playing; do
@@ -63,11 +72,15 @@ for way in disagree exit-while-playing; do
     playerctl -p sondrel play
     for _ in $(seq 50); do [[ $(playerctl -p sondrel status 2>/dev/null) == Playing ]] && break; sleep 0.1; done
     [[ $(playerctl -p sondrel status) == Playing ]] || fail "$way: the lesson did not start"
+    for _ in $(seq 50); do [[ $(streams) == 1 ]] && break; sleep 0.1; done
+    [[ $(streams) == 1 ]] || fail "$way: the lesson is not heard"
     click_at 750 581 # Exit
   fi
   [[ $(visible_windows) == 0 ]] || fail "$way: the window stayed on screen"
   kill -0 "$pid" 2>/dev/null || fail "$way: the program ended before the lookup did"
   [[ -z $(playerctl -l 2>/dev/null) ]] || fail "$way: the hidden program still shows a player"
+  for _ in $(seq 20); do [[ $(streams) == 0 ]] && break; sleep 0.1; done
+  [[ $(streams) == 0 ]] || fail "$way: the lesson goes on playing from the hidden program"
 
   status=0
   (cd / && exec timeout 20 "$work/app/sondrel") >>"$work/program.log" 2>&1 & second=$!
@@ -80,5 +93,5 @@ for way in disagree exit-while-playing; do
   ! kill -0 "$pid" 2>/dev/null || fail "$way: the hidden program did not end with the lookup"
   wait "$pid" 2>/dev/null || status=$?
   pid=""
-  echo "$way: window hidden, player gone from the bus, a new start shows a window; ended with the lookup"
+  echo "$way: window hidden, silent, player gone from the bus, a new start shows a window; ended with the lookup"
 done

@@ -31,6 +31,20 @@ check_tree() { # <prefix> <label>
   appstreamcli validate --no-net "$prefix/share/metainfo/example.tarnvale.sondrel.metainfo.xml" ||
     fail "$label: the AppStream metadata is not valid"
   ! grep -q '@SONDREL' "$prefix/share/metainfo/example.tarnvale.sondrel.metainfo.xml" || fail "$label: metadata not configured"
+  # The display the metadata asks for: the 840 x 620 window fits these screens, not the last.
+  local screen fits
+  for screen in 1366x768:yes 1280x720:yes 1024x768:yes 1920x1080:yes 800x600:no; do
+    fits=$(python3 - "$prefix/share/metainfo/example.tarnvale.sondrel.metainfo.xml" "${screen%:*}" <<'PY'
+import sys, xml.etree.ElementTree as ET
+w, h = map(int, sys.argv[2].split("x"))
+side = {"shortest": min(w, h), "longest": max(w, h)}
+ok = all(side[e.get("side", "shortest")] >= int(e.text)
+         for e in ET.parse(sys.argv[1]).getroot().iter("display_length") if e.get("compare") == "ge")
+print("yes" if ok else "no")
+PY
+    )
+    [[ $fits == "${screen#*:}" ]] || fail "$label: the metadata says a ${screen%:*} screen fits: $fits"
+  done
 }
 
 runs_from_anywhere() { # <prefix> <label>
@@ -57,7 +71,8 @@ echo "installed tree: ok"
 (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
 deb=$(ls "$work"/package/sondrel_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libqt6core6 libqt6widgets6 libgstreamer1.0-0 libqt6dbus6 libturbojpeg0 gstreamer1.0-plugins-good; do
+for dep in libqt6core6 libqt6widgets6 libgstreamer1.0-0 libqt6dbus6 libturbojpeg0 gstreamer1.0-plugins-good \
+           fonts-dejavu-core fonts-liberation2; do
   [[ $depends == *"$dep"* ]] || fail "the package does not depend on $dep: $depends"
 done
 # lintian: no errors and no warnings (its remarks of lower levels are kept, see the notes).
@@ -71,5 +86,10 @@ check_tree "$work/unpacked/usr" "package"
 file "$work/unpacked/usr/bin/sondrel" | grep -q 'stripped' && ! file "$work/unpacked/usr/bin/sondrel" | grep -q 'not stripped' ||
   fail "the packaged program is not stripped"
 ! ldd "$work/unpacked/usr/bin/sondrel" | grep -q 'not found' || fail "the packaged program misses libraries"
+# Built with Debian's hardening: stack protector, fortified C library calls, bound at start.
+symbols=$(readelf --dyn-syms -W "$work/unpacked/usr/bin/sondrel")
+grep -q '__stack_chk_fail' <<<"$symbols" || fail "the packaged program has no stack protector"
+grep -qE '__[a-z]+_chk@' <<<"$symbols" || fail "the packaged program calls no fortified functions"
+readelf -d "$work/unpacked/usr/bin/sondrel" | grep -q 'BIND_NOW' || fail "the packaged program is not bound at start"
 runs_from_anywhere "$work/unpacked/usr" "package"
 echo "package: ok"

@@ -25,6 +25,9 @@ for s in 1 2; do
   import -window "$win" "$work/aft$s.png"
   click_at $(((469 + 55) * s)) $(((20 + 20) * s)) 0.5 # Overhead Panel Poster
   viewer=$(wait_window "Cockpit Panel Poster Viewer") || fail "the poster viewer did not open at ${s}x"
+  for w in "$win" "$viewer"; do
+    xprop -id "$w" _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL) = ' || fail "a window has no icon at ${s}x"
+  done
   sleep 4 # the poster loads
   # Zoomed out, the 2x screen has room for the poster's own detail that 1x must leave out.
   window_origin "$viewer"

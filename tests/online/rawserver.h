@@ -98,11 +98,14 @@ private:
             }
             if (m_dripMs > 0) {
                 for (qsizetype i = 0; i < m_reply.size() && !m_stop; ++i) {
-                    (void)::write(fd, m_reply.constData() + i, 1);
+                    if (::write(fd, m_reply.constData() + i, 1) < 0)
+                        break; // the client has gone
                     std::this_thread::sleep_for(std::chrono::milliseconds(m_dripMs));
                 }
             } else {
-                (void)::write(fd, m_reply.constData(), static_cast<size_t>(m_reply.size()));
+                // A client that has gone before the reply is no failure of the server's.
+                [[maybe_unused]] const ssize_t written =
+                    ::write(fd, m_reply.constData(), static_cast<size_t>(m_reply.size()));
             }
             ::close(fd);
         }
