@@ -20,10 +20,13 @@ constexpr int kLobes = 3;
 // Rows handed to one thread at a time.
 constexpr int kBandRows = 8;
 
+#if !defined(__SSE2__)
+// Only the plain C++ pass needs it: the SSE2 one saturates as it packs.
 inline uchar clampByte(int v)
 {
     return uchar(std::clamp(v, 0, 255));
 }
+#endif
 
 // Vertical pass of one output row: `span` source pixels from column `firstColumn` of each tap
 // row, weighted, kept at 64 times their value (int16, room for the kernel's overshoot), one
