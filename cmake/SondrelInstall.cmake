@@ -69,9 +69,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Plays MP3 through GStreamer: the library is found by its links, the parser and decoder
 # (plug-ins good) and the conversion and tempo elements (base, good) are loaded at run time.
 # The painted layout asks fontconfig for Tahoma and Segoe UI, and stands in DejaVu Sans for
-# them, Liberation Sans first where the text is tight (artformat/mainlayout.h). libcurl is loaded by the
-# first download, so its link does not show it.
+# them, Liberation Sans first where the text is tight (artformat/mainlayout.h).
+# libcurl is loaded by the first download, so its link does not show it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "gstreamer1.0-plugins-good, gstreamer1.0-plugins-base, fonts-dejavu-core, fonts-liberation2,
-  libcurl4")
+  "gstreamer1.0-plugins-good, gstreamer1.0-plugins-base, fonts-dejavu-core, fonts-liberation2, libcurl4")
 include(CPack)

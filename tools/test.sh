@@ -2,8 +2,11 @@
 # Sets up and builds Sondrel, then runs the whole test suite: once in the normal build, then
 # again in a build with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, then
 # the fuzz targets for a bounded time. SONDREL_QUICK=1 runs the normal build's suite only.
+# Compiler warnings are errors in every build it makes (SONDREL_WERROR).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# Every build made here (normal, sanitizer, fuzz) treats a compiler warning as an error.
+export SONDREL_CMAKE_ARGS="${SONDREL_CMAKE_ARGS:+$SONDREL_CMAKE_ARGS }-DSONDREL_WERROR=ON"
 bash "$root/tools/setup.sh" default
 
 jobs=${SONDREL_JOBS:-$(nproc 2>/dev/null || echo 2)}

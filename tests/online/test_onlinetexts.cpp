@@ -38,6 +38,7 @@ class TestOnlineTexts : public QObject
 private slots:
     void placeholdersAreFilledInOrderOnce_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<QString>("expected");
@@ -45,6 +46,7 @@ private slots:
         QTest::newRow("value holding a placeholder") << "%s and %s" << QStringList{"%s", "b"} << "%s and b";
         QTest::newRow("too few values") << "%s %s" << QStringList{"a"} << "a %s";
         QTest::newRow("other percent signs stay") << "100% %d %s" << QStringList{"x"} << "100% %d x";
+        // clang-format on
     }
     void placeholdersAreFilledInOrderOnce()
     {
@@ -81,6 +83,7 @@ private slots:
 
     void addressIsShownLiterally_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("address");
         QTest::newRow("link") << "<a href=\"http://evil.example\">click</a>";
         QTest::newRow("bold and break") << "<b>1.2.3.4</b><br>";
@@ -88,6 +91,7 @@ private slots:
         QTest::newRow("quotes") << "\"x\" 'y'";
         QTest::newRow("placeholder") << "%s %0.1f";
         QTest::newRow("closing the anchor") << "</a><a href=\"mailto:x@y\">";
+        // clang-format on
     }
     void addressIsShownLiterally()
     {

@@ -111,6 +111,7 @@ private slots:
 
     void bodyComesBackByteForByte_data()
     {
+        // clang-format off
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("address") << QByteArray("203.0.113.7");
         QTest::newRow("white space and CR LF kept") << QByteArray(" 1.1 \r\n\t");
@@ -121,6 +122,7 @@ private slots:
         QTest::newRow("embedded NUL") << QByteArray("a\0b", 3);
         QTest::newRow("an error page with status 200") << QByteArray("<html><body>Not found</body></html>");
         QTest::newRow("empty 200 is empty, not the fallback") << QByteArray();
+        // clang-format on
     }
     void bodyComesBackByteForByte()
     {
@@ -142,6 +144,7 @@ private slots:
 
     void failuresGiveTheFallback_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("address");
         QTest::newRow("404") << url("/status/404");
         QTest::newRow("500") << url("/status/500");
@@ -154,6 +157,7 @@ private slots:
         QTest::newRow("unresolvable host") << QStringLiteral("http://no-such-host.invalid/cart/get_ip/get_ip.php");
         QTest::newRow("not http") << QStringLiteral("file:///etc/hostname");
         QTest::newRow("not an address") << QStringLiteral("::not a url::");
+        // clang-format on
     }
     void failuresGiveTheFallback()
     {

@@ -38,6 +38,7 @@ private slots:
 
     void verdictOnTheAnswer_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("locale");
         QTest::addColumn<std::optional<QByteArray>>("answer"); // nothing = no network
         QTest::addColumn<TUpdateVerdict>("expected");
@@ -74,6 +75,7 @@ private slots:
         QTest::newRow("de_DE: 0,9") << "de_DE" << std::optional<QByteArray>("0,9") << V::UpToDate;
         QTest::newRow("de_DE: 1,1,1") << "de_DE" << std::optional<QByteArray>("1,1,1") << V::Failure;
         QTest::newRow("de_DE: 1.1,1") << "de_DE" << std::optional<QByteArray>("1.1,1") << V::Failure;
+        // clang-format on
     }
     void verdictOnTheAnswer()
     {
@@ -101,6 +103,7 @@ private slots:
 
     void boxesReadAsTheProgramWritesThem_data()
     {
+        // clang-format off
         QTest::addColumn<TUpdateVerdict>("verdict");
         QTest::addColumn<QString>("text");
         QTest::addColumn<TMessageBoxRequest::Icon>("icon");
@@ -110,7 +113,6 @@ private slots:
         using V = TUpdateVerdict;
         using I = TMessageBoxRequest::Icon;
         using B = TMessageBoxRequest::Buttons;
-        // clang-format off
         QTest::newRow("failure") << V::Failure
             << "Unable to contact the server! Please check your\r\nfirewall is not preventing access to the "
                "internet.\r\n\r\n(If required please contact Tarnvale for support)"
@@ -158,6 +160,7 @@ private slots:
     // event loop goes on (the window keeps painting); the answer and its box stay the same.
     void eventsGoOnDuringTheDownload_data()
     {
+        // clang-format off
         QTest::addColumn<bool>("silent");
         QTest::addColumn<int>("dripMs");
         QTest::addColumn<QString>("boxText");
@@ -165,6 +168,7 @@ private slots:
             << true << 0 << updateCheckBox(TUpdateVerdict::UpToDate)->text;
         QTest::newRow("dripping server: the answer, an update")
             << false << 25 << updateCheckBox(TUpdateVerdict::UpdateAvailable)->text;
+        // clang-format on
     }
     void eventsGoOnDuringTheDownload()
     {
@@ -198,9 +202,11 @@ private slots:
     // cuts the wait short and the download is abandoned; a window gone when it ends shows none.
     void closeDuringTheDownloadShowsNoBox_data()
     {
+        // clang-format off
         QTest::addColumn<bool>("quit");
         QTest::newRow("application quits") << true;
         QTest::newRow("window hidden") << false;
+        // clang-format on
     }
     void closeDuringTheDownloadShowsNoBox()
     {

@@ -143,6 +143,7 @@ private slots:
 
 void TPosterGenTest::writerRoundTrip_data()
 {
+    // clang-format off
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("strip");
@@ -151,6 +152,7 @@ void TPosterGenTest::writerRoundTrip_data()
     QTest::newRow("more than eight MCU rows") << 40 << 200 << 64;
     QTest::newRow("single pixel") << 1 << 1 << 1;
     QTest::newRow("one strip for all rows") << 250 << 90 << 90;
+    // clang-format on
 }
 
 void TPosterGenTest::writerRoundTrip()
@@ -251,12 +253,14 @@ void TPosterGenTest::writerKeepsOldFileOnFailure()
 
 void TPosterGenTest::bandsArriveInOrder_data()
 {
+    // clang-format off
     QTest::addColumn<int>("bandHeight");
     QTest::addColumn<int>("threads");
     QTest::newRow("one-row bands, many threads") << 1 << 4;
     QTest::newRow("ragged last band") << 7 << 3;
     QTest::newRow("band taller than picture") << 500 << 2;
     QTest::newRow("single thread") << 16 << 1;
+    // clang-format on
 }
 
 void TPosterGenTest::bandsArriveInOrder()
@@ -304,10 +308,12 @@ void TPosterGenTest::bandRunStopsWhenSinkRefuses()
 
 void TPosterGenTest::controlsStayInsideTheirExtent_data()
 {
+    // clang-format off
     QTest::addColumn<int>("index");
     QTest::newRow("overhead") << 0;
     QTest::newRow("instrument") << 1;
     QTest::newRow("center console") << 2;
+    // clang-format on
 }
 
 // A band skips every control whose extent misses it, so a control that paints outside its

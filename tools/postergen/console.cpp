@@ -223,7 +223,6 @@ TPosterScene CenterConsolePoster()
     TPosterScene poster;
     poster.fileName = QStringLiteral("Center Console.jpg");
     poster.title = QStringLiteral("CENTER CONSOLE — STUDY POSTER");
-    poster.subtitle = QStringLiteral("GENERIC TWIN-ENGINE JET TRANSPORT · FLIGHT DECK");
     poster.sheet = QStringLiteral("3 OF 3");
     poster.view = QStringLiteral("FROM ABOVE, FORWARD AT TOP");
 

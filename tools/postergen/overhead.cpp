@@ -307,7 +307,6 @@ TPosterScene OverheadPoster()
     TPosterScene poster;
     poster.fileName = QStringLiteral("Overhead.jpg");
     poster.title = QStringLiteral("OVERHEAD PANEL — STUDY POSTER");
-    poster.subtitle = QStringLiteral("GENERIC TWIN-ENGINE JET TRANSPORT · FLIGHT DECK");
     poster.sheet = QStringLiteral("1 OF 3");
     poster.view = QStringLiteral("LOOKING UP, FORWARD AT TOP");
 

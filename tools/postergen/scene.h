@@ -104,7 +104,7 @@ struct TPosterScene
 {
     QString fileName; // e.g. "Overhead.jpg"
     QString title; // shown in the title block
-    QString subtitle;
+    QString subtitle = QStringLiteral("GENERIC TWIN-ENGINE JET TRANSPORT · FLIGHT DECK"); // the same on every poster
     QString sheet; // e.g. "SHEET 1 OF 3"
     QString view; // how the panel is seen, e.g. "LOOKING UP, NOSE AT TOP"
     QSize size{12000, 8000};
