@@ -115,6 +115,19 @@ QString reasonFor(const QByteArray &native, const GError *error)
     return QStringLiteral("the file is damaged or is not an MP3 recording");
 }
 
+// A file whose first bytes say it is something else (a WAV recording, a picture): parts of it
+// may still pass for MP3 frames, so it is refused before it is played.
+bool isOtherKind(const QByteArray &native)
+{
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    char head[kFileKindHeadSize];
+    const ssize_t got = ::read(fd, head, sizeof head);
+    ::close(fd);
+    return got > 0 && FileKindOf(head, got) != TFileKind::Unknown;
+}
+
 // A path that names something other than a regular file (a folder, a pipe, a device): it is
 // refused before the pipeline opens it, since opening a pipe waits for a writer.
 bool isOtherThanFile(const QByteArray &native)
@@ -529,6 +542,10 @@ void TGstPlayer::startRecording(qint64 startMs)
     const quint64 serial = m_current->serial;
     std::shared_ptr<TRelay> relay = m_relay;
     runOnEngine(m_current, [file, state, serial, relay](TPipeline &pipeline) {
+        if (isOtherKind(file)) {
+            relay->post([serial](TGstPlayer &player) { player.openFailed(serial, nullptr); });
+            return;
+        }
         // The file system's own bytes: a name need not be valid UTF-8.
         g_object_set(pipeline.source, "location", file.constData(), nullptr);
         if (gst_element_set_state(pipeline.bin.get(), state) != GST_STATE_CHANGE_FAILURE)

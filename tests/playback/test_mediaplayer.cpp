@@ -30,6 +30,7 @@ namespace {
 // Long enough for any report that is still on its way to have come.
 constexpr int kQuietMs = 800;
 constexpr int kPlayTimeoutMs = 15000;
+constexpr int kNamedPipe = -2;
 
 // Everything the player reported, in order.
 struct TRecorder
@@ -100,6 +101,9 @@ private slots:
     void unplayableFile_data();
     void unplayableFile();
     void unreachableRecordingInARun();
+    void taggedRecordingHasItsOwnLength_data();
+    void taggedRecordingHasItsOwnLength();
+    void lengthFollowsAShortEstimate();
     void seekMovesTheRecording();
     void runGoesOnAfterASeekPastTheEnd();
     void speedSteps_data();
@@ -112,6 +116,8 @@ private slots:
 private:
     QString makeMp3(const QString &name, const QString &text, const QString &padSeconds = {});
     QString makeTone(const QString &name, int seconds);
+    QByteArray readFixture(const QString &name) const;
+    QByteArray madeBy(const QString &program, const QStringList &args, const QString &out);
     QString path(const QString &name) const { return m_dir.filePath(name + QStringLiteral(".mp3")); }
 
     QTemporaryDir m_dir;
@@ -157,6 +163,59 @@ QString TestMediaPlayer::makeTone(const QString &name, int seconds)
     QFile::remove(wav);
     return {};
 }
+
+QByteArray TestMediaPlayer::readFixture(const QString &name) const
+{
+    QFile file(path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The bytes of the file `out` that `program` makes from `args`; empty where it failed.
+QByteArray TestMediaPlayer::madeBy(const QString &program, const QStringList &args, const QString &out)
+{
+    QProcess process;
+    process.setWorkingDirectory(m_dir.path());
+    process.start(program, args);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    QFile file(m_dir.filePath(out));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+namespace {
+
+// An ID3v2.3 tag of the given frames followed by `padding` zero bytes.
+QByteArray id3v2Tag(const QList<QPair<QByteArray, QByteArray>> &frames, int padding)
+{
+    QByteArray body;
+    for (const auto &[id, content] : frames) {
+        body += id;
+        const quint32 size = quint32(content.size());
+        body += char(size >> 24);
+        body += char(size >> 16);
+        body += char(size >> 8);
+        body += char(size);
+        body += QByteArray(2, '\0');
+        body += content;
+    }
+    body += QByteArray(padding, '\0');
+    const quint32 size = quint32(body.size());
+    QByteArray tag("ID3\x03\x00\x00", 6);
+    // The tag's size is written seven bits to a byte.
+    for (int shift = 21; shift >= 0; shift -= 7)
+        tag += char((size >> shift) & 0x7f);
+    return tag + body;
+}
+
+// An ID3v1 tag: 128 bytes at the very end of the file.
+QByteArray id3v1Tag(const QByteArray &title)
+{
+    QByteArray tag = "TAG" + title.leftJustified(30, '\0', true);
+    tag += QByteArray(125 - 30, '\0');
+    return tag;
+}
+
+} // namespace
 
 void TestMediaPlayer::initTestCase()
 {
@@ -271,7 +330,7 @@ void TestMediaPlayer::replacingReportsOnlyTheNewRecording()
 void TestMediaPlayer::unplayableFile_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<int>("fileMode"); // -1: as written
+    QTest::addColumn<int>("fileMode"); // -1: as written; kNamedPipe: a named pipe instead
     QTest::addColumn<int>("folderMode"); // -1: in the test folder itself; else a folder of this mode
     QTest::addColumn<QString>("finalStatus");
 
@@ -302,6 +361,37 @@ void TestMediaPlayer::unplayableFile_data()
     QTest::newRow("picture") << png.readAll() << -1 << -1
                              << QStringLiteral("Cannot play picture: the file is a PNG picture, not an MP3 recording");
 
+    // Other recordings and an archive under a recording's name (the archive stores a lesson as it
+    // is, frames and all): none of them is an MP3 recording.
+    const QByteArray wav =
+        madeBy(QStringLiteral("sox"),
+               {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"), QStringLiteral("other.wav"),
+                QStringLiteral("synth"), QStringLiteral("1"), QStringLiteral("sine"), QStringLiteral("440")},
+               QStringLiteral("other.wav"));
+    QVERIFY(!wav.isEmpty());
+    QTest::newRow("wav") << wav << -1 << -1
+                         << QStringLiteral("Cannot play wav: the file is a WAV recording, not an MP3 recording");
+    const QByteArray ogg =
+        madeBy(QStringLiteral("sox"),
+               {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"), QStringLiteral("other.ogg"),
+                QStringLiteral("synth"), QStringLiteral("1"), QStringLiteral("sine"), QStringLiteral("440")},
+               QStringLiteral("other.ogg"));
+    QVERIFY(!ogg.isEmpty());
+    QTest::newRow("ogg") << ogg << -1 << -1
+                         << QStringLiteral("Cannot play ogg: the file is an Ogg recording, not an MP3 recording");
+    const QByteArray zip =
+        madeBy(QStringLiteral("zip"), {QStringLiteral("-q0"), QStringLiteral("lessons.zip"), QStringLiteral("one.mp3")},
+               QStringLiteral("lessons.zip"));
+    QVERIFY(!zip.isEmpty());
+    QTest::newRow("zip") << zip << -1 << -1
+                         << QStringLiteral("Cannot play zip: the file is a ZIP archive, not an MP3 recording");
+    // A tag and nothing after it.
+    QTest::newRow("only a tag") << id3v2Tag({{"TIT2", QByteArray("\0Fuel panel")}}, 4096) << -1 << -1
+                                << QStringLiteral("Cannot play only a tag: ") + damaged;
+    // A named pipe may never be written to; it is no recording.
+    QTest::newRow("pipe") << QByteArray() << kNamedPipe << -1
+                          << QStringLiteral("Cannot play pipe: it is not a regular file");
+
     // A good recording that may not be read, or whose folder may not be searched.
     QTest::newRow("unreadable") << mp3 << 0 << -1
                                 << QStringLiteral("Cannot play unreadable: the file cannot be read (no permission)");
@@ -320,7 +410,10 @@ void TestMediaPlayer::unplayableFile()
     const QString folder = folderMode < 0 ? m_dir.path() : m_dir.filePath(tag + QStringLiteral("-folder"));
     QVERIFY(QDir().mkpath(folder));
     const QString file = QDir(folder).filePath(tag + QStringLiteral(".mp3"));
-    {
+    if (fileMode == kNamedPipe) {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+        fileMode = -1;
+    } else {
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(content);
@@ -384,6 +477,81 @@ void TestMediaPlayer::unreachableRecordingInARun()
                  QStringLiteral("Cannot play Locked lesson: its folder cannot be opened (no permission)")),
              qPrintable(recorder.statuses.join(QLatin1String(" | "))));
     QCOMPARE(player.status(), QStringLiteral("Finished two"));
+}
+
+void TestMediaPlayer::taggedRecordingHasItsOwnLength_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray mp3 = readFixture(QStringLiteral("four"));
+    QVERIFY(!mp3.isEmpty());
+    const QByteArray title("\0Hydraulics");
+    QByteArray cover("\0image/jpeg\0\x03\0", 14);
+    cover += QByteArray("\xff\xd8\xff\xe0", 4).leftJustified(2 * 1024 * 1024, '\x5a');
+    QTest::newRow("10 MB of tag") << id3v2Tag({{"TIT2", title}}, 10 * 1024 * 1024) + mp3;
+    QTest::newRow("2 MB cover picture") << id3v2Tag({{"TIT2", title}, {"APIC", cover}}, 0) + mp3;
+    QTest::newRow("tag at the end") << mp3 + id3v1Tag("Hydraulics");
+    QTest::newRow("tags at both ends") << id3v2Tag({{"APIC", cover}}, 512) + mp3 + id3v1Tag("Hydraulics");
+}
+
+void TestMediaPlayer::taggedRecordingHasItsOwnLength()
+{
+    QFETCH(QByteArray, content);
+    const QString file = m_dir.filePath(QStringLiteral("tagged.mp3"));
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+    TGstPlayer player;
+    TRecorder recorder(player, this);
+    player.setURL(file);
+    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
+    // The four seconds of sound, whatever the tags around them weigh.
+    QTRY_VERIFY2(qAbs(player.duration() - 4000) < 300, qPrintable(QString::number(player.duration())));
+    QTRY_VERIFY2(player.status().startsWith(QStringLiteral("Playing tagged — 0:0")) &&
+                     player.status().contains(QStringLiteral(" / 0:04")),
+                 qPrintable(player.status()));
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.count(IMediaPlayer::Stopped) == 1, kPlayTimeoutMs);
+    QCOMPARE(player.status(), QStringLiteral("Finished tagged"));
+    QCOMPARE(recorder.trace(), QStringLiteral("9:tagged 3:tagged 1:tagged"));
+}
+
+// A variable bit rate without a table of contents: the length is an estimate from the frames
+// read so far, short here, as the speech comes first and the silence after it takes fewer bits.
+void TestMediaPlayer::lengthFollowsAShortEstimate()
+{
+    const QString speech = m_dir.filePath(QStringLiteral("speech.wav"));
+    const QString padded = m_dir.filePath(QStringLiteral("padded.wav"));
+    const QString file = path(QStringLiteral("variable"));
+    const QList<QStringList> steps = {
+        {QStringLiteral("espeak-ng"), QStringLiteral("-w"), speech,
+         QStringLiteral("Lesson on the hydraulic system. The aircraft has three independent systems.")},
+        {QStringLiteral("sox"), speech, padded, QStringLiteral("pad"), QStringLiteral("0"), QStringLiteral("3")},
+        {QStringLiteral("lame"), QStringLiteral("--quiet"), QStringLiteral("-V"), QStringLiteral("9"),
+         QStringLiteral("-t"), padded, file},
+    };
+    for (const QStringList &step : steps) {
+        QProcess process;
+        process.start(step.first(), step.mid(1));
+        QVERIFY2(process.waitForFinished(60000) && process.exitCode() == 0, qPrintable(step.first()));
+    }
+
+    TGstPlayer player;
+    TRecorder recorder(player, this);
+    QStringList behind; // every moment the time shown ran past the length shown
+    const QRegularExpression clock(QStringLiteral(" — (\\d+):(\\d\\d) / (\\d+):(\\d\\d)"));
+    connect(&player, &IMediaPlayer::statusChange, this, [&] {
+        const QRegularExpressionMatch m = clock.match(player.status());
+        if (m.hasMatch() &&
+            m.captured(1).toInt() * 60 + m.captured(2).toInt() > m.captured(3).toInt() * 60 + m.captured(4).toInt())
+            behind << player.status();
+        if (player.position() > player.duration() && player.duration() > 0)
+            behind << QStringLiteral("%1 ms of %2 ms").arg(player.position()).arg(player.duration());
+    });
+    player.setURL(file);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.count(IMediaPlayer::Stopped) == 1, kPlayTimeoutMs);
+    QCOMPARE(player.status(), QStringLiteral("Finished variable"));
+    QVERIFY2(behind.isEmpty(), qPrintable(behind.join(QLatin1String(" | "))));
 }
 
 void TestMediaPlayer::seekMovesTheRecording()
