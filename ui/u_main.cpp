@@ -1,6 +1,7 @@
 #include "u_main.h"
 
 #include "appstate.h"
+#include "artcache.h"
 #include "backgroundimage.h"
 #include "catalogue.h"
 #include "checklistbox.h"
@@ -45,7 +46,7 @@ TfrmMain::TfrmMain(TMainParts parts, QWidget *parent)
     pal.setColor(QPalette::Window, kWindowColour);
     setPalette(pal);
     setAutoFillBackground(true);
-    setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
+    setWindowIcon(artcache::Icon(QStringLiteral(":/art/icon.png")));
 
     // What the first frame shows (the conditions screen over the background) is built now, with
     // the recording list's data, the player and the controller; the controls the conditions
