@@ -1,9 +1,8 @@
 #include "tapplication.h"
 
 #include "appstate.h"
+#include "artcache.h"
 #include "widgetmessagebox.h"
-
-#include <QIcon>
 
 #include <exception>
 
@@ -12,7 +11,7 @@ TApplication::TApplication(int &argc, char **argv, std::shared_ptr<IMessageBox> 
     , m_box(box ? std::move(box) : std::make_shared<TWidgetMessageBox>())
 {
     // Every window of the program, the poster viewer's too, shows the program's icon.
-    setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
+    setWindowIcon(artcache::Icon(QStringLiteral(":/art/icon.png")));
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

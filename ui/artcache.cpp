@@ -4,6 +4,7 @@
 #include "rawpicture.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QResource>
 #include <QtConcurrent/QtConcurrentRun>
@@ -62,6 +63,16 @@ QPixmap Pixmap(const QString &resourcePath, qreal devicePixelRatio)
         }
     }
     return load(resourcePath);
+}
+
+QIcon Icon(const QString &resourcePath)
+{
+    QIcon icon;
+    icon.addPixmap(load(resourcePath));
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    if (artscales::scaleFor(ratio) != 1.0)
+        icon.addPixmap(Pixmap(resourcePath, ratio));
+    return icon;
 }
 
 } // namespace artcache

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 
@@ -15,5 +16,9 @@ void Preload();
 // picture painted at the nearest scale is taken (artscales.h; the 1x one where that scale is
 // missing), carrying its ratio, so it covers the same logical size at finer detail.
 QPixmap Pixmap(const QString &resourcePath, qreal devicePixelRatio = 1.0);
+
+// The picture at a resource path as an icon: the 1x picture, and beside it the one painted for
+// the application's device pixel ratio where that is another scale.
+QIcon Icon(const QString &resourcePath);
 
 } // namespace artcache

@@ -1,6 +1,7 @@
 #include "u_main.h"
 
 #include "appstate.h"
+#include "artcache.h"
 #include "backgroundimage.h"
 #include "catalogue.h"
 #include "checklistbox.h"

@@ -145,12 +145,12 @@ void TestArt::faceColours()
 QTEST_GUILESS_MAIN(TestArt)
 #include "test_art.moc"
 
-// The first frame shows these pictures without decoding, at every scale: each has a raw twin,
+// The first frame shows these pictures (and the window its icon) without decoding, at every scale: each has a raw twin,
 // embedded uncompressed, with exactly the picture's pixels.
 void TestArt::rawTwins_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char *stem : {"background", "conditions", "play", "pause", "stop"})
+    for (const char *stem : {"background", "conditions", "play", "pause", "stop", "icon"})
         for (qreal scale : artscales::kScales)
             QTest::newRow(qPrintable(artscales::fileName(QString::fromLatin1(stem) + QStringLiteral(".png"), scale)))
                 << artscales::fileName(QString::fromLatin1(stem) + QStringLiteral(".png"), scale);
