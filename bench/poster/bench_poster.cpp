@@ -4,14 +4,18 @@
 //     posters (restart markers), a plain baseline JPEG of the same size without them and a
 //     192-megapixel poster;
 //  2. the open a user meets: in a fresh process after 3 s of sleep, and after a previous poster
-//     was shown and dropped, against the reference in a fresh process of its own and against
-//     feh's first full frame on the X display (when there is one and feh is installed);
+//     was shown and dropped, against the reference in a fresh process of its own; and from the
+//     click to the poster on screen, pause included, against feh from its start to its first
+//     full frame on the X display (when there is one and feh is installed), for posters with
+//     and without restart markers of 24, 96, 192 and 400 megapixels, with the peak memory of
+//     each side;
 //  3. the worst Lanczos frame of 620 x 595 over the zooms 0.1 ... 2.0 of the 96- and the
 //     192-megapixel poster, and the worst nearest-neighbour frame while dragging;
 //  4. the picture against ImageMagick's Lanczos at zooms 0.1 to 2.0 (PSNR, and rows where the
 //     decoder's strips and the levels' bands meet against all rows);
 //  5. peak memory of a process showing a 96-megapixel poster (then the next one) in the viewer
-//     window, against feh's.
+//     window, against feh's; and what the process holds once the viewer has been closed for
+//     longer than it keeps a poster, against what it held before the first poster.
 // Usage: bench_poster [poster folder]   (default: the build's bin/Panel Graphics)
 #include "appstate.h"
 #include "jpegwriter.h"
@@ -274,10 +278,10 @@ bool openInto(TPosterView &view, const QString &path)
 }
 
 // A fresh process: after a sleep, opens `path` the way the viewer window does and prints the
-// milliseconds from the click to the first frame of the poster, less the window's fixed 200 ms
-// pause before the decode (during which it gets the poster's memory ready). With `previous`,
-// that poster is shown first and the next click drops it, as when the user changes posters.
-// With `plain`, the poster is decoded straight into a view instead, without that pause.
+// milliseconds from the click to the first frame of the poster on the screen, the window's
+// 200 ms pause included (the decode runs during it). With `previous`, that poster is shown
+// first and the next click drops it, as when the user changes posters. With `plain`, the
+// poster is decoded straight into a view instead, without the pause.
 int coldOpenChild(const QString &path, const QString &previous, bool plain)
 {
     TfrmImageViewer viewer;
@@ -310,7 +314,6 @@ int coldOpenChild(const QString &path, const QString &previous, bool plain)
     QThread::msleep(kIdleMs);
     QElapsedTimer timer;
     timer.start();
-    double pause = 0;
     if (plain) {
         if (!openInto(*viewer.viewer(), path))
             return 1;
@@ -318,11 +321,10 @@ int coldOpenChild(const QString &path, const QString &previous, bool plain)
         viewer.ShowPanelPoster(QFileInfo(path).fileName());
         viewer.viewer()->viewport()->repaint();
         QCoreApplication::processEvents();
-        pause = 200;
     }
     if (failed || viewer.viewer()->poster() == nullptr)
         return 1;
-    std::printf("%.2f\n", double(timer.nsecsElapsed()) / 1e6 - pause);
+    std::printf("%.2f\n", double(timer.nsecsElapsed()) / 1e6);
     return 0;
 }
 
@@ -360,6 +362,50 @@ int memoryChild(const QString &path, const QString &next)
         viewer.viewer()->viewport()->repaint();
     }
     std::printf("%ld\n", statusKb(0, "VmHWM:"));
+    return 0;
+}
+
+// Resident memory of a process with the viewer window shown once with a small poster (its
+// idle size), then after a poster was shown and the window closed for longer than it keeps a
+// poster: prints the second as a multiple of the first.
+int releaseChild(const QString &path)
+{
+    TfrmImageViewer viewer;
+    viewer.setErrorReport([](const QString &message) { note(message); });
+    warmUp(*viewer.viewer());
+    QTemporaryDir small;
+    const QByteArray jpeg = EncodeJpeg(QImage(64, 64, QImage::Format_RGB32), {});
+    QFile file(small.filePath(QStringLiteral("small.jpg")));
+    if (!small.isValid() || !file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size())
+        return 1;
+    file.close();
+    AppDir = small.path() + QLatin1Char('/');
+    viewer.ShowPanelPoster(QStringLiteral("small.jpg"));
+    viewer.viewer()->viewport()->repaint();
+    QThread::msleep(300);
+    QCoreApplication::processEvents();
+    const long idleKb = statusKb(0, "VmRSS:");
+    AppDir = QFileInfo(path).absolutePath() + QLatin1Char('/');
+    viewer.ShowPanelPoster(QFileInfo(path).fileName());
+    if (!viewer.viewer()->poster())
+        return 1;
+    viewer.viewer()->viewport()->repaint();
+    const long shownKb = statusKb(0, "VmRSS:");
+    viewer.close();
+    QElapsedTimer hidden;
+    hidden.start();
+    while (hidden.elapsed() < TfrmImageViewer::kReleaseDelayMs + 1000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+        QThread::msleep(50);
+    }
+    const long closedKb = statusKb(0, "VmRSS:");
+    note(QStringLiteral("resident memory: %1 MB idle, %2 MB showing the poster, %3 MB after the viewer was "
+                        "closed for %4 s")
+             .arg(idleKb / 1024.0, 0, 'f', 0)
+             .arg(shownKb / 1024.0, 0, 'f', 0)
+             .arg(closedKb / 1024.0, 0, 'f', 0)
+             .arg((TfrmImageViewer::kReleaseDelayMs + 1000) / 1000));
+    std::printf("%.3f\n", double(closedKb) / double(idleKb));
     return 0;
 }
 
@@ -538,6 +584,8 @@ int main(int argc, char *argv[])
         return referenceChild(args[2]);
     if (args.size() >= 3 && args[1] == QLatin1String("--memory"))
         return memoryChild(args[2], args.value(3));
+    if (args.size() == 3 && args[1] == QLatin1String("--release"))
+        return releaseChild(args[2]);
 
     const QString folder = args.size() > 1 ? args[1] : QString::fromUtf8(SONDREL_POSTER_DIR);
     QTemporaryDir scratch;
@@ -582,6 +630,29 @@ int main(int argc, char *argv[])
             !writePlane(first.poster->level(0), hugePath, restarts, 16000, 12000)) {
             note(QStringLiteral("cannot write the reference JPEG files"));
             return 1;
+        }
+    }
+    // Posters of the sizes a user may meet, made of the first poster's picture, each with and
+    // without restart markers.
+    struct TSized
+    {
+        int megapixels;
+        bool restarts;
+        QString path;
+    };
+    std::vector<TSized> sized;
+    for (const auto &[megapixels, size] : {std::pair{24, QSize(6000, 4000)}, std::pair{96, QSize(12000, 8000)},
+                                           std::pair{192, QSize(16000, 12000)}, std::pair{400, QSize(25000, 16000)}}) {
+        for (const bool restarts : {false, true}) {
+            TJpegWriteOptions options;
+            options.restartRows = restarts ? 1 : 0;
+            const QString path =
+                scratch.filePath(QStringLiteral("%1mp-%2.jpg").arg(megapixels).arg(restarts ? "restarts" : "plain"));
+            if (!writePlane(first.poster->level(0), path, options, size.width(), size.height())) {
+                note(QStringLiteral("cannot write %1").arg(path));
+                return 1;
+            }
+            sized.push_back({megapixels, restarts, path});
         }
     }
     note(QStringLiteral("poster %1 x %2, full picture %3 bytes a pixel, all levels %4 MB")
@@ -686,13 +757,66 @@ int main(int argc, char *argv[])
         note(QStringLiteral("a cold-open process failed"));
         return 1;
     }
+    // These two are what the user waits beyond the window's fixed 200 ms pause.
     const double referenceMs = median(reference);
-    figure("poster.open.cold_ratio", median(cold) / referenceMs, "x", "<=", 0.25);
-    figure("poster.open.cold_ms", median(cold), "ms", "<=", 0.25 * referenceMs);
-    figure("poster.open.after_drop_ratio", median(reopen) / referenceMs, "x", "<=", 0.25);
-    figure("poster.open.after_drop_ms", median(reopen), "ms", "<=", 0.25 * referenceMs);
+    const double coldBeyond = std::max(0.0, median(cold) - 200);
+    const double reopenBeyond = std::max(0.0, median(reopen) - 200);
+    figure("poster.open.cold_ratio", coldBeyond / referenceMs, "x", "<=", 0.25);
+    figure("poster.open.cold_ms", coldBeyond, "ms", "<=", 0.25 * referenceMs);
+    figure("poster.open.after_drop_ratio", reopenBeyond / referenceMs, "x", "<=", 0.25);
+    figure("poster.open.after_drop_ms", reopenBeyond, "ms", "<=", 0.25 * referenceMs);
     if (!fehMs.empty())
         figure("poster.open.cold_vs_feh", median(cold) / median(fehMs), "x", "<=", 1);
+
+    // From the click to the poster on screen beside feh, for every size, each side in a fresh
+    // process after the same idle time, taking turns; and each side's peak memory.
+    if (withFeh) {
+        double worst = 0;
+        for (const TSized &poster : sized) {
+            std::vector<double> ours, theirs, fehPeaks;
+            for (int r = 0; r < 3; ++r) {
+                ours.push_back(runChild({QStringLiteral("--cold-open"), poster.path}));
+                QThread::msleep(kIdleMs);
+                const TFehRun feh = runFeh(poster.path);
+                if (feh.ms > 0) {
+                    theirs.push_back(feh.ms);
+                    fehPeaks.push_back(double(feh.peakKb));
+                }
+            }
+            const double peakKb = runChild({QStringLiteral("--memory"), poster.path});
+            if (*std::min_element(ours.begin(), ours.end()) < 0 || theirs.empty() || peakKb < 0) {
+                note(QStringLiteral("the open of %1 could not be measured").arg(poster.path));
+                return 1;
+            }
+            const QByteArray kind = poster.restarts ? "restarts" : "plain";
+            const double ratio = median(ours) / median(theirs);
+            worst = std::max(worst, ratio);
+            note(QStringLiteral("%1 MP %2: click to picture %3 ms (%4 .. %5), feh %6 ms (%7 .. %8); peak memory "
+                                "%9 MB, feh %10 MB")
+                     .arg(poster.megapixels)
+                     .arg(QString::fromLatin1(kind))
+                     .arg(median(ours), 0, 'f', 0)
+                     .arg(*std::min_element(ours.begin(), ours.end()), 0, 'f', 0)
+                     .arg(*std::max_element(ours.begin(), ours.end()), 0, 'f', 0)
+                     .arg(median(theirs), 0, 'f', 0)
+                     .arg(*std::min_element(theirs.begin(), theirs.end()), 0, 'f', 0)
+                     .arg(*std::max_element(theirs.begin(), theirs.end()), 0, 'f', 0)
+                     .arg(peakKb / 1024.0, 0, 'f', 0)
+                     .arg(median(fehPeaks) / 1024.0, 0, 'f', 0));
+            figure(QByteArray("poster.open.e2e_vs_feh_" + kind + "_" + QByteArray::number(poster.megapixels) + "mp")
+                       .constData(),
+                   ratio, "x", "<=", 0.5);
+            if (poster.restarts)
+                figure(
+                    QByteArray("poster.memory.peak_vs_feh_" + QByteArray::number(poster.megapixels) + "mp").constData(),
+                    peakKb / median(fehPeaks), "x", "<=", 1.0);
+            else
+                figure(QByteArray("poster.memory.peak_vs_feh_" + QByteArray::number(poster.megapixels) + "mp_plain")
+                           .constData(),
+                       peakKb / median(fehPeaks), "x", "<=", 1.0);
+        }
+        figure("poster.open.e2e_vs_feh", worst, "x", "<=", 0.5);
+    }
 
     // 5. Memory, each in a process of its own.
     const double peakKb = runChild({QStringLiteral("--memory"), posters[0], posters[1]});
@@ -705,5 +829,11 @@ int main(int argc, char *argv[])
         note(QStringLiteral("feh's peak memory: %1 MB").arg(median(fehPeak) / 1024.0, 0, 'f', 0));
         figure("poster.memory.peak_vs_feh", peakKb / median(fehPeak), "x", "<=", 1.2);
     }
+    const double released = runChild({QStringLiteral("--release"), posters[0]});
+    if (released < 0) {
+        note(QStringLiteral("the memory after closing could not be measured"));
+        return 1;
+    }
+    figure("poster.memory.closed_vs_idle", released, "x", "<=", 1.2);
     return 0;
 }
