@@ -202,7 +202,14 @@ void TPlaybackController::seekBy(qint64 deltaMs)
 {
     if (!isPlaying() && !isPaused())
         return;
-    m_player.setPosition(qMax<qint64>(0, m_player.position() + deltaMs));
+    const qint64 at = m_player.position();
+    // Inside a loop the seek keys go round in it, as the lesson does.
+    if (m_loopEnd > m_loopStart && at >= m_loopStart && at <= m_loopEnd) {
+        const qint64 span = m_loopEnd - m_loopStart;
+        m_player.setPosition(m_loopStart + ((at - m_loopStart + deltaMs) % span + span) % span);
+        return;
+    }
+    m_player.setPosition(qMax<qint64>(0, at + deltaMs));
 }
 
 void TPlaybackController::stepRate(int steps)
@@ -383,6 +390,9 @@ void TPlaybackController::seekTo(qint64 ms)
 {
     if (!isPlaying() && !isPaused())
         return;
+    // A place chosen outside the loop leaves the loop: it would only be pulled back.
+    if (m_loopEnd >= 0 && (ms < m_loopStart || ms > m_loopEnd))
+        clearLoop();
     m_player.setPosition(qMax<qint64>(0, ms));
 }
 

@@ -55,7 +55,8 @@ public:
     static constexpr qint64 kSeekStepMs = 10000;
 
     // Moves the recording that plays or is paused by `deltaMs` (back when negative): held at
-    // its start; at or past its end it ends as at its own end. Otherwise nothing.
+    // its start; at or past its end it ends as at its own end. Inside a loop it goes round
+    // within the loop. Otherwise nothing.
     void seekBy(qint64 deltaMs);
     // Plays `steps` steps of 0.1 faster (slower when negative), within the player's range.
     void stepRate(int steps);
@@ -105,7 +106,8 @@ public:
     // length, or the one read from the file's header while the player does not know it yet).
     qint64 position() const;
     qint64 length() const;
-    // Moves the recording that plays or is paused to `ms` (the progress line).
+    // Moves the recording that plays or is paused to `ms` (the progress line); a place outside
+    // the loop clears the loop.
     void seekTo(qint64 ms);
     // While the student drags on the progress line, the status shows the time under the
     // pointer instead of the player's status; -1 ends that.

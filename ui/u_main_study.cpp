@@ -40,6 +40,7 @@ QList<QPair<QString, QString>> TfrmMain::StudyKeyTable()
         {QStringLiteral("Up / Down"), QStringLiteral("move in the list")},
         {QStringLiteral("Tab"), QStringLiteral("list, volume, position line")},
         {QStringLiteral("F1"), QStringLiteral("these keys")},
+        {QStringLiteral("+  −  0,  arrows,  Esc"), QStringLiteral("in a poster: zoom, pan, close it")},
     };
 }
 

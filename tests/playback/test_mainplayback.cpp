@@ -225,8 +225,7 @@ void TestMainPlayback::loopAndSpeedOnTheRealEngine()
         w->FasterKeyDown();
     QTRY_COMPARE(player->rate(), 2.0);
     watch(3000, QStringLiteral("at 2.0x"));
-    w->SeekBackKeyDown(); // to the start, before A: the lesson plays on into the loop
-    QTRY_VERIFY(player->position() >= a);
+    w->SeekBackKeyDown(); // round inside the loop
     watch(2000, QStringLiteral("after a seek back"));
     w->NormalSpeedKeyDown();
 

@@ -71,6 +71,7 @@ void TestPlaybackController::init()
 //   lengths:MS,MS,...              the lengths read from the listed files' headers
 //   stale:MS,MS,...                the same, read for the listing before this one
 //   volume:N                       the volume slider is moved to N
+//   goto:MS                        a press on the progress line at MS
 //   wait                           the event loop runs for a moment (the controller's timers)
 // After each action the player's held-back events run, as when the event loop is idle again.
 void TestPlaybackController::runAction(const QString &action)
@@ -120,6 +121,8 @@ void TestPlaybackController::runAction(const QString &action)
         m_player->setDuration(row);
     else if (verb == QLatin1String("fail"))
         m_player->failNow();
+    else if (verb == QLatin1String("goto"))
+        m_controller->seekTo(row);
     else if (verb == QLatin1String("volume"))
         m_controller->setVolume(row);
     else if (verb == QLatin1String("wait"))
@@ -469,6 +472,18 @@ void TestPlaybackController::study_data()
     QTest::newRow("loop up to the very end starts again at A when the lesson ends")
         << "A" << "length:60000 select:0 enter at:50000 loop at:60000 loop end"
         << "open:A open:A seek:50000" << "Stopped · loop 0:50–1:00" << "A" << 50;
+    QTest::newRow("loop: the seek keys go round inside it")
+        << "A" << "select:0 enter at:42000 loop at:70000 loop at:65000 forward back back"
+        << "open:A seek:47000 seek:65000 seek:55000" << "Stopped · loop 0:42–1:10" << "A" << 50;
+    QTest::newRow("loop: a seek key from before it goes on as ever")
+        << "A" << "select:0 enter at:42000 loop at:70000 loop at:20000 forward"
+        << "open:A seek:30000" << "Stopped · loop 0:42–1:10" << "A" << 50;
+    QTest::newRow("loop: a press on the line inside it keeps it")
+        << "A" << "select:0 enter at:42000 loop at:70000 loop at:50000 goto:60000"
+        << "open:A seek:60000" << "Stopped · loop 0:42–1:10" << "A" << 50;
+    QTest::newRow("loop: a press on the line outside it clears it")
+        << "A" << "select:0 enter at:42000 loop at:70000 loop at:50000 goto:90000 wait"
+        << "open:A seek:90000" << "Stopped" << "A" << 50;
     QTest::newRow("stop clears the loop")
         << "A" << "select:0 enter at:1000 loop at:5000 loop stop"
         << "open:A stop" << "Stopped" << "" << 50;
