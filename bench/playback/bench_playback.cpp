@@ -1,27 +1,39 @@
-// Playing a 60-second spoken lesson through the program's player, each in a fresh process paced
-// in real time into the same kind of output: the processor time it costs beside gst-launch-1.0
-// playing it with playbin and with a lean hand-built pipeline; then how long Play takes to become
-// audible, how long the event loop is ever held up, and the peak memory while playing.
+// Playing a 60-second spoken lesson in real time, as a student meets it: the program itself (its
+// window, status line and media controls) on a virtual X server with a private session bus,
+// beside Audacious, mpv and gst-launch-1.0 playing the same lesson at the same moment, all into
+// one private sound server with a null sink, several rounds interleaved: the processor time and
+// the resident memory of each side. Then, with the program's player alone, how long Play takes to
+// become audible, how long the event loop is ever held up, and its peak memory while playing.
 #include "gstplayer.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char **environ;
 
@@ -29,7 +41,8 @@ namespace {
 
 constexpr int kLessonSeconds = 60;
 constexpr int kStarts = 15;
-constexpr int kRounds = 3;
+// Rounds of every side at once; SONDREL_BENCH_ROUNDS may ask for another number.
+constexpr int kRounds = 5;
 
 const char *const kLessonText =
     "Lesson on the hydraulic system. The aircraft has three independent hydraulic systems, "
@@ -43,6 +56,14 @@ const char *const kLessonText =
     "pump, and the lower display shows the pressure, the quantity and the valves of each "
     "system. Before starting the engines, check the quantity in each reservoir and check that "
     "the pump switches are on.";
+
+// Where the window's controls are, in the window's own pixels.
+constexpr int kAgreeX = 485, kAgreeY = 461;
+constexpr int kFirstRowX = 300, kFirstRowY = 99;
+
+const char *const kMprisName = "org.mpris.MediaPlayer2.sondrel";
+const char *const kMprisPath = "/org/mpris/MediaPlayer2";
+const char *const kMprisPlayer = "org.mpris.MediaPlayer2.Player";
 
 double cpuSeconds(const rusage &usage)
 {
@@ -77,6 +98,37 @@ bool makeLesson(const QString &dir, QString *mp3)
     return true;
 }
 
+// How a child process is started: its output discarded or sent to a log, from a folder.
+struct TSpawn
+{
+    QByteArray log; // where its output goes; /dev/null when empty
+    QByteArray folder; // its working folder; the bench's when empty
+    int passFd = -1; // a descriptor of ours it gets as descriptor 9
+};
+
+// Starts a child process with no input; 0 when it cannot be started.
+pid_t startChild(QList<QByteArray> words, const TSpawn &how = {})
+{
+    std::vector<char *> argv;
+    for (QByteArray &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const QByteArray log = how.log.isEmpty() ? QByteArray("/dev/null") : how.log;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, log.constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (how.passFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, how.passFd, 9);
+    if (!how.folder.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, how.folder.constData());
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : 0;
+}
+
 // Resource use of one child process run to its end: CPU seconds and peak memory in KiB; the CPU
 // is -1 when it fails.
 struct TChildUse
@@ -84,22 +136,6 @@ struct TChildUse
     double cpu = -1;
     long peakKb = 0;
 };
-
-// Starts a child process with its error output discarded; 0 when it cannot be started.
-pid_t startChild(QList<QByteArray> words)
-{
-    std::vector<char *> argv;
-    for (QByteArray &word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : 0;
-}
 
 TChildUse waitChild(pid_t pid)
 {
@@ -113,6 +149,386 @@ TChildUse waitChild(pid_t pid)
     use.cpu = cpuSeconds(usage);
     use.peakKb = usage.ru_maxrss;
     return use;
+}
+
+// Ends a helper process of ours and collects it.
+void endChild(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    ::kill(pid, SIGTERM);
+    for (int i = 0; i < 50; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return;
+        QThread::msleep(100);
+    }
+    ::kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+// The processor time a running process has used so far, all its threads, living and ended.
+double cpuSoFar(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // The command name may hold spaces; the fields after it do not.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The resident memory of a running process in MB; 0 once it has ended.
+double residentMb(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() / 1024.0;
+    }
+    return 0;
+}
+
+// Runs a short tool to its end and gives its output; empty when it fails.
+QByteArray runTool(const QString &program, const QStringList &arguments, bool *ok = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    const bool done =
+        process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (ok)
+        *ok = done;
+    return done ? process.readAllStandardOutput() : QByteArray();
+}
+
+// Lets the event loop run for a while.
+void idle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+template <typename Predicate>
+bool pollFor(Predicate done, int timeoutMs, int stepMs = 50)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        idle(stepMs);
+    }
+    return true;
+}
+
+// The private world every side plays in: a virtual X server, a session bus and a sound server
+// with a null sink, all of this run's own; ended with it.
+class TPrivateSession
+{
+public:
+    explicit TPrivateSession(const QString &dir)
+        : m_dir(dir)
+    {
+    }
+    ~TPrivateSession()
+    {
+        for (pid_t pid : {m_pulse, m_bus, m_x})
+            endChild(pid);
+    }
+
+    // The X server and the bus; false when either cannot start.
+    bool start()
+    {
+        QDir(m_dir).mkpath(QStringLiteral("run"));
+        QFile::setPermissions(m_dir + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir + QStringLiteral("/run")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir + QStringLiteral("/config")));
+        return startX() && startBus();
+    }
+
+    // The sound server; when it cannot start, every side plays into its null output instead.
+    bool startSoundServer()
+    {
+        const QString socket = m_dir + QStringLiteral("/pulse");
+        m_pulse = startChild({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=false",
+                              "--system=no", "-L",
+                              "module-native-protocol-unix auth-anonymous=1 socket=" + QFile::encodeName(socket), "-L",
+                              "module-null-sink sink_name=bench"},
+                             {QFile::encodeName(m_dir + QStringLiteral("/pulse.log")), {}, -1});
+        const QByteArray server = "unix:" + QFile::encodeName(socket);
+        qputenv("PULSE_SERVER", server);
+        const bool up =
+            m_pulse && pollFor(
+                           [&] {
+                               return QFileInfo::exists(socket) &&
+                                      runTool(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"),
+                                                                        QStringLiteral("sinks")})
+                                          .contains("bench");
+                           },
+                           10000, 100);
+        if (!up) {
+            endChild(m_pulse);
+            m_pulse = 0;
+            // A server that is not there: nobody reaches the desktop's own one.
+            qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_dir + QStringLiteral("/no-server")));
+        }
+        return up;
+    }
+
+    pid_t soundServer() const { return m_pulse; }
+    QString busAddress() const { return m_busAddress; }
+
+private:
+    bool startX()
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return false;
+        m_x = startChild({"Xvfb", "-displayfd", "9", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                         {{}, {}, fds[1]});
+        ::close(fds[1]);
+        QByteArray display;
+        pollfd wait{fds[0], POLLIN, 0};
+        char chunk[32];
+        while (m_x && !display.contains('\n') && ::poll(&wait, 1, 10000) > 0) {
+            const ssize_t got = ::read(fds[0], chunk, sizeof chunk);
+            if (got <= 0)
+                break;
+            display.append(chunk, got);
+        }
+        ::close(fds[0]);
+        if (!display.contains('\n')) {
+            std::fprintf(stderr, "the virtual X server did not start\n");
+            return false;
+        }
+        qputenv("DISPLAY", ":" + display.trimmed());
+        return true;
+    }
+
+    bool startBus()
+    {
+        const QString socket = m_dir + QStringLiteral("/bus");
+        m_busAddress = QStringLiteral("unix:path=") + socket;
+        m_bus =
+            startChild({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + m_busAddress.toUtf8()});
+        if (!m_bus || !pollFor([&] { return QFileInfo::exists(socket); }, 10000)) {
+            std::fprintf(stderr, "the private session bus did not start\n");
+            return false;
+        }
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_busAddress.toUtf8());
+        return true;
+    }
+
+    QString m_dir;
+    QString m_busAddress;
+    pid_t m_x = 0;
+    pid_t m_bus = 0;
+    pid_t m_pulse = 0;
+};
+
+// What the program's media controls say about playing: the last playback status announced.
+class TStatusWatch : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TStatusWatch(QDBusConnection bus)
+        : m_bus(bus)
+    {
+        m_bus.connect(QString::fromLatin1(kMprisName), QString::fromLatin1(kMprisPath),
+                      QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"), this,
+                      SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
+    }
+    QString status() const { return m_status; }
+    void reset() { m_status.clear(); }
+
+private slots:
+    void propertiesChanged(const QString &, const QVariantMap &changed, const QStringList &)
+    {
+        const auto it = changed.constFind(QStringLiteral("PlaybackStatus"));
+        if (it != changed.constEnd())
+            m_status = it.value().toString();
+    }
+
+private:
+    QDBusConnection m_bus;
+    QString m_status;
+};
+
+// One side's cost in one round: processor seconds over the lesson, processor seconds per minute
+// while every side plays steadily, and the most memory resident while it played; the CPU is -1
+// when the side did not play to the end.
+struct TUse
+{
+    double cpu = -1;
+    double steadyCpu = 0;
+    double memoryMb = 0;
+};
+
+// Samples the playing processes once a second: their resident memory, and the processor time of
+// all of them at the same two moments well inside the lesson, where each is past its start and
+// before its end, so that start-up costs count for none of them.
+class TSampler
+{
+public:
+    static constexpr qint64 kSteadyFromMs = 5000;
+    static constexpr qint64 kSteadyToMs = (kLessonSeconds - 5) * 1000;
+
+    void watch(const QString &side, pid_t pid) { m_pids[side] = pid; }
+    void sample(qint64 sincePlayMs)
+    {
+        for (const auto &[side, pid] : m_pids)
+            m_peak[side] = std::max(m_peak[side], residentMb(pid));
+        const auto mark = [&](std::map<QString, double> &cpu, qint64 *atMs) {
+            *atMs = sincePlayMs;
+            for (const auto &[side, pid] : m_pids)
+                cpu[side] = cpuSoFar(pid);
+        };
+        if (m_fromMs < 0 && sincePlayMs >= kSteadyFromMs)
+            mark(m_from, &m_fromMs);
+        if (m_toMs < 0 && sincePlayMs >= kSteadyToMs)
+            mark(m_to, &m_toMs);
+    }
+    double peak(const QString &side) const
+    {
+        const auto it = m_peak.find(side);
+        return it == m_peak.end() ? 0 : it->second;
+    }
+    // Processor seconds per minute between the two moments; 0 when they were not both taken.
+    double steady(const QString &side) const
+    {
+        if (m_fromMs < 0 || m_toMs <= m_fromMs || !m_from.count(side) || !m_to.count(side))
+            return 0;
+        return (m_to.at(side) - m_from.at(side)) * 60000.0 / (m_toMs - m_fromMs);
+    }
+
+private:
+    std::map<QString, pid_t> m_pids;
+    std::map<QString, double> m_peak;
+    std::map<QString, double> m_from, m_to;
+    qint64 m_fromMs = -1, m_toMs = -1;
+};
+
+// The program started afresh from its own folder, the conditions agreed to and the first lesson
+// highlighted, as a student does with the mouse; 0 when its window did not come.
+pid_t startProgram(const QString &program, const QString &log)
+{
+    const pid_t pid = startChild({QFile::encodeName(program)}, {QFile::encodeName(log), "/", -1});
+    if (!pid)
+        return 0;
+    const QString xdotool = QStringLiteral("xdotool");
+    QByteArray window;
+    pollFor(
+        [&] {
+            window = runTool(xdotool, {QStringLiteral("search"), QStringLiteral("--all"),
+                                       QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid),
+                                       QStringLiteral("--name"), QStringLiteral("^Sondrel$")})
+                         .split('\n')
+                         .first();
+            return !window.isEmpty();
+        },
+        20000, 100);
+    if (window.isEmpty()) {
+        endChild(pid);
+        return 0;
+    }
+    idle(1000);
+    int x = 0, y = 0;
+    const QByteArray geometry =
+        runTool(xdotool, {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::fromLatin1(window)});
+    for (const QByteArray &line : geometry.split('\n')) {
+        if (line.startsWith("X="))
+            x = line.mid(2).toInt();
+        else if (line.startsWith("Y="))
+            y = line.mid(2).toInt();
+    }
+    const auto click = [&](int cx, int cy, int settleMs) {
+        runTool(xdotool, {QStringLiteral("mousemove"), QString::number(x + cx), QString::number(y + cy),
+                          QStringLiteral("click"), QStringLiteral("1")});
+        idle(settleMs);
+    };
+    click(kAgreeX, kAgreeY, 1000);
+    click(kFirstRowX, kFirstRowY, 500);
+    // The pointer leaves the window, so no hover effect repaints while it plays.
+    runTool(xdotool, {QStringLiteral("mousemove"), QStringLiteral("1270"), QStringLiteral("1010")});
+    idle(500);
+    return pid;
+}
+
+// The commands each side is started with, and which sides there are.
+struct TSides
+{
+    QString program;
+    QString programLog;
+    QList<QByteArray> audacious, mpv, lean, playbin, playerOnly;
+};
+
+// One round: the program plays the lesson through its media controls while the others play it
+// too, each in a fresh process of its own. Empty when a side failed.
+std::map<QString, TUse> playRound(const TSides &sides, QDBusConnection bus, TStatusWatch &watch)
+{
+    std::map<QString, TUse> uses;
+    const pid_t program = startProgram(sides.program, sides.programLog);
+    if (!program) {
+        std::fprintf(stderr, "the program's window did not appear (see %s)\n", qPrintable(sides.programLog));
+        return {};
+    }
+    watch.reset();
+    QElapsedTimer wall;
+    wall.start();
+    const double cpuAtPlay = cpuSoFar(program);
+    bus.call(QDBusMessage::createMethodCall(QString::fromLatin1(kMprisName), QString::fromLatin1(kMprisPath),
+                                            QString::fromLatin1(kMprisPlayer), QStringLiteral("Play")));
+    std::map<QString, pid_t> peers;
+    if (!sides.audacious.isEmpty())
+        peers[QStringLiteral("audacious")] = startChild(sides.audacious);
+    peers[QStringLiteral("mpv")] = startChild(sides.mpv);
+    peers[QStringLiteral("lean")] = startChild(sides.lean);
+    peers[QStringLiteral("playbin")] = startChild(sides.playbin);
+    peers[QStringLiteral("player")] = startChild(sides.playerOnly);
+
+    TSampler samples;
+    samples.watch(QStringLiteral("program"), program);
+    for (const auto &[side, pid] : peers)
+        samples.watch(side, pid);
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, &watch, [&] { samples.sample(wall.elapsed()); });
+    sampler.start(1000);
+    bool played = false;
+    const bool ended = pollFor(
+        [&] {
+            played = played || watch.status() == QLatin1String("Playing");
+            return played && watch.status() == QLatin1String("Stopped");
+        },
+        (kLessonSeconds + 30) * 1000, 20);
+    const double cpuAtEnd = cpuSoFar(program);
+    const double wallSeconds = wall.elapsed() / 1000.0;
+    sampler.stop();
+    endChild(program);
+    // A lesson that stopped early was not played: an error, not a cheap round.
+    if (ended && wallSeconds > kLessonSeconds - 1) {
+        const QString side = QStringLiteral("program");
+        uses[side] = {cpuAtEnd - cpuAtPlay, samples.steady(side), samples.peak(side)};
+        uses[QStringLiteral("wall")] = {wallSeconds, 0, 0};
+    } else {
+        std::fprintf(stderr, "the program did not play the lesson to its end (%s after %.1f s)\n",
+                     played ? "stopped" : "never playing", wallSeconds);
+    }
+    for (const auto &[side, pid] : peers) {
+        const TChildUse use = waitChild(pid);
+        if (use.cpu < 0)
+            std::fprintf(stderr, "%s did not play the lesson to its end\n", qPrintable(side));
+        else
+            uses[side] = {use.cpu, samples.steady(side),
+                          side == QLatin1String("player") ? use.peakKb / 1024.0 : samples.peak(side)};
+    }
+    if (uses.size() != peers.size() + 2)
+        return {};
+    return uses;
 }
 
 // The lesson played to its end in a fresh process of this benchmark, through the program's player.
@@ -178,6 +594,16 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// The values of one side over the rounds, as the smallest, the median and the largest.
+QByteArray spread(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    if (values.empty())
+        return "none";
+    return QByteArray::number(values.front(), 'f', 3) + " / " + QByteArray::number(median(values), 'f', 3) + " / " +
+           QByteArray::number(values.back(), 'f', 3);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -191,55 +617,100 @@ int main(int argc, char **argv)
     if (!dir.isValid() || !makeLesson(dir.path(), &lesson))
         return 1;
 
-    // Every side plays into the output the program's player uses, paced by the clock.
+    TPrivateSession session(dir.path());
+    if (!session.start())
+        return 1;
+    const bool soundServer = session.startSoundServer();
+
+    const int rounds = qEnvironmentVariableIntValue("SONDREL_BENCH_ROUNDS") > 0
+                           ? qEnvironmentVariableIntValue("SONDREL_BENCH_ROUNDS")
+                           : kRounds;
+    // Every side plays into the output the program's player finds here, paced by the clock.
     const QString output = TGstPlayer::outputElement();
     const QByteArray sink = output == QLatin1String("fakesink") ? QByteArray("fakesink sync=true") : output.toLatin1();
-    const QByteArray file = QFile::encodeName(lesson);
-    const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
-    QList<QByteArray> playbin{"gst-launch-1.0", "-q", "playbin", "uri=" + QUrl::fromLocalFile(lesson).toEncoded(),
-                              "audio-sink=" + sink};
-    QList<QByteArray> lean{"gst-launch-1.0",
-                           "-q",
-                           "filesrc",
-                           "location=" + file,
-                           "!",
-                           "mpegaudioparse",
-                           "!",
-                           "mpg123audiodec",
-                           "!",
-                           "audioconvert",
-                           "!",
-                           "audioresample",
-                           "!",
-                           "volume",
-                           "!"};
-    lean << sink.split(' ');
-    std::fprintf(stderr, "output: %s; %d rounds of the three side by side, best of each\n", sink.constData(), kRounds);
+    std::fprintf(stderr, "output: %s (%s); %d rounds of every side at once\n", sink.constData(),
+                 soundServer ? "a private PulseAudio server with a null sink"
+                             : "no sound server could be started: the null outputs, paced, and no Audacious",
+                 rounds);
 
-    double ours = -1, viaPlaybin = -1, viaLean = -1, wallSeconds = 0;
-    long ourPeakKb = 0;
-    const auto best = [](double current, double run) { return current < 0 ? run : std::min(current, run); };
-    for (int round = 0; round < kRounds; ++round) {
-        // The three play at the same time, each in a process of its own.
-        QElapsedTimer wall;
-        wall.start();
-        const pid_t ourPid = startChild({self, "--play", file});
-        const pid_t playbinPid = startChild(playbin);
-        const pid_t leanPid = startChild(lean);
-        const TChildUse use = waitChild(ourPid);
-        wallSeconds = std::max(wallSeconds, wall.elapsed() / 1000.0);
-        const TChildUse p = waitChild(playbinPid);
-        const TChildUse l = waitChild(leanPid);
-        if (use.cpu < 0 || p.cpu < 0 || l.cpu < 0) {
-            std::fprintf(stderr, "a side did not play the lesson to its end (ours %.3f, playbin %.3f, lean %.3f)\n",
-                         use.cpu, p.cpu, l.cpu);
-            return 1;
-        }
-        ours = best(ours, use.cpu);
-        viaPlaybin = best(viaPlaybin, p.cpu);
-        viaLean = best(viaLean, l.cpu);
-        ourPeakKb = std::max(ourPeakKb, use.peakKb);
+    // The program as shipped, in a folder of its own with the lesson as its course's first.
+    const QString folder = dir.path() + QStringLiteral("/app");
+    const QString program = folder + QStringLiteral("/sondrel");
+    if (!QDir(folder).mkpath(QStringLiteral("Recordings/Misc")) ||
+        !QFile::copy(QString::fromLatin1(SONDREL_BENCH_PROGRAM), program) ||
+        !QFile::copy(lesson, folder + QStringLiteral("/Recordings/Misc/1. Hydraulics.mp3"))) {
+        std::fprintf(stderr, "could not lay out the program's folder\n");
+        return 1;
     }
+
+    const QByteArray file = QFile::encodeName(lesson);
+    TSides sides;
+    sides.program = program;
+    sides.programLog = dir.path() + QStringLiteral("/program.log");
+    if (soundServer)
+        sides.audacious = {"audacious", "-H", "-q", file};
+    sides.mpv = {"mpv", "--no-config", "--no-video", "--no-terminal", soundServer ? "--ao=pulse" : "--ao=null", file};
+    sides.playbin = {"gst-launch-1.0", "-q", "playbin", "uri=" + QUrl::fromLocalFile(lesson).toEncoded(),
+                     "audio-sink=" + sink};
+    sides.lean = {"gst-launch-1.0",
+                  "-q",
+                  "filesrc",
+                  "location=" + file,
+                  "!",
+                  "mpegaudioparse",
+                  "!",
+                  "mpg123audiodec",
+                  "!",
+                  "audioconvert",
+                  "!",
+                  "audioresample",
+                  "!",
+                  "volume",
+                  "!"};
+    sides.lean << sink.split(' ');
+    sides.playerOnly = {QFile::encodeName(QCoreApplication::applicationFilePath()), "--play", file};
+
+    QDBusConnection bus = QDBusConnection::connectToBus(session.busAddress(), QStringLiteral("bench"));
+    TStatusWatch watch(bus);
+    std::map<QString, std::vector<double>> cpu, steady, memory;
+    std::vector<double> toAudacious, steadyToAudacious, toMpv, toLean, toPlaybin, walls;
+    for (int round = 0; round < rounds; ++round) {
+        const std::map<QString, TUse> uses = playRound(sides, bus, watch);
+        if (uses.empty())
+            return 1;
+        for (const auto &[side, use] : uses) {
+            cpu[side].push_back(use.cpu);
+            steady[side].push_back(use.steadyCpu);
+            memory[side].push_back(use.memoryMb);
+        }
+        const TUse &ours = uses.at(QStringLiteral("program"));
+        walls.push_back(uses.at(QStringLiteral("wall")).cpu);
+        if (soundServer) {
+            const TUse &audacious = uses.at(QStringLiteral("audacious"));
+            toAudacious.push_back(ours.cpu / audacious.cpu);
+            steadyToAudacious.push_back(ours.steadyCpu / audacious.steadyCpu);
+        }
+        toMpv.push_back(ours.cpu / uses.at(QStringLiteral("mpv")).cpu);
+        toLean.push_back(ours.cpu / uses.at(QStringLiteral("lean")).cpu);
+        toPlaybin.push_back(ours.cpu / uses.at(QStringLiteral("playbin")).cpu);
+    }
+    std::fprintf(stderr,
+                 "min / median / max of %d rounds: CPU s over the lesson; CPU s per minute of steady "
+                 "playing; resident MB while playing\n",
+                 rounds);
+    for (const char *side : {"program", "player", "audacious", "mpv", "lean", "playbin"}) {
+        const QString name = QString::fromLatin1(side);
+        if (cpu.count(name))
+            std::fprintf(stderr, "  %-9s %s s; %s s/min; %s MB\n", side, spread(cpu[name]).constData(),
+                         spread(steady[name]).constData(), spread(memory[name]).constData());
+    }
+    if (session.soundServer())
+        std::fprintf(stderr, "  the sound server itself: %.3f s for all sides of all rounds\n",
+                     cpuSoFar(session.soundServer()));
+    std::fprintf(stderr, "  program / audacious per round: %s over the lesson, %s steady\n",
+                 spread(toAudacious).constData(), spread(steadyToAudacious).constData());
+    std::fprintf(stderr, "  (over the lesson: the program from Play to its end; the others from their start to "
+                         "their exit)\n");
 
     TGstPlayer player;
     IMediaPlayer::PlayState lastState = IMediaPlayer::Undefined;
@@ -319,12 +790,32 @@ int main(int argc, char **argv)
     waitFor(
         player, [] { return false; }, 200);
 
-    std::printf("figure playback.lesson_wall %.1f s (goal <= %.1f)\n", wallSeconds, kLessonSeconds + 1.5);
-    std::printf("figure playback.lesson_cpu %.3f s (goal <= %.3f)\n", ours, viaLean * 1.1);
-    std::printf("figure playback.gst_launch_playbin_cpu %.3f s (reference)\n", viaPlaybin);
-    std::printf("figure playback.gst_launch_lean_cpu %.3f s (reference)\n", viaLean);
-    std::printf("figure playback.cpu_ratio_to_lean %.2f x (goal <= 1.1)\n", ours / viaLean);
-    std::printf("figure playback.cpu_ratio_to_playbin %.2f x (goal < 1)\n", ours / viaPlaybin);
+    const double ours = median(cpu[QStringLiteral("program")]);
+    const double lean = median(cpu[QStringLiteral("lean")]);
+    std::printf("figure playback.lesson_wall %.1f s (goal <= %.1f)\n", *std::max_element(walls.begin(), walls.end()),
+                kLessonSeconds + 1.5);
+    if (soundServer) {
+        const double audacious = median(cpu[QStringLiteral("audacious")]);
+        std::printf("figure playback.lesson_cpu %.3f s (goal <= %.3f)\n", ours, audacious);
+        std::printf("figure playback.cpu_ratio_to_audacious %.2f x (goal <= 1.0)\n", median(toAudacious));
+        std::printf("figure playback.steady_cpu_ratio_to_audacious %.2f x (goal <= 1.0)\n", median(steadyToAudacious));
+        std::printf("figure playback.audacious_cpu %.3f s (reference)\n", audacious);
+    } else {
+        std::printf("figure playback.lesson_cpu %.3f s (goal <= %.3f)\n", ours, lean * 1.1);
+    }
+    std::printf("figure playback.mpv_cpu %.3f s (reference)\n", median(cpu[QStringLiteral("mpv")]));
+    std::printf("figure playback.gst_launch_playbin_cpu %.3f s (reference)\n", median(cpu[QStringLiteral("playbin")]));
+    std::printf("figure playback.gst_launch_lean_cpu %.3f s (reference)\n", lean);
+    std::printf("figure playback.player_only_cpu %.3f s (goal <= %.3f)\n", median(cpu[QStringLiteral("player")]),
+                lean * 1.1);
+    std::printf("figure playback.cpu_ratio_to_mpv %.2f x (goal < 1)\n", median(toMpv));
+    std::printf("figure playback.cpu_ratio_to_lean %.2f x (goal <= 1.1)\n", median(toLean));
+    std::printf("figure playback.cpu_ratio_to_playbin %.2f x (goal < 1)\n", median(toPlaybin));
+    std::printf("figure playback.memory_playing %.1f MB (goal <= 80)\n", median(memory[QStringLiteral("program")]));
+    if (soundServer)
+        std::printf("figure playback.audacious_memory_playing %.1f MB (reference)\n",
+                    median(memory[QStringLiteral("audacious")]));
+    std::printf("figure playback.mpv_memory_playing %.1f MB (reference)\n", median(memory[QStringLiteral("mpv")]));
     std::printf("figure playback.first_play_to_playing %.1f ms (goal <= 300)\n", firstToPlayingMs);
     std::printf("figure playback.play_to_playing_median %.1f ms (goal <= 20)\n", median(startMs));
     std::printf("figure playback.play_to_playing_worst %.1f ms (goal <= 100)\n",
@@ -332,6 +823,10 @@ int main(int argc, char **argv)
     std::printf("figure playback.damaged_to_stopped %.1f ms (goal <= 500)\n", failMs);
     std::printf("figure playback.play_to_playing_after_damaged %.1f ms (goal <= 100)\n", afterFailureMs);
     std::printf("figure playback.event_loop_stall_worst %.1f ms (goal <= 50)\n", stalls.worstMs());
-    std::printf("figure playback.peak_memory %.1f MB (goal <= 80)\n", ourPeakKb / 1024.0);
+    const std::vector<double> &playerMemory = memory[QStringLiteral("player")];
+    std::printf("figure playback.peak_memory %.1f MB (goal <= 80)\n",
+                *std::max_element(playerMemory.begin(), playerMemory.end()));
     return 0;
 }
+
+#include "bench_playback.moc"
