@@ -54,7 +54,7 @@ public:
         m_volume = volume;
         log << QString("volume %1").arg(volume);
     }
-    void raise() override { log << "raise"; }
+    void raise(const QString &) override { log << "raise"; }
     void quit() override { log << "quit"; }
 };
 
