@@ -94,6 +94,7 @@ void TfrmMain::setupFocusOrder()
         "btnPause",
         "btnStop",
         "tbVolume",
+        "pbProgress",
         "lbCopyright",
         "btnWebsite",
         "btnSupport",

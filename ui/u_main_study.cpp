@@ -55,7 +55,6 @@ void TfrmMain::setupStudy()
     connect(m_playback, &TPlaybackController::progressChanged, this, &TfrmMain::refreshProgress);
     // The playing recording's length may come from its header, read after the listing.
     connect(m_recordings, &QAbstractItemModel::dataChanged, this, &TfrmMain::refreshProgress);
-    QWidget::setTabOrder(tbVolume, pbProgress);
     refreshProgress();
 
     imgAreaLit = new QLabel(this);

@@ -370,7 +370,7 @@ private slots:
                                   << "btnMisc btnAFTOverhead btnFWDOverhead btnGlareshield btnMainInstrument "
                                      "btnCenterConsole btnOverheadImage btnMainInstrumentImage btnCenterConsoleImage "
                                      "clbxSounds btnSelectAll btnDeselectAll btnPlay btnPause btnStop tbVolume "
-                                     "lbCopyright btnWebsite btnSupport btnUpdates btnPiracy btnClose btnMisc";
+                                     "pbProgress lbCopyright btnWebsite btnSupport btnUpdates btnPiracy btnClose btnMisc";
     }
     void tabGoesInReadingOrder()
     {
