@@ -21,7 +21,9 @@ int main(int argc, char *argv[])
     if (const std::optional<int> answered = AnswerOnTerminal(argc, argv))
         return *answered;
     artcache::Preload();
+    // Read before the platform starts, which takes the launcher's startup id for its own window.
     const QVariantMap launcher = desktop::LauncherActivation();
+    // Without a display, the platform's start ends the program with one line on stderr.
     std::optional<TDisplayCheck> displayCheck(std::in_place);
     TApplication app(argc, argv);
     displayCheck.reset();
