@@ -1,4 +1,4 @@
-// bench_startup [rounds]: how soon the program is on screen and how much memory it holds once
+// bench_startup [rounds [program]]: how soon the program is on screen and how much memory it holds once
 // started, beside a bare Qt window of its size. Each sample is a fresh process, timed from just
 // before exec to the first mapped window that shows more than one colour, found by polling the
 // X server. Both sides run on an X server and a session bus of the bench's own, interleaved
@@ -303,7 +303,9 @@ int main(int argc, char **argv)
     const QString app = work.path() + QStringLiteral("/app");
     QDir().mkpath(app);
     const QString program = app + QStringLiteral("/sondrel");
-    if (!QFile::copy(QStringLiteral(PROGRAM_PATH), program)) {
+    // Another build of the program may be named, to compare a change against the same bare window.
+    const QString built = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(PROGRAM_PATH);
+    if (!QFile::copy(built, program)) {
         std::fprintf(stderr, "bench_startup: cannot copy the program\n");
         return 1;
     }
