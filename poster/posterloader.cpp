@@ -119,16 +119,20 @@ void convertCmykRows(TPosterPlane &plane, int firstRow, int endRow, bool inverte
     }
 }
 
-// Faults a fresh plane in from helper threads, front to back, while the calling thread decodes
-// into it; the decoder then finds its pages ready instead of stopping for each one.
+// Faults a fresh poster's memory in from helper threads, front to back, without changing it:
+// alongside a decoder that writes into it (which then finds its pages ready instead of stopping
+// for each one), or before the strips are decoded, with every worker at once.
 class TPrefaulter
 {
 public:
-    explicit TPrefaulter(TPosterPlane &plane)
-        : m_plane(plane)
-        , m_chunks(int((plane.byteCount() + kChunk - 1) / kChunk))
+    TPrefaulter(TPoster &poster, int helpers)
     {
-        const int helpers = std::min({WorkerCount() - 1, m_chunks, kHelpers});
+        for (int n = 0; n < poster.levelCount(); ++n) {
+            TPosterPlane &plane = poster.level(n);
+            for (std::size_t offset = 0; offset < plane.byteCount(); offset += kChunk)
+                m_chunks.push_back({&plane, offset});
+        }
+        helpers = std::min(helpers, int(m_chunks.size()));
         for (int h = 0; h < helpers; ++h)
             m_helpers.push_back(QtConcurrent::run([this] { run(); }));
     }
@@ -136,10 +140,14 @@ public:
     ~TPrefaulter()
     {
         m_stop = true;
-        for (QFuture<void> &helper : m_helpers) {
-            helper.cancel(); // one still waiting for a thread need not start
-            helper.waitForFinished();
-        }
+        wait();
+    }
+
+    // Lends the calling thread to the work and returns when it is all done.
+    void finish()
+    {
+        run();
+        wait();
     }
 
     TPrefaulter(const TPrefaulter &) = delete;
@@ -147,20 +155,33 @@ public:
 
 private:
     static constexpr std::size_t kChunk = std::size_t(4) << 20;
-    // A few helpers keep well ahead of one decoder; more would only take memory bandwidth
-    // from it.
-    static constexpr int kHelpers = 2;
+
+    struct TChunk
+    {
+        TPosterPlane *plane;
+        std::size_t offset;
+    };
 
     void run()
     {
-        for (int i = m_next.fetch_add(1); i < m_chunks && !m_stop; i = m_next.fetch_add(1)) {
-            if (!m_plane.prefault(std::size_t(i) * kChunk, kChunk))
+        const int count = int(m_chunks.size());
+        for (int i = m_next.fetch_add(1); i < count && !m_stop; i = m_next.fetch_add(1)) {
+            const TChunk &chunk = m_chunks[std::size_t(i)];
+            if (!chunk.plane->prefault(chunk.offset, kChunk))
                 m_stop = true; // not offered by this system: the decoder faults its pages itself
         }
     }
 
-    TPosterPlane &m_plane;
-    const int m_chunks;
+    void wait()
+    {
+        for (QFuture<void> &helper : m_helpers) {
+            helper.cancel(); // one still waiting for a thread need not start
+            helper.waitForFinished();
+        }
+        m_helpers.clear();
+    }
+
+    std::vector<TChunk> m_chunks;
     std::atomic<int> m_next{0};
     std::atomic<bool> m_stop{false};
     std::vector<QFuture<void>> m_helpers;
@@ -409,6 +430,10 @@ TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions
         layout.mcuHeight % 8 == 0) {
         const std::vector<TJpegStrip> strips = PlanJpegStrips(layout, options.stripRows);
         if (strips.size() > 1) {
+            // Fresh memory is faulted in by every worker first: many decoders faulting their
+            // own pages at once were measured far slower than this.
+            if (!reused)
+                TPrefaulter(*poster, WorkerCount() - 1).finish();
             switch (decodeStrips(layout, data, strips, *poster, options, cmyk)) {
             case TOutcome::Decoded:
                 load.poster = std::move(poster);
@@ -431,9 +456,11 @@ TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions
     TJpegRowsResult result;
     {
         // Memory already in use has its pages; fresh memory is faulted in ahead of the decoder.
+        // A few helpers keep well ahead of one decoder; more would only take memory bandwidth
+        // from it.
         std::optional<TPrefaulter> prefaulter;
         if (!reused)
-            prefaulter.emplace(full);
+            prefaulter.emplace(*poster, std::min(WorkerCount() - 1, 2));
         TBandWork bands;
         TJpegRowsRequest request = rowsRequest(layout, data, size, options);
         request.out = full.bits();

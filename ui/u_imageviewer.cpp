@@ -6,6 +6,7 @@
 #include "posterview.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -70,6 +71,14 @@ QPixmap zoomGlyph(const QString &resource, int kind, qreal scale = 1.0)
     return QPixmap::fromImage(drawn);
 }
 
+// The viewer is a window of its own to assistive technology (a plain widget would be a pane).
+QAccessibleInterface *viewerAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TfrmImageViewer") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 TfrmImageViewer::TfrmImageViewer(QWidget *keyTarget, QWidget *parent)
@@ -77,6 +86,11 @@ TfrmImageViewer::TfrmImageViewer(QWidget *keyTarget, QWidget *parent)
     , m_keyTarget(keyTarget)
 {
     setObjectName(QStringLiteral("frmImageViewer"));
+    static const bool accessible = [] {
+        QAccessible::installFactory(viewerAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setWindowTitle(kViewerCaption);
     setMinimumSize(kInitialSize);
     resize(kInitialSize);
@@ -247,10 +261,9 @@ void TfrmImageViewer::ShowPanelPoster(const QString &file)
 void TfrmImageViewer::setCaption(const QString &caption)
 {
     setWindowTitle(caption);
+    // The window's name changes with it (QWidget tells assistive technology), so screen readers
+    // hear the new zoom.
     setAccessibleName(caption);
-    // Screen readers hear the new zoom.
-    QAccessibleEvent changed(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
 }
 
 void TfrmImageViewer::zoomIn(QPointF anchor)

@@ -16,7 +16,8 @@
 //  5. peak memory of a process showing a 96-megapixel poster (then the next one) in the viewer
 //     window, against feh's; and what the process holds once the viewer has been closed for
 //     longer than it keeps a poster, against what it held before the first poster.
-// Usage: bench_poster [poster folder]   (default: the build's bin/Panel Graphics)
+// Usage: bench_poster [poster folder [folder to keep the made posters in]]
+//        (default: the build's bin/Panel Graphics, made posters removed)
 #include "appstate.h"
 #include "jpegwriter.h"
 #include "parallel.h"
@@ -423,7 +424,8 @@ double runChild(const QStringList &arguments)
     if (!child.waitForFinished(180000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return -1;
     bool ok = false;
-    const double value = child.readAllStandardOutput().trimmed().toDouble(&ok);
+    // The number is the last line; notes may come before it.
+    const double value = child.readAllStandardOutput().trimmed().split('\n').last().trimmed().toDouble(&ok);
     return ok ? value : -1;
 }
 
@@ -588,7 +590,10 @@ int main(int argc, char *argv[])
         return releaseChild(args[2]);
 
     const QString folder = args.size() > 1 ? args[1] : QString::fromUtf8(SONDREL_POSTER_DIR);
-    QTemporaryDir scratch;
+    // A second argument keeps the posters made for the run in that folder, to measure other
+    // builds on the same files.
+    QTemporaryDir scratch(args.size() > 2 ? args[2] + QStringLiteral("/bench_poster-XXXXXX") : QString());
+    scratch.setAutoRemove(args.size() <= 2);
     if (!scratch.isValid()) {
         note(QStringLiteral("no temporary folder"));
         return 1;

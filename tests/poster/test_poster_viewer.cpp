@@ -621,7 +621,9 @@ void TestPosterViewer::accessibleNamesAndRoles()
     QAccessible::queryAccessibleInterface(zoomIn)->actionInterface()->doAction(
         QAccessibleActionInterface::pressAction());
     QCOMPARE(viewer->windowTitle(), zoomTitle("1.1"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(viewer.get())->text(QAccessible::Name), zoomTitle("1.1"));
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(viewer.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), zoomTitle("1.1"));
 
     QAccessibleInterface *picture = QAccessible::queryAccessibleInterface(viewer->viewer());
     QVERIFY(picture);
