@@ -89,6 +89,13 @@ void TPlaybackController::playNextChecked()
             m_endedInFirstWait = false;
             playNextChecked();
         }
+        // ---- study controls ----
+        // Nothing plays (a vanished file, or nothing after a damaged one): the run has halted.
+        if (!isPlaying() && !isPaused() && m_player.playState() != IMediaPlayer::Transitioning && m_runIndex != 0) {
+            m_runIndex = 0;
+            announce();
+        }
+        // ---- end study controls ----
         return;
     }
 }

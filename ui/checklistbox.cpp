@@ -90,8 +90,8 @@ void TCheckListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         const qreal h = 9, cy = r.top() + r.height() / 2.0, right = r.right() - 8;
         painter->setPen(Qt::NoPen);
         painter->setBrush(selected ? textColor : QColor(0x2a7d2e));
-        painter->drawPolygon(QPolygonF({QPointF(right - h * 0.85, cy - h / 2), QPointF(right, cy),
-                                        QPointF(right - h * 0.85, cy + h / 2)}));
+        painter->drawPolygon(QPolygonF(
+            {QPointF(right - h * 0.85, cy - h / 2), QPointF(right, cy), QPointF(right - h * 0.85, cy + h / 2)}));
         painter->drawRect(QRectF(right - h * 0.85 - 5, cy - 1.5, 2.5, 3));
     }
     painter->restore();

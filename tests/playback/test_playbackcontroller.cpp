@@ -519,6 +519,13 @@ void TestPlaybackController::study_data()
     QTest::newRow("run: over after the last, and the playing mark goes")
         << "A* B*" << "lengths:60000,120000 play end end"
         << "open:A pump:1000 open:B pump:1000" << "Stopped" << "" << 50;
+    QTest::newRow("run: a damaged first file with nothing after it is no run to count")
+        << "corruptA*" << "lengths:60000 play" << "open:corruptA pump:1000" << "Cannot play" << "" << 50;
+    QTest::newRow("run: a vanished first file halts it")
+        << "A* B*" << "lengths:60000,120000 vanish:0 play" << "pump:1000" << "Stopped" << "" << 50;
+    QTest::newRow("run: after a damaged first file the next one counts as the second")
+        << "corruptA* B* C*" << "lengths:60000,120000,30000 play"
+        << "open:corruptA pump:1000 open:B pump:1000" << "Cannot play · 2 of 3 · 2:30 left" << "B" << 50;
     QTest::newRow("run: stop ends it") << "A* B*" << "play stop" << "open:A pump:1000 stop" << "Stopped" << "" << 50;
     QTest::newRow("run: an hour and more")
         << "A* B*" << "lengths:3000000,1000000 play"
