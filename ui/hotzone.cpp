@@ -49,8 +49,10 @@ public:
     {
         if (covered())
             return;
+        // The press is carried out once the reader has its answer: a zone may open a box that
+        // waits for the user, and the reader would wait with it.
         if (action == pressAction())
-            static_cast<THotZone *>(widget())->click();
+            QMetaObject::invokeMethod(static_cast<THotZone *>(widget()), &THotZone::click, Qt::QueuedConnection);
         else
             QAccessibleWidget::doAction(action);
     }
@@ -174,7 +176,8 @@ void THotZone::keyReleaseEvent(QKeyEvent *event)
 
 void THotZone::focusInEvent(QFocusEvent *event)
 {
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (event->reason() != Qt::ActiveWindowFocusReason)
+        m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     update();
     QWidget::focusInEvent(event);
 }
@@ -182,7 +185,9 @@ void THotZone::focusInEvent(QFocusEvent *event)
 void THotZone::focusOutEvent(QFocusEvent *event)
 {
     m_keyDown = 0; // a key let go elsewhere is no click here
-    m_keyboardFocus = false;
+    // Back in the window after another, the keyboard is where it was and so is the mark.
+    if (event->reason() != Qt::ActiveWindowFocusReason)
+        m_keyboardFocus = false;
     update();
     QWidget::focusOutEvent(event);
 }

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QUrl>
 
 #include <algorithm>
@@ -35,8 +36,9 @@ public:
     }
     QString text(QAccessible::Text t) const override
     {
+        // The whole text, also where the label shows it shortened.
         if (t == QAccessible::Name)
-            return label()->shownText();
+            return QTextDocumentFragment::fromHtml(label()->htmlText()).toPlainText();
         return QAccessibleWidget::text(t);
     }
     QStringList actionNames() const override
