@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -133,8 +134,17 @@ void THotZone::paintEvent(QPaintEvent *)
         paintFocusMark(p, rect());
 }
 
+void THotZone::hideFocusMark()
+{
+    m_keyboardFocus = false;
+    update();
+}
+
 void THotZone::mousePressEvent(QMouseEvent *event)
 {
+    // A click leaves the focus where it is (zones take it by Tab only), but not its mark.
+    if (auto *focused = qobject_cast<THotZone *>(QApplication::focusWidget()))
+        focused->hideFocusMark();
     m_pressed |= event->button();
     event->accept();
 }

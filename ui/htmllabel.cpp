@@ -102,6 +102,11 @@ void THTMLabel::setHTMLText(const QString &html)
         setHovered(anchorAt(mapFromGlobal(QCursor::pos())));
     QAccessibleEvent changed(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&changed);
+    // A single line shortened to fit tells the whole of it as its tooltip.
+    if (!wordWrap()) {
+        const QString whole = QTextDocumentFragment::fromHtml(html).toPlainText();
+        setToolTip(shownText() == whole ? QString() : whole);
+    }
 }
 
 QString THTMLabel::firstAnchor() const

@@ -497,6 +497,14 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), zone);
         QVERIFY(zone->showsFocusMark());
         QVERIFY(zone->grab().toImage() != plain);
+        // A click on another zone leaves the focus but takes the mark away.
+        QTest::mouseClick(w->hotZone("btnMisc"), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), zone);
+        QVERIFY(!zone->showsFocusMark());
+        QCOMPARE(zone->grab().toImage(), plain);
+        w->hotZone("btnFWDOverhead")->setFocus(Qt::OtherFocusReason);
+        press(*w, "Tab");
+        QVERIFY(zone->showsFocusMark());
         press(*w, "Tab");
         QVERIFY(!zone->showsFocusMark());
         QCOMPARE(zone->grab().toImage(), plain);
