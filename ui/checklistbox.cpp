@@ -1,5 +1,6 @@
 #include "checklistbox.h"
 
+#include "checklistaccessible.h"
 #include "mainlayout.h"
 #include "recordinglist.h"
 
@@ -133,6 +134,7 @@ TCheckListBox::TCheckListBox(TRecordingList *list, QWidget *parent)
     : QListView(parent)
     , m_list(list)
 {
+    installCheckListAccessibility();
     setObjectName(QStringLiteral("clbxSounds"));
     setModel(list);
     setSelectionModel(list->selectionModel());

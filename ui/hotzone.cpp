@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -49,8 +50,10 @@ public:
     {
         if (covered())
             return;
+        // The press is carried out once the reader has its answer: a zone may open a box that
+        // waits for the user, and the reader would wait with it.
         if (action == pressAction())
-            static_cast<THotZone *>(widget())->click();
+            QMetaObject::invokeMethod(static_cast<THotZone *>(widget()), &THotZone::click, Qt::QueuedConnection);
         else
             QAccessibleWidget::doAction(action);
     }
@@ -131,8 +134,17 @@ void THotZone::paintEvent(QPaintEvent *)
         paintFocusMark(p, rect());
 }
 
+void THotZone::hideFocusMark()
+{
+    m_keyboardFocus = false;
+    update();
+}
+
 void THotZone::mousePressEvent(QMouseEvent *event)
 {
+    // A click leaves the focus where it is (zones take it by Tab only), but not its mark.
+    if (auto *focused = qobject_cast<THotZone *>(QApplication::focusWidget()))
+        focused->hideFocusMark();
     m_pressed |= event->button();
     event->accept();
 }
@@ -174,7 +186,8 @@ void THotZone::keyReleaseEvent(QKeyEvent *event)
 
 void THotZone::focusInEvent(QFocusEvent *event)
 {
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (event->reason() != Qt::ActiveWindowFocusReason)
+        m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     update();
     QWidget::focusInEvent(event);
 }
@@ -182,7 +195,9 @@ void THotZone::focusInEvent(QFocusEvent *event)
 void THotZone::focusOutEvent(QFocusEvent *event)
 {
     m_keyDown = 0; // a key let go elsewhere is no click here
-    m_keyboardFocus = false;
+    // Back in the window after another, the keyboard is where it was and so is the mark.
+    if (event->reason() != Qt::ActiveWindowFocusReason)
+        m_keyboardFocus = false;
     update();
     QWidget::focusOutEvent(event);
 }

@@ -21,6 +21,8 @@ public:
     bool showsFocusMark() const { return hasFocus() && m_keyboardFocus; }
     // A press and release of the left button, as the mouse makes them (a screen reader's press).
     void click();
+    // The mouse is in use again: no mark until the keyboard moves the focus anew.
+    void hideFocusMark();
 
     QSize sizeHint() const override;
 

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QUrl>
 
 #include <algorithm>
@@ -35,8 +36,9 @@ public:
     }
     QString text(QAccessible::Text t) const override
     {
+        // The whole text, also where the label shows it shortened.
         if (t == QAccessible::Name)
-            return label()->shownText();
+            return QTextDocumentFragment::fromHtml(label()->htmlText()).toPlainText();
         return QAccessibleWidget::text(t);
     }
     QStringList actionNames() const override
@@ -100,6 +102,11 @@ void THTMLabel::setHTMLText(const QString &html)
         setHovered(anchorAt(mapFromGlobal(QCursor::pos())));
     QAccessibleEvent changed(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&changed);
+    // A single line shortened to fit tells the whole of it as its tooltip.
+    if (!wordWrap()) {
+        const QString whole = QTextDocumentFragment::fromHtml(html).toPlainText();
+        setToolTip(shownText() == whole ? QString() : whole);
+    }
 }
 
 QString THTMLabel::firstAnchor() const

@@ -3,15 +3,78 @@
 #include "mainlayout.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
+
+namespace {
+
+// The popup as a screen reader sees it: a tooltip with the whole text, whose press action
+// clicks its link.
+class THTMLPopupAccessible : public QAccessibleWidget
+{
+public:
+    explicit THTMLPopupAccessible(THTMLPopup *popup)
+        : QAccessibleWidget(popup, QAccessible::ToolTip)
+    {
+    }
+    THTMLPopup *popup() const { return static_cast<THTMLPopup *>(widget()); }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return QTextDocumentFragment::fromHtml(popup()->htmlText()).toPlainText();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            QMetaObject::invokeMethod(popup(), &THTMLPopup::activateFirstLink, Qt::QueuedConnection);
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface *popupAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("THTMLPopup") && object && object->isWidgetType())
+        return new THTMLPopupAccessible(static_cast<THTMLPopup *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+QString THTMLPopup::firstAnchor() const
+{
+    for (QTextBlock block = m_text.document().begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isAnchor())
+                return it.fragment().charFormat().anchorHref();
+        }
+    }
+    return {};
+}
+
+void THTMLPopup::activateFirstLink()
+{
+    const QString link = firstAnchor();
+    if (link.isEmpty() || !isVisible())
+        return;
+    if (m_owner)
+        m_owner->activateWindow();
+    emit anchorClick(link);
+}
 
 THTMLPopup::THTMLPopup(const QString &name, QWidget *owner)
     : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_owner(owner)
 {
+    static const bool accessible = (QAccessible::installFactory(&popupAccessible), true);
+    Q_UNUSED(accessible);
     setObjectName(name);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);

@@ -38,6 +38,10 @@ public:
     QFont textFont() const { return m_text.document().defaultFont(); }
     // The target of the highlighted link, or an empty string.
     QString hoveredAnchor() const { return m_text.hovered(); }
+    // The target of the text's first link, or an empty string.
+    QString firstAnchor() const;
+    // Clicks the first link, as the mouse would (the keyboard's and a screen reader's way).
+    void activateFirstLink();
 
 signals:
     // A link was clicked; `target` is its target as written in the text.

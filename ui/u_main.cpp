@@ -6,6 +6,7 @@
 #include "catalogue.h"
 #include "checklistbox.h"
 #include "hotzone.h"
+#include "htmlpopup.h"
 #include "mainlayout.h"
 #include "playbackcontroller.h"
 #include "recordinglist.h"
@@ -16,6 +17,8 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QWindow>
+
+#include <utility>
 
 using namespace mainlayout;
 
@@ -191,6 +194,8 @@ bool TfrmMain::conditionsShown() const
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == btnPiracy && HTMLPopup->isVisible() && piracyPopupKey(event))
+        return true;
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -217,6 +222,34 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool TfrmMain::piracyPopupKey(QEvent *event)
+{
+    // Opened from the keyboard, the popup stays until the focus moves on or Escape; Return or
+    // Space (as a press and release) opens its link, as a click on it would.
+    if (event->type() == QEvent::FocusOut) {
+        HTMLPopup->hide();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Escape) {
+        if (event->type() == QEvent::KeyPress)
+            HTMLPopup->hide();
+        return true;
+    }
+    const bool press = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+    if (!press || (key->modifiers() & ~Qt::KeypadModifier))
+        return false;
+    if (event->type() == QEvent::KeyPress) {
+        if (!key->isAutoRepeat())
+            m_popupKeyDown = true;
+    } else if (!key->isAutoRepeat() && std::exchange(m_popupKeyDown, false)) {
+        HTMLPopup->activateFirstLink();
+    }
+    return true;
 }
 
 void TfrmMain::FormShow()

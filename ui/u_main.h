@@ -245,6 +245,9 @@ private:
     THotZone *btnAgree = nullptr;
     TOnlineServices *m_online = nullptr;
     bool m_updateCheckRunning = false;
+    // A key on Report Piracy while the popup shows acts on the popup.
+    bool piracyPopupKey(QEvent *event);
+    bool m_popupKeyDown = false;
     // The lookup's result arrives on this thread: show it (the worker still counts as running).
     void GetIPBackgroundWorkerWorkComplete(const QString &text);
     // ---- end online members ----

@@ -109,6 +109,8 @@ void TfrmMain::setupOnline()
     connect(GetIPBackgroundWorker, &TBackgroundWorker::stopped, this, &TfrmMain::DeferredClose);
 
     HTMLPopup = new THTMLPopup(QStringLiteral("HTMLPopup"), this);
+    // The popup takes no focus: while it shows, the keys on Report Piracy act on it.
+    btnPiracy->installEventFilter(this);
     HTMLPopup->setHTMLText(piracyReportText(m_online->addresses().AdminMailbox));
     connect(HTMLPopup, &THTMLPopup::anchorClick, this, &TfrmMain::HTMLPopupAnchorClick);
 }

@@ -225,8 +225,9 @@ private slots:
         // Nothing is cut through at the edge.
         const QImage shot = host->grab(label->geometry()).toImage();
         QVERIFY(!inkInColumn(shot, shot.width() - 1));
-        // The full status is still what the label holds.
+        // The full status is still what the label holds, and a shortened one its tooltip.
         QCOMPARE(label->htmlText(), QStringLiteral("<b>Status:</b> ") + status.toHtmlEscaped());
+        QCOMPARE(label->toolTip(), shortened ? QStringLiteral("Status: ") + status : QString());
     }
 };
 

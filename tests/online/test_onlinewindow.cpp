@@ -9,6 +9,7 @@
 #include "testparts.h"
 #include "u_main.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDate>
 #include <QFrame>
@@ -527,6 +528,56 @@ private slots:
         QVERIFY(link.x() >= 0);
         QTest::mouseClick(p, Qt::LeftButton, {}, link);
         QCOMPARE(m_opener->opened.size(), 1);
+    }
+
+    // From the keyboard the popup opens on Report Piracy and stays while the focus does:
+    // Return (or Space) there then opens its link, Escape or Tab closes it. A screen reader
+    // presses its link.
+    void popupByKeyboardAndScreenReader_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<bool>("shown");
+        // clang-format off
+        QTest::newRow("Return")        << "Return" << true  << false;
+        QTest::newRow("Space")         << "Space"  << true  << false;
+        QTest::newRow("Escape")        << "Escape" << false << false;
+        QTest::newRow("Tab")           << "Tab"    << false << false;
+        QTest::newRow("screen reader") << "reader" << true  << false;
+        // clang-format on
+    }
+    void popupByKeyboardAndScreenReader()
+    {
+        QFETCH(QString, then);
+        QFETCH(bool, opened);
+        QFETCH(bool, shown);
+        auto w = makeWindow();
+        QVERIFY(w);
+        click(*w, "btnAgree");
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        THotZone *zone = w->hotZone("btnPiracy");
+        zone->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+        THTMLPopup *p = popup(*w);
+        QVERIFY(p->isVisible());
+        if (then == "reader") {
+            QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(p);
+            QVERIFY(reader->text(QAccessible::Name).contains("Tarnvale Administration"));
+            reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QCoreApplication::processEvents();
+        } else {
+            const Qt::Key key = then == "Return"  ? Qt::Key_Return
+                                : then == "Space" ? Qt::Key_Space
+                                : then == "Tab"   ? Qt::Key_Tab
+                                                  : Qt::Key_Escape;
+            QTest::keyClick(w->windowHandle(), key);
+        }
+        QCOMPARE(p->isVisible(), shown);
+        QCOMPARE(m_opener->opened.size(), opened ? 1 : 0);
+        if (opened)
+            QVERIFY(m_opener->opened.first().startsWith("mailto:admin@site.test?subject="));
+        QVERIFY(w->isVisible());
     }
 
     void popupTextOutsideTheLinkDoesNothing()

@@ -498,6 +498,14 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), zone);
         QVERIFY(zone->showsFocusMark());
         QVERIFY(zone->grab().toImage() != plain);
+        // A click on another zone leaves the focus but takes the mark away.
+        QTest::mouseClick(w->hotZone("btnMisc"), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), zone);
+        QVERIFY(!zone->showsFocusMark());
+        QCOMPARE(zone->grab().toImage(), plain);
+        w->hotZone("btnFWDOverhead")->setFocus(Qt::OtherFocusReason);
+        press(*w, "Tab");
+        QVERIFY(zone->showsFocusMark());
         press(*w, "Tab");
         QVERIFY(!zone->showsFocusMark());
         QCOMPARE(zone->grab().toImage(), plain);
@@ -538,6 +546,7 @@ private slots:
         QCOMPARE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()), pressable);
         QCOMPARE(button->state().invisible, !pressable);
         actions->doAction(QAccessibleActionInterface::pressAction());
+        QCoreApplication::processEvents();
         if (zone == "btnAFTOverhead")
             QCOMPARE(CurrentFolder, QString(pressable ? "Recordings/Aft Overhead Panel/" : "Recordings/Misc/"));
         else if (zone == "btnSelectAll")
@@ -560,8 +569,11 @@ private slots:
         QAccessibleInterface *status = QAccessible::queryAccessibleInterface(w->findChild<QWidget *>("lbStatus"));
         QCOMPARE(status->role(), QAccessible::StatusBar);
         QCOMPARE(status->text(QAccessible::Name), QString("Status: Stopped"));
-        emit w->playback()->statusChanged("<b>Status:</b> Playing");
-        QCOMPARE(status->text(QAccessible::Name), QString("Status: Playing"));
+        // The whole line, also where the strip shows it shortened.
+        const QString line = "Playing " + QString(200, 'x') + " — 0:01 / 0:05";
+        emit w->playback()->statusChanged("<b>Status:</b> " + line);
+        QVERIFY(w->findChild<THTMLabel *>("lbStatus")->shownText().contains("…"));
+        QCOMPARE(status->text(QAccessible::Name), "Status: " + line);
     }
 
     // With nothing highlighted, the keys act as in any list: Space does nothing, the moves
@@ -890,6 +902,18 @@ private slots:
             if (view->child(i)->text(QAccessible::Name) == title)
                 child = view->child(i);
         QVERIFY2(child, qPrintable(title));
+        // A check box for a screen reader, whose toggle ticks it as a click on its box would.
+        QCOMPARE(child->role(), QAccessible::CheckBox);
+        QVERIFY(child->state().checkable && !child->state().checked);
+        QCOMPARE(view->indexOfChild(child), 1);
+        child->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(w->recordings()->IsItemChecked(1));
+        QVERIFY(child->state().checked);
+        QCOMPARE(w->recordings()->selectedRow(), 1);
+        // Another area lists other recordings: the list's items are those.
+        w->btnAFTOverheadMouseUp();
+        QCOMPARE(view->childCount(), 3);
+        QCOMPARE(view->child(2)->text(QAccessible::Name), QString("Lesson 10"));
     }
 
     void onlyTheBackgroundStartsADrag()
