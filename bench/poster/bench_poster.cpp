@@ -592,7 +592,8 @@ int main(int argc, char *argv[])
     const QString folder = args.size() > 1 ? args[1] : QString::fromUtf8(SONDREL_POSTER_DIR);
     // A second argument keeps the posters made for the run in that folder, to measure other
     // builds on the same files.
-    QTemporaryDir scratch(args.size() > 2 ? args[2] + QStringLiteral("/bench_poster-XXXXXX") : QString());
+    QTemporaryDir scratch =
+        args.size() > 2 ? QTemporaryDir(args[2] + QStringLiteral("/bench_poster-XXXXXX")) : QTemporaryDir();
     scratch.setAutoRemove(args.size() <= 2);
     if (!scratch.isValid()) {
         note(QStringLiteral("no temporary folder"));
