@@ -156,8 +156,7 @@ for run in keys reader; do
     xdotool mousemove $((X + 200)) $((Y + 40))
     key plus
   else
-    reader press "Zoom In" "Cockpit Panel Poster Viewer" 2>/dev/null ||
-      reader press-index "Cockpit Panel Poster Viewer" 1
+    reader press "Zoom in" "Cockpit Panel Poster Viewer"
   fi
   for _ in $(seq 50); do
     after=$(zoom)
@@ -174,8 +173,9 @@ for run in keys reader; do
   # Back in the main window: check for updates (Exit, then back to Check Updates).
   xdotool windowactivate --sync "$win" 2>/dev/null || true
   if [[ $run == keys ]]; then
-    # From the poster zone that opened the viewer, on through the face to Check Updates.
-    key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Return
+    # From the poster zone that opened the viewer, on through the face (the progress line
+    # included) to Check Updates.
+    key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Return
   else
     reader press "Check Updates"
   fi

@@ -9,7 +9,6 @@ Usage: reader.py <command> [arguments]; exits non-zero with a message when the c
   buttons                      prints the names of the push buttons on show, one a line
   press <name> [<frame-name>]  the press action of the push button or link named <name>
                                (in the window whose name starts with <frame-name>)
-  press-index <frame> <i>      the press action of the i-th push button in that window
   toggle <i>                   the toggle action of the list's i-th item
   dialog                       prints the text of the message box that is up
   press-dialog                 presses the message box's first button
@@ -123,12 +122,6 @@ def main(argv):
         if node is None:
             sys.exit(f"no button or link '{argv[2]}' on show")
         do(node, "Press")
-    elif command == "press-index":
-        top = frame_named(argv[2])
-        if top is None:
-            sys.exit(f"no window '{argv[2]}'")
-        buttons = [n for n in walk(top) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON]
-        do(buttons[int(argv[3])], "Press")
     elif command == "toggle":
         do(the_list().getChildAtIndex(int(argv[2])), "Toggle")
     elif command in ("dialog", "press-dialog"):
