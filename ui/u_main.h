@@ -245,6 +245,8 @@ private:
     THotZone *btnAgree = nullptr;
     TOnlineServices *m_online = nullptr;
     bool m_updateCheckRunning = false;
+    // The lookup is started but its download waits for the first frame: it counts as running.
+    bool m_lookupWaitsForFirstFrame = false;
     // A key on Report Piracy while the popup shows acts on the popup.
     bool piracyPopupKey(QEvent *event);
     bool m_popupKeyDown = false;

@@ -5,6 +5,7 @@
 #include "backgroundworker.h"
 #include "checklistbox.h"
 #include "conditionspanel.h"
+#include "firstframe.h"
 #include "hotzone.h"
 #include "htmllabel.h"
 #include "htmlpopup.h"
@@ -146,12 +147,25 @@ void TfrmMain::StartAddressLookup()
 {
     SetAddressText(QString::fromLatin1(kConnectingText));
     // The work function (the lookup's download) runs on the worker thread and touches no window.
-    GetIPBackgroundWorker->start(m_online->addressLookupWork());
+    // It loads the download library and its chain, which would compete with the first frame for
+    // the dynamic loader and the processor: the download starts once that frame is on screen
+    // (at once for a window that is not shown), and the lookup counts as running until then.
+    m_lookupWaitsForFirstFrame = true;
+    QTimer::singleShot(0, this, [this] {
+        const auto start = [this] {
+            m_lookupWaitsForFirstFrame = false;
+            GetIPBackgroundWorker->start(m_online->addressLookupWork());
+        };
+        if (isVisible())
+            afterFirstFrame(*this, start);
+        else
+            start();
+    });
 }
 
 bool TfrmMain::AddressLookupRunning() const
 {
-    return GetIPBackgroundWorker && GetIPBackgroundWorker->isRunning();
+    return m_lookupWaitsForFirstFrame || (GetIPBackgroundWorker && GetIPBackgroundWorker->isRunning());
 }
 
 void TfrmMain::GetIPBackgroundWorkerWorkComplete(const QString &text)
