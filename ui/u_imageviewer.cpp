@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIconEngine>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -147,6 +148,58 @@ TfrmImageViewer::TfrmImageViewer(QWidget *keyTarget, QWidget *parent)
 
 TfrmImageViewer::~TfrmImageViewer() = default;
 
+namespace {
+
+// A zoom button's glyph at every scale it is painted at, decoded when the button is first
+// drawn: the viewer is made hidden at start, before the main window's first frame.
+class TZoomGlyphEngine : public QIconEngine
+{
+public:
+    TZoomGlyphEngine(const QString &glyph, int kind)
+        : m_glyph(glyph)
+        , m_kind(kind)
+    {
+    }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QIconEngine *clone() const override { return new TZoomGlyphEngine(m_glyph, m_kind); }
+
+private:
+    const QIcon &icon()
+    {
+        if (m_icon.isNull()) {
+            // The icon draws the one that suits the screen.
+            m_icon.addPixmap(zoomGlyph(m_glyph, m_kind));
+            for (qreal scale : artscales::kScales) {
+                const QString scaled = artscales::pathAt(m_glyph, scale);
+                if (scale != 1.0 && QFile::exists(scaled))
+                    m_icon.addPixmap(zoomGlyph(scaled, m_kind, scale));
+            }
+        }
+        return m_icon;
+    }
+
+    QString m_glyph;
+    int m_kind;
+    QIcon m_icon;
+};
+
+} // namespace
+
 QToolButton *TfrmImageViewer::makeZoomButton(const QString &name, const QString &glyph, int kind)
 {
     auto *button = new QToolButton(pnlTop);
@@ -155,14 +208,7 @@ QToolButton *TfrmImageViewer::makeZoomButton(const QString &name, const QString 
     // Reached with Tab (not by a click), pressed with Space like any button.
     button->setFocusPolicy(Qt::TabFocus);
     button->setCursor(Qt::PointingHandCursor);
-    // The glyph at every scale it is painted at: the icon draws the one that suits the screen.
-    QIcon icon(zoomGlyph(glyph, kind));
-    for (qreal scale : artscales::kScales) {
-        const QString scaled = artscales::pathAt(glyph, scale);
-        if (scale != 1.0 && QFile::exists(scaled))
-            icon.addPixmap(zoomGlyph(scaled, kind, scale));
-    }
-    button->setIcon(icon);
+    button->setIcon(QIcon(new TZoomGlyphEngine(glyph, kind)));
     button->setIconSize(QSize(16, 16));
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
                                          "QToolButton:focus { border: 1px dotted white; }"
