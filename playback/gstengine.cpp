@@ -7,8 +7,9 @@
 
 namespace {
 
-// One pipeline starting while others are taken down, with room to spare.
-constexpr int kEngineThreads = 4;
+// One thread: the engine's commands run one after another, and a machine under load has
+// one more busy thread per player rather than several competing with the user-interface thread.
+constexpr int kEngineThreads = 1;
 
 std::atomic<QThread *> g_contextRunner{nullptr};
 
