@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -500,7 +501,12 @@ void TGstPlayer::askSeek(qint64 ms)
 
 void TGstPlayer::startRecording(qint64 startMs)
 {
-    retire(m_current);
+    // The pipeline left is silenced at once and taken down after the new one has been asked to
+    // start, so that the start does not wait for the streaming threads to stop.
+    TPipelinePtr replaced = std::exchange(m_current, nullptr);
+    if (replaced && replaced->built.load())
+        g_object_set(replaced->volume, "mute", TRUE, nullptr);
+    const auto retireReplaced = qScopeGuard([this, &replaced] { retire(replaced); });
     m_openGuard.start(kOpenLimitMs);
     if (!m_engineStarted) {
         // Taken up as soon as the sound system has started.
