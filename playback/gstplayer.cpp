@@ -1,14 +1,16 @@
 #include "gstplayer.h"
 
 #include "catalogue.h"
-#include "filekind.h"
+#include "gstengine.h"
 #include "gststartup.h"
+#include "unplayable.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QFuture>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -24,10 +26,6 @@
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
 // The first pipeline is built a moment after start: the window paints first, and the first
@@ -39,8 +37,9 @@ constexpr int kTickMaxMs = 1100;
 constexpr int kTickLateMs = 15;
 // A recording that has not prerolled by then is taken for unplayable.
 constexpr int kOpenLimitMs = 10000;
-// Engine threads: one pipeline starting while another is taken down, with room to spare.
-constexpr int kEngineThreads = 4;
+// The factories every pipeline is built from, besides the audio output.
+const char *const kFactories[] = {"filesrc",      "id3demux",      "mpegaudioparse", "mpg123audiodec",
+                                  "audioconvert", "audioresample", "scaletempo",     "volume"};
 
 QString clockText(qint64 ms)
 {
@@ -64,143 +63,6 @@ double gainFor(int volume)
     return -std::log(1.0 - v) / std::log(100.0);
 }
 
-QString systemWords(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error)).toLower();
-}
-
-// The true reason a recording could not be played, found by looking at the file itself, and
-// at what the pipeline said where the file looks fine.
-QString reasonFor(const QByteArray &native, const GError *error)
-{
-    struct stat info
-    {
-    };
-    if (::stat(native.constData(), &info) != 0) {
-        const int e = errno;
-        if (e == ENOENT || e == ENOTDIR)
-            return QStringLiteral("the file is missing");
-        if (e == EACCES)
-            return QStringLiteral("its folder cannot be opened (no permission)");
-        return QStringLiteral("the file cannot be reached (%1)").arg(systemWords(e));
-    }
-    if (S_ISDIR(info.st_mode))
-        return QStringLiteral("it is a folder, not a recording");
-    // A pipe or a device may never answer; only a file of its own is a recording.
-    if (!S_ISREG(info.st_mode))
-        return QStringLiteral("it is not a regular file");
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        const int e = errno;
-        if (e == EACCES || e == EPERM)
-            return QStringLiteral("the file cannot be read (no permission)");
-        return QStringLiteral("the file cannot be read (%1)").arg(systemWords(e));
-    }
-    QByteArray head(64, '\0');
-    const ssize_t got = ::read(fd, head.data(), static_cast<size_t>(head.size()));
-    ::close(fd);
-    if (got < 0)
-        return QStringLiteral("the file cannot be read (%1)").arg(systemWords(errno));
-    head.truncate(static_cast<int>(got));
-    if (head.isEmpty())
-        return QStringLiteral("the file is empty");
-    if (error && ((error->domain == GST_CORE_ERROR && error->code == GST_CORE_ERROR_MISSING_PLUGIN) ||
-                  (error->domain == GST_STREAM_ERROR && error->code == GST_STREAM_ERROR_CODEC_NOT_FOUND)))
-        return QStringLiteral("MP3 decoding is not installed on this computer");
-    const QString kind = FileKindWords(FileKindOf(head));
-    if (!kind.isEmpty())
-        return QStringLiteral("the file is %1, not an MP3 recording").arg(kind);
-    if (error && error->domain == GST_RESOURCE_ERROR)
-        return QStringLiteral("the file cannot be read (%1)").arg(QString::fromUtf8(error->message).toLower());
-    return QStringLiteral("the file is damaged or is not an MP3 recording");
-}
-
-// A file whose first bytes say it is something else (a WAV recording, a picture): parts of it
-// may still pass for MP3 frames, so it is refused before it is played.
-bool isOtherKind(const QByteArray &native)
-{
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    char head[kFileKindHeadSize];
-    const ssize_t got = ::read(fd, head, sizeof head);
-    ::close(fd);
-    return got > 0 && FileKindOf(head, got) != TFileKind::Unknown;
-}
-
-// A path that names something other than a regular file (a folder, a pipe, a device): it is
-// refused before the pipeline opens it, since opening a pipe waits for a writer.
-bool isOtherThanFile(const QByteArray &native)
-{
-    struct stat info
-    {
-    };
-    return ::stat(native.constData(), &info) == 0 && !S_ISREG(info.st_mode);
-}
-
-// Owning handles for GStreamer's reference-counted objects.
-struct TGstUnref
-{
-    void operator()(gpointer object) const { gst_object_unref(object); }
-};
-using TElementRef = std::unique_ptr<GstElement, TGstUnref>;
-using TBusRef = std::unique_ptr<GstBus, TGstUnref>;
-using TPadRef = std::unique_ptr<GstPad, TGstUnref>;
-
-struct TMessageUnref
-{
-    void operator()(GstMessage *message) const { gst_message_unref(message); }
-};
-using TMessageRef = std::unique_ptr<GstMessage, TMessageUnref>;
-
-// A new element of `factory`, ours alone (not floating): a bin it is added to takes a
-// reference of its own, and whatever is not added is released by the handle.
-TElementRef makeElement(const char *factory)
-{
-    GstElement *element = gst_element_factory_make(factory, nullptr);
-    return TElementRef(element ? GST_ELEMENT(gst_object_ref_sink(element)) : nullptr);
-}
-
-// The factories every pipeline is built from, besides the audio output.
-const char *const kFactories[] = {"filesrc",      "id3demux",      "mpegaudioparse", "mpg123audiodec",
-                                  "audioconvert", "audioresample", "scaletempo",     "volume"};
-
-// The pool the engine's blocking calls run on, shared by the players of the process.
-QThreadPool &enginePool()
-{
-    static QThreadPool pool;
-    static const bool sized = [] {
-        pool.setMaxThreadCount(kEngineThreads);
-        return true;
-    }();
-    Q_UNUSED(sized);
-    return pool;
-}
-
-// Which thread runs the default GLib main context, once one has been seen to: a high-priority
-// one-shot source on that context tells, the first time any thread iterates it (Qt's GLib
-// event dispatcher does, on the thread it serves). Nothing runs it under another dispatcher.
-std::atomic<QThread *> g_contextRunner{nullptr};
-
-void probeDefaultContext()
-{
-    static const bool attached = [] {
-        GSource *source = g_idle_source_new();
-        g_source_set_priority(source, G_PRIORITY_HIGH);
-        g_source_set_callback(
-            source,
-            [](gpointer) -> gboolean {
-                g_contextRunner.store(QThread::currentThread());
-                return G_SOURCE_REMOVE;
-            },
-            nullptr, nullptr);
-        g_source_attach(source, g_main_context_default());
-        g_source_unref(source);
-        return true;
-    }();
-    Q_UNUSED(attached);
-}
-
 } // namespace
 
 // The way from the engine threads and the bus back to the player: a queued call while the
@@ -209,6 +71,7 @@ struct TGstPlayer::TRelay
 {
     QMutex mutex;
     TGstPlayer *player = nullptr; // written on the player's thread only
+    std::atomic<double> gain{0}; // the volume element's gain, for pipelines being built
 
     // Calls `call` with the player on the player's thread, later.
     template <typename Call>
@@ -239,8 +102,11 @@ struct TGstPlayer::TPipeline
     GstElement *source = nullptr; // these two belong to the bin
     GstElement *volume = nullptr;
     TBusRef bus;
-    unsigned busWatch = 0;
+    GSource *busWatch = nullptr; // on the default GLib main context
     bool syncHandler = false;
+    // Made and linked on the engine pool: until then the player's thread leaves the elements
+    // alone.
+    std::atomic<bool> built{false};
     // The decoder has put out sound: a stream that ends without any was no MP3 recording.
     std::atomic<bool> decoded{false};
     // The commands queued for this pipeline, run one after another (user-interface thread only).
@@ -255,12 +121,14 @@ struct TGstPlayer::TPipeline
         if (bin)
             gst_element_set_state(bin.get(), GST_STATE_NULL);
         if (bus) {
-            if (busWatch)
-                gst_bus_remove_watch(bus.get());
+            if (busWatch) {
+                g_source_destroy(busWatch);
+                g_source_unref(busWatch);
+            }
             if (syncHandler)
                 gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
         }
-        busWatch = 0;
+        busWatch = nullptr;
         syncHandler = false;
         bus.reset();
         bin.reset();
@@ -279,14 +147,15 @@ TGstPlayer::TGstPlayer(QObject *parent)
     , m_relay(std::make_shared<TRelay>())
 {
     m_relay->player = this;
-    probeDefaultContext();
+    m_relay->gain.store(gainFor(m_volume));
+    ProbeDefaultContext();
     m_ticker.setSingleShot(true);
     m_ticker.setTimerType(Qt::PreciseTimer);
     connect(&m_ticker, &QTimer::timeout, this, &TGstPlayer::tick);
     m_openGuard.setSingleShot(true);
     connect(&m_openGuard, &QTimer::timeout, this, [this] {
         if (m_active && m_phase != Phase::Running)
-            fail(reasonFor(m_file, nullptr));
+            fail(UnplayableReason(m_file, nullptr));
     });
     m_status = composeStatus();
     QTimer::singleShot(kWarmUpDelayMs, this, &TGstPlayer::startEngine);
@@ -310,7 +179,7 @@ void TGstPlayer::startEngine()
     // start of a process; once loaded, building a pipeline here takes well under one.
     std::shared_ptr<TRelay> relay = m_relay;
     // What it finds comes back through the relay.
-    (void)QtConcurrent::run(&enginePool(), [relay] {
+    (void)QtConcurrent::run(&EnginePool(), [relay] {
         QString failure = gststartup::failure();
         QByteArray output;
         if (failure.isEmpty()) {
@@ -349,55 +218,65 @@ void TGstPlayer::engineStarted(const QString &failure, const QByteArray &output)
     refreshStatus();
 }
 
-TGstPlayer::TPipelinePtr TGstPlayer::buildPipeline(bool stretch, QString *failure)
+TGstPlayer::TPipelinePtr TGstPlayer::buildPipeline(bool stretch)
+{
+    auto pipeline = std::make_shared<TPipeline>();
+    pipeline->serial = ++m_pipelineSerial;
+    pipeline->stretch = stretch;
+    // Making and linking the elements takes a few milliseconds: it is the pipeline's first
+    // command on the engine pool, and what it cannot do comes back as the reason.
+    const QByteArray output = m_output;
+    const bool watch = DefaultContextRunner() == thread();
+    std::shared_ptr<TRelay> relay = m_relay;
+    runOnEngine(pipeline, [output, watch, relay](TPipeline &built) {
+        const QString failure = assemble(built, output, watch, relay);
+        if (!failure.isEmpty()) {
+            built.takeDown();
+            relay->post([serial = built.serial, failure](TGstPlayer &player) { player.buildFailed(serial, failure); });
+        }
+    });
+    return pipeline;
+}
+
+QString TGstPlayer::assemble(TPipeline &pipeline, const QByteArray &output, bool watch,
+                             const std::shared_ptr<TRelay> &relay)
 {
     struct Part
     {
         const char *factory;
         TElementRef element;
     };
-    const char *output = m_output.isEmpty() ? "fakesink" : m_output.constData();
     std::vector<Part> parts;
     for (const char *factory :
          {"filesrc", "id3demux", "mpegaudioparse", "mpg123audiodec", "audioconvert", "audioresample"})
         parts.push_back({factory, nullptr});
-    if (stretch) {
+    if (pipeline.stretch) {
         parts.push_back({"scaletempo", nullptr});
         parts.push_back({"audioconvert", nullptr});
     }
     parts.push_back({"volume", nullptr});
-    parts.push_back({output, nullptr});
+    parts.push_back({output.isEmpty() ? "fakesink" : output.constData(), nullptr});
     for (Part &part : parts) {
-        part.element = makeElement(part.factory);
-        if (!part.element) {
-            *failure = QStringLiteral("the sound system's plug-ins are not all installed");
-            return nullptr;
-        }
+        part.element = MakeElement(part.factory);
+        if (!part.element)
+            return QStringLiteral("the sound system's plug-ins are not all installed");
     }
-
-    auto pipeline = std::make_shared<TPipeline>();
-    pipeline->serial = ++m_pipelineSerial;
-    pipeline->stretch = stretch;
-    pipeline->bin = makeElement("pipeline");
-    if (!pipeline->bin) {
-        *failure = QStringLiteral("the sound system's plug-ins are not all installed");
-        return nullptr;
-    }
-    GstBin *bin = GST_BIN(pipeline->bin.get());
+    pipeline.bin = MakeElement("pipeline");
+    if (!pipeline.bin)
+        return QStringLiteral("the sound system's plug-ins are not all installed");
+    GstBin *bin = GST_BIN(pipeline.bin.get());
     for (Part &part : parts)
         gst_bin_add(bin, part.element.get());
-    pipeline->source = parts.front().element.get();
-    pipeline->volume = parts[parts.size() - 2].element.get();
+    pipeline.source = parts.front().element.get();
+    pipeline.volume = parts[parts.size() - 2].element.get();
     GstElement *sink = parts.back().element.get();
 
     // What is not MP3 audio between the tags fails to negotiate with the parser; the
     // recording's reason is then found in the file.
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        if (!gst_element_link(parts[i].element.get(), parts[i + 1].element.get())) {
-            *failure = QStringLiteral("the sound system could not connect its %1 to its %2")
-                           .arg(QString::fromLatin1(parts[i].factory), QString::fromLatin1(parts[i + 1].factory));
-            return nullptr;
-        }
+        if (!gst_element_link(parts[i].element.get(), parts[i + 1].element.get()))
+            return QStringLiteral("the sound system could not connect its %1 to its %2")
+                .arg(QString::fromLatin1(parts[i].factory), QString::fromLatin1(parts[i + 1].factory));
     }
     // The first sound out of the decoder marks the stream as an MP3 recording.
     TPadRef decoded(gst_element_get_static_pad(parts[3].element.get(), "src"));
@@ -407,32 +286,38 @@ TGstPlayer::TPipelinePtr TGstPlayer::buildPipeline(bool stretch, QString *failur
             static_cast<TPipeline *>(data)->decoded.store(true);
             return GST_PAD_PROBE_REMOVE;
         },
-        pipeline.get(), nullptr);
+        &pipeline, nullptr);
 
-    if (m_output.isEmpty())
+    if (output.isEmpty())
         g_object_set(sink, "sync", TRUE, nullptr); // silent, but in real time
-    g_object_set(pipeline->volume, "volume", gainFor(m_volume), nullptr);
-    hookBus(*pipeline);
-    return pipeline;
+    hookBus(pipeline, watch, relay);
+    // The volume is set before and after the pipeline is marked built, so that a change made
+    // meanwhile on the player's thread is never lost.
+    g_object_set(pipeline.volume, "volume", relay->gain.load(), nullptr);
+    pipeline.built.store(true);
+    g_object_set(pipeline.volume, "volume", relay->gain.load(), nullptr);
+    return {};
 }
 
-void TGstPlayer::hookBus(TPipeline &pipeline)
+void TGstPlayer::hookBus(TPipeline &pipeline, bool watch, const std::shared_ptr<TRelay> &relay)
 {
     pipeline.bus.reset(gst_element_get_bus(pipeline.bin.get()));
-    auto *link = new TBusLink{m_relay, pipeline.serial};
+    auto *link = new TBusLink{relay, pipeline.serial};
     const GDestroyNotify release = [](gpointer data) { delete static_cast<TBusLink *>(data); };
-    if (g_contextRunner.load() == thread()) {
-        // This thread's event loop runs the default GLib main context: the watch calls here.
-        pipeline.busWatch = gst_bus_add_watch_full(
-            pipeline.bus.get(), G_PRIORITY_DEFAULT,
-            [](GstBus *, GstMessage *message, gpointer data) -> gboolean {
-                const auto *link = static_cast<TBusLink *>(data);
-                // Read on the player's own thread, the only one that writes it.
-                if (TGstPlayer *player = link->relay->player)
-                    player->handleMessage(link->serial, message);
-                return TRUE;
-            },
-            link, release);
+    if (watch) {
+        // The player's event loop runs the default GLib main context: the watch calls there.
+        // Attached there by name: on an engine thread the thread's own default is another.
+        pipeline.busWatch = gst_bus_create_watch(pipeline.bus.get());
+        g_source_set_callback(pipeline.busWatch,
+                              G_SOURCE_FUNC(+[](GstBus *, GstMessage *message, gpointer data) -> gboolean {
+                                  const auto *link = static_cast<TBusLink *>(data);
+                                  // Read on the player's own thread, the only one that writes it.
+                                  if (TGstPlayer *player = link->relay->player)
+                                      player->handleMessage(link->serial, message);
+                                  return TRUE;
+                              }),
+                              link, release);
+        g_source_attach(pipeline.busWatch, g_main_context_default());
     } else {
         gst_bus_set_sync_handler(
             pipeline.bus.get(),
@@ -448,11 +333,19 @@ void TGstPlayer::hookBus(TPipeline &pipeline)
     }
 }
 
+void TGstPlayer::buildFailed(quint64 serial, const QString &reason)
+{
+    if (m_spare && m_spare->serial == serial)
+        m_spare.reset();
+    else if (m_active && m_current && m_current->serial == serial)
+        fail(reason);
+}
+
 void TGstPlayer::runOnEngine(const TPipelinePtr &pipeline, std::function<void(TPipeline &)> command)
 {
     auto task = [pipeline, command = std::move(command)] { command(*pipeline); };
-    pipeline->commands = pipeline->hasCommands ? pipeline->commands.then(&enginePool(), std::move(task))
-                                               : QtConcurrent::run(&enginePool(), std::move(task));
+    pipeline->commands = pipeline->hasCommands ? pipeline->commands.then(&EnginePool(), std::move(task))
+                                               : QtConcurrent::run(&EnginePool(), std::move(task));
     pipeline->hasCommands = true;
 }
 
@@ -464,18 +357,19 @@ void TGstPlayer::prepareSpare()
     if (m_spare && m_spare->stretch == stretch)
         return;
     retire(m_spare);
-    QString failure;
-    m_spare = buildPipeline(stretch, &failure);
+    m_spare = buildPipeline(stretch);
     // READY opens the audio output, so that a start only has to open the file.
-    if (m_spare)
-        runOnEngine(m_spare, [](TPipeline &pipeline) { gst_element_set_state(pipeline.bin.get(), GST_STATE_READY); });
+    runOnEngine(m_spare, [](TPipeline &pipeline) {
+        if (pipeline.bin)
+            gst_element_set_state(pipeline.bin.get(), GST_STATE_READY);
+    });
 }
 
-TGstPlayer::TPipelinePtr TGstPlayer::takePipeline(bool stretch, QString *failure)
+TGstPlayer::TPipelinePtr TGstPlayer::takePipeline(bool stretch)
 {
     if (m_spare && m_spare->stretch == stretch)
         return std::exchange(m_spare, nullptr);
-    return buildPipeline(stretch, failure);
+    return buildPipeline(stretch);
 }
 
 void TGstPlayer::retire(TPipelinePtr &pipeline)
@@ -492,7 +386,8 @@ void TGstPlayer::askState(int state)
         return;
     m_askedState = state;
     runOnEngine(m_current, [state](TPipeline &pipeline) {
-        gst_element_set_state(pipeline.bin.get(), static_cast<GstState>(state));
+        if (pipeline.bin)
+            gst_element_set_state(pipeline.bin.get(), static_cast<GstState>(state));
     });
 }
 
@@ -503,6 +398,8 @@ void TGstPlayer::askSeek(qint64 ms)
     const quint64 serial = m_current->serial;
     std::shared_ptr<TRelay> relay = m_relay;
     runOnEngine(m_current, [rate, ms, serial, relay](TPipeline &pipeline) {
+        if (!pipeline.bin)
+            return;
         const bool sought =
             gst_element_seek(pipeline.bin.get(), rate, GST_FORMAT_TIME,
                              static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
@@ -514,7 +411,12 @@ void TGstPlayer::askSeek(qint64 ms)
 
 void TGstPlayer::startRecording(qint64 startMs)
 {
-    retire(m_current);
+    // The pipeline left is silenced at once and taken down after the new one has been asked to
+    // start, so that the start does not wait for the streaming threads to stop.
+    TPipelinePtr replaced = std::exchange(m_current, nullptr);
+    if (replaced && replaced->built.load())
+        g_object_set(replaced->volume, "mute", TRUE, nullptr);
+    const auto retireReplaced = qScopeGuard([this, &replaced] { retire(replaced); });
     m_openGuard.start(kOpenLimitMs);
     if (!m_engineStarted) {
         // Taken up as soon as the sound system has started.
@@ -527,12 +429,7 @@ void TGstPlayer::startRecording(qint64 startMs)
         fail(m_setupFailure);
         return;
     }
-    QString failure;
-    m_current = takePipeline(m_rate != 1.0, &failure);
-    if (!m_current) {
-        fail(failure);
-        return;
-    }
+    m_current = takePipeline(m_rate != 1.0);
     m_phase = Phase::Prerolling;
     // Another speed than 1.0 × is set by a seek, which needs a prerolled pipeline.
     m_pendingSeek = startMs > 0 ? startMs : (m_rate != 1.0 ? 0 : -1);
@@ -542,7 +439,9 @@ void TGstPlayer::startRecording(qint64 startMs)
     const quint64 serial = m_current->serial;
     std::shared_ptr<TRelay> relay = m_relay;
     runOnEngine(m_current, [file, state, serial, relay](TPipeline &pipeline) {
-        if (isOtherKind(file)) {
+        if (!pipeline.bin)
+            return; // it could not be built, and has said why
+        if (IsOtherKindOfFile(file)) {
             relay->post([serial](TGstPlayer &player) { player.openFailed(serial, nullptr); });
             return;
         }
@@ -565,7 +464,7 @@ void TGstPlayer::startRecording(qint64 startMs)
 
 bool TGstPlayer::usesBusWatch() const
 {
-    return m_current && m_current->busWatch != 0;
+    return m_current && m_current->built.load() && m_current->busWatch != nullptr;
 }
 
 void TGstPlayer::handleMessage(quint64 serial, GstMessage *message)
@@ -576,7 +475,7 @@ void TGstPlayer::handleMessage(quint64 serial, GstMessage *message)
     case GST_MESSAGE_ERROR: {
         GError *error = nullptr;
         gst_message_parse_error(message, &error, nullptr);
-        const QString reason = reasonFor(m_file, error);
+        const QString reason = UnplayableReason(m_file, error);
         g_clear_error(&error);
         fail(reason);
         break;
@@ -586,7 +485,7 @@ void TGstPlayer::handleMessage(quint64 serial, GstMessage *message)
         if (m_current->decoded.load())
             end(Ending::Finished);
         else
-            fail(reasonFor(m_file, nullptr));
+            fail(UnplayableReason(m_file, nullptr));
         break;
     case GST_MESSAGE_ASYNC_DONE:
         onAsyncDone();
@@ -614,7 +513,7 @@ void TGstPlayer::handleMessage(quint64 serial, GstMessage *message)
 void TGstPlayer::openFailed(quint64 serial, const GError *error)
 {
     if (m_active && m_current && serial == m_current->serial)
-        fail(reasonFor(m_file, error));
+        fail(UnplayableReason(m_file, error));
 }
 
 void TGstPlayer::seekFailed(quint64 serial)
@@ -649,7 +548,8 @@ void TGstPlayer::afterPreroll()
 void TGstPlayer::queryDuration()
 {
     gint64 length = 0;
-    if (m_current && gst_element_query_duration(m_current->bin.get(), GST_FORMAT_TIME, &length) && length > 0)
+    if (m_current && m_current->built.load() &&
+        gst_element_query_duration(m_current->bin.get(), GST_FORMAT_TIME, &length) && length > 0)
         m_duration = length / GST_MSECOND;
     // An estimate (a variable bit rate without a table of contents) may fall short: the
     // length shown is never less than what has been played.
@@ -682,9 +582,9 @@ void TGstPlayer::setFile(const QByteArray &nativePath)
     m_active = true;
     m_wantPaused = false;
     enterState(Transitioning);
-    if (isOtherThanFile(m_file)) {
+    if (IsOtherThanRegularFile(m_file)) {
         retire(m_current);
-        fail(reasonFor(m_file, nullptr));
+        fail(UnplayableReason(m_file, nullptr));
         return;
     }
     startRecording(0);
@@ -727,8 +627,9 @@ void TGstPlayer::setVolume(int volume)
     if (volume == m_volume)
         return;
     m_volume = volume;
+    m_relay->gain.store(gainFor(m_volume));
     for (const TPipelinePtr &pipeline : {m_current, m_spare}) {
-        if (pipeline)
+        if (pipeline && pipeline->built.load())
             g_object_set(pipeline->volume, "volume", gainFor(m_volume), nullptr);
     }
     QMetaObject::invokeMethod(
@@ -737,12 +638,19 @@ void TGstPlayer::setVolume(int volume)
 
 qint64 TGstPlayer::position() const
 {
-    if (!m_active || !m_current || m_phase != Phase::Running || (m_state != Playing && m_state != Paused))
+    if (!m_active || !m_current || m_phase != Phase::Running || (m_state != Playing && m_state != Paused) ||
+        !m_current->built.load())
         return m_position;
     gint64 at = 0;
     if (gst_element_query_position(m_current->bin.get(), GST_FORMAT_TIME, &at) && at >= 0)
         return at / GST_MSECOND;
     return m_position;
+}
+
+qint64 TGstPlayer::duration() const
+{
+    // An estimate that falls short follows the time played, also between two ticks.
+    return m_duration > 0 ? qMax(m_duration, position()) : 0;
 }
 
 void TGstPlayer::setPosition(qint64 ms)
@@ -812,7 +720,7 @@ bool TGstPlayer::isSilent() const
 double TGstPlayer::outputGain() const
 {
     double gain = gainFor(m_volume);
-    if (m_current)
+    if (m_current && m_current->built.load())
         g_object_get(m_current->volume, "volume", &gain, nullptr);
     return gain;
 }

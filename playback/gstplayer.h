@@ -16,8 +16,8 @@ typedef struct _GError GError;
 // while one plays. Without an audio output it plays into a clocked null sink, silently but in
 // real time.
 //
-// Threading: the user-interface thread keeps the state machine and builds the pipelines;
-// every state change and seek, which may wait for streaming threads to start or stop, runs on
+// Threading: the user-interface thread keeps the state machine; building a pipeline, and
+// every state change and seek, which may wait for streaming threads to start or stop, run on
 // a small pool of engine threads, one command after another per pipeline, and what they find
 // comes back as a queued call. Bus messages are handled on the user-interface thread (a bus
 // watch on the default GLib main context where this thread runs that context; otherwise a bus
@@ -40,7 +40,7 @@ public:
     int volume() const override { return m_volume; }
     void setVolume(int volume) override;
     qint64 position() const override;
-    qint64 duration() const override { return m_duration; }
+    qint64 duration() const override;
     void setPosition(qint64 ms) override;
     double rate() const override { return m_rate; }
     void setRate(double rate) override;
@@ -80,10 +80,13 @@ private:
     void startEngine();
     void engineStarted(const QString &failure, const QByteArray &output);
     // Pipelines: built here, commanded on the engine pool, taken down there.
-    TPipelinePtr buildPipeline(bool stretch, QString *failure);
-    void hookBus(TPipeline &pipeline);
+    TPipelinePtr buildPipeline(bool stretch);
+    static QString assemble(TPipeline &pipeline, const QByteArray &output, bool watch,
+                            const std::shared_ptr<TRelay> &relay);
+    static void hookBus(TPipeline &pipeline, bool watch, const std::shared_ptr<TRelay> &relay);
+    void buildFailed(quint64 serial, const QString &reason);
     void prepareSpare();
-    TPipelinePtr takePipeline(bool stretch, QString *failure);
+    TPipelinePtr takePipeline(bool stretch);
     void retire(TPipelinePtr &pipeline);
     void runOnEngine(const TPipelinePtr &pipeline, std::function<void(TPipeline &)> command);
     void askState(int state);

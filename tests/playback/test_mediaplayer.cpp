@@ -484,10 +484,18 @@ void TestMediaPlayer::taggedRecordingHasItsOwnLength_data()
     QTest::addColumn<QByteArray>("content");
     const QByteArray mp3 = readFixture(QStringLiteral("four"));
     QVERIFY(!mp3.isEmpty());
-    const QByteArray title("\0Hydraulics");
-    QByteArray cover("\0image/jpeg\0\x03\0", 14);
-    cover += QByteArray("\xff\xd8\xff\xe0", 4).leftJustified(2 * 1024 * 1024, '\x5a');
-    QTest::newRow("10 MB of tag") << id3v2Tag({{"TIT2", title}}, 10 * 1024 * 1024) + mp3;
+    const QByteArray title("\0Hydraulics", 11);
+    // Pictures and private data are arbitrary bytes, some of which look like MP3 frame headers.
+    const auto arbitrary = [](qsizetype size) {
+        QByteArray bytes(size, '\0');
+        QRandomGenerator generator(3);
+        for (char &c : bytes)
+            c = static_cast<char>(generator.bounded(256));
+        return bytes;
+    };
+    const QByteArray cover = QByteArray("\0image/jpeg\0\x03\0\xff\xd8\xff\xe0", 18) + arbitrary(2 * 1024 * 1024);
+    const QByteArray privateData = QByteArray("com.example.course\0", 19) + arbitrary(10 * 1024 * 1024);
+    QTest::newRow("10 MB of tag") << id3v2Tag({{"TIT2", title}, {"PRIV", privateData}}, 0) + mp3;
     QTest::newRow("2 MB cover picture") << id3v2Tag({{"TIT2", title}, {"APIC", cover}}, 0) + mp3;
     QTest::newRow("tag at the end") << mp3 + id3v1Tag("Hydraulics");
     QTest::newRow("tags at both ends") << id3v2Tag({{"APIC", cover}}, 512) + mp3 + id3v1Tag("Hydraulics");
@@ -506,12 +514,18 @@ void TestMediaPlayer::taggedRecordingHasItsOwnLength()
     TRecorder recorder(player, this);
     player.setURL(file);
     QTRY_COMPARE_WITH_TIMEOUT(player.playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
-    // The four seconds of sound, whatever the tags around them weigh.
-    QTRY_VERIFY2(qAbs(player.duration() - 4000) < 300, qPrintable(QString::number(player.duration())));
-    QTRY_VERIFY2(player.status().startsWith(QStringLiteral("Playing tagged — 0:0")) &&
-                     player.status().contains(QStringLiteral(" / 0:04")),
-                 qPrintable(player.status()));
+    // The four seconds of sound, whatever the tags around them weigh, all the way through.
+    QStringList lengths;
+    QStringList wrong;
+    connect(&player, &IMediaPlayer::statusChange, this, [&] {
+        lengths << QString::number(player.duration());
+        if (qAbs(player.duration() - 4000) >= 300 ||
+            (player.status().contains(QStringLiteral(" / ")) && !player.status().contains(QStringLiteral(" / 0:04"))))
+            wrong << player.status() + QStringLiteral(" (%1 ms)").arg(player.duration());
+    });
     QTRY_VERIFY_WITH_TIMEOUT(recorder.count(IMediaPlayer::Stopped) == 1, kPlayTimeoutMs);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String(" | "))));
+    QVERIFY2(lengths.size() >= 3, qPrintable(lengths.join(QLatin1Char(' '))));
     QCOMPARE(player.status(), QStringLiteral("Finished tagged"));
     QCOMPARE(recorder.trace(), QStringLiteral("9:tagged 3:tagged 1:tagged"));
 }
