@@ -21,10 +21,12 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -70,11 +72,13 @@ double cpuSeconds(const rusage &usage)
     return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
 }
 
-bool makeLesson(const QString &dir, QString *mp3)
+bool makeLesson(const QString &dir, QString *mp3, QString *warmUp)
 {
     const QString wav = dir + QStringLiteral("/speech.wav");
     const QString fitted = dir + QStringLiteral("/lesson.wav");
     *mp3 = dir + QStringLiteral("/Hydraulics.mp3");
+    const QString second = dir + QStringLiteral("/second.wav");
+    *warmUp = dir + QStringLiteral("/Second.mp3");
     const QString seconds = QString::number(kLessonSeconds);
     const QList<QStringList> steps = {
         {QStringLiteral("espeak-ng"), QStringLiteral("-v"), QStringLiteral("en-us"), QStringLiteral("-s"),
@@ -85,6 +89,10 @@ bool makeLesson(const QString &dir, QString *mp3)
         {QStringLiteral("lame"), QStringLiteral("--quiet"), QStringLiteral("--noreplaygain"), QStringLiteral("-m"),
          QStringLiteral("m"), QStringLiteral("-b"), QStringLiteral("64"), QStringLiteral("-q"), QStringLiteral("2"),
          fitted, *mp3},
+        // A second of it, for starting a player once before it is measured.
+        {QStringLiteral("sox"), fitted, second, QStringLiteral("trim"), QStringLiteral("0"), QStringLiteral("1")},
+        {QStringLiteral("lame"), QStringLiteral("--quiet"), QStringLiteral("-m"), QStringLiteral("m"),
+         QStringLiteral("-b"), QStringLiteral("64"), second, *warmUp},
     };
     for (const QStringList &step : steps) {
         QProcess process;
@@ -104,7 +112,21 @@ struct TSpawn
     QByteArray log; // where its output goes; /dev/null when empty
     QByteArray folder; // its working folder; the bench's when empty
     int passFd = -1; // a descriptor of ours it gets as descriptor 9
+    QList<QByteArray> environment; // NAME=value in place of the bench's own
 };
+
+// The processes this run has started, ended with it even when it is interrupted.
+pid_t g_children[256];
+std::atomic<int> g_childCount{0};
+
+void endChildrenAndLeave(int signal)
+{
+    for (int i = g_childCount.load() - 1; i >= 0; --i) {
+        if (g_children[i] > 0)
+            ::kill(g_children[i], SIGTERM);
+    }
+    _exit(128 + signal);
+}
 
 // Starts a child process with no input; 0 when it cannot be started.
 pid_t startChild(QList<QByteArray> words, const TSpawn &how = {})
@@ -123,9 +145,25 @@ pid_t startChild(QList<QByteArray> words, const TSpawn &how = {})
         posix_spawn_file_actions_adddup2(&actions, how.passFd, 9);
     if (!how.folder.isEmpty())
         posix_spawn_file_actions_addchdir_np(&actions, how.folder.constData());
+    QList<QByteArray> environment = how.environment;
+    std::vector<char *> envp;
+    for (char **variable = environ; *variable; ++variable) {
+        const QByteArray name = QByteArray(*variable).split('=').first() + '=';
+        if (std::none_of(environment.begin(), environment.end(),
+                         [&](const QByteArray &own) { return own.startsWith(name); }))
+            envp.push_back(*variable);
+    }
+    for (QByteArray &own : environment)
+        envp.push_back(own.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    const int slot = g_childCount.load();
+    if (spawned == 0 && slot < int(std::size(g_children))) {
+        g_children[slot] = pid;
+        g_childCount.store(slot + 1);
+    }
     return spawned == 0 ? pid : 0;
 }
 
@@ -226,8 +264,9 @@ bool pollFor(Predicate done, int timeoutMs, int stepMs = 50)
     return true;
 }
 
-// The private world every side plays in: a virtual X server, a session bus and a sound server
-// with a null sink, all of this run's own; ended with it.
+// The private world every side plays in: a virtual X server, a session bus and, for each side, a
+// sound server with a null sink of its own (so that no side's timing changes another's), all of
+// this run's own; ended with it.
 class TPrivateSession
 {
 public:
@@ -237,7 +276,9 @@ public:
     }
     ~TPrivateSession()
     {
-        for (pid_t pid : {m_pulse, m_bus, m_x})
+        for (const auto &[side, server] : m_servers)
+            endChild(server.pid);
+        for (pid_t pid : {m_bus, m_x})
             endChild(pid);
     }
 
@@ -251,36 +292,63 @@ public:
         return startX() && startBus();
     }
 
-    // The sound server; when it cannot start, every side plays into its null output instead.
-    bool startSoundServer()
+    // A sound server for each side, the first one also this process's; when one cannot start,
+    // there are none and every side plays into its null output instead.
+    bool startSoundServers(const QStringList &sides)
     {
-        const QString socket = m_dir + QStringLiteral("/pulse");
-        m_pulse = startChild({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=false",
-                              "--system=no", "-L",
-                              "module-native-protocol-unix auth-anonymous=1 socket=" + QFile::encodeName(socket), "-L",
-                              "module-null-sink sink_name=bench"},
-                             {QFile::encodeName(m_dir + QStringLiteral("/pulse.log")), {}, -1});
-        const QByteArray server = "unix:" + QFile::encodeName(socket);
-        qputenv("PULSE_SERVER", server);
-        const bool up =
-            m_pulse && pollFor(
-                           [&] {
-                               return QFileInfo::exists(socket) &&
-                                      runTool(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"),
-                                                                        QStringLiteral("sinks")})
-                                          .contains("bench");
-                           },
-                           10000, 100);
+        for (const QString &side : sides) {
+            const QString socket = m_dir + QStringLiteral("/pulse-") + side;
+            // Each server keeps its state in a runtime folder of its own.
+            const QString runtime = m_dir + QStringLiteral("/run-") + side;
+            QDir(m_dir).mkpath(runtime);
+            QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            const pid_t pid = startChild(
+                {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=false", "--system=no",
+                 "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + QFile::encodeName(socket), "-L",
+                 "module-null-sink sink_name=bench"},
+                {QFile::encodeName(m_dir + QStringLiteral("/pulse.log")),
+                 {},
+                 -1,
+                 // Off the session bus, where one server would claim the name the next needs.
+                 {"XDG_RUNTIME_DIR=" + QFile::encodeName(runtime),
+                  "DBUS_SESSION_BUS_ADDRESS=unix:path=" + QFile::encodeName(m_dir + QStringLiteral("/no-bus"))}});
+            m_servers[side] = {pid, "unix:" + QFile::encodeName(socket)};
+        }
+        bool up = true;
+        for (const auto &[side, server] : m_servers) {
+            const QString address = QString::fromLocal8Bit(server.address);
+            up = up && server.pid &&
+                 pollFor(
+                     [&] {
+                         return runTool(QStringLiteral("pactl"), {QStringLiteral("-s"), address, QStringLiteral("list"),
+                                                                  QStringLiteral("short"), QStringLiteral("sinks")})
+                             .contains("bench");
+                     },
+                     10000, 100);
+        }
         if (!up) {
-            endChild(m_pulse);
-            m_pulse = 0;
+            for (const auto &[side, server] : m_servers)
+                endChild(server.pid);
+            m_servers.clear();
             // A server that is not there: nobody reaches the desktop's own one.
             qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_dir + QStringLiteral("/no-server")));
+            return false;
         }
-        return up;
+        qputenv("PULSE_SERVER", m_servers[sides.first()].address);
+        return true;
     }
 
-    pid_t soundServer() const { return m_pulse; }
+    // What points a side at its sound server, and the server process; nothing and 0 without one.
+    QList<QByteArray> soundServerFor(const QString &side) const
+    {
+        const auto it = m_servers.find(side);
+        return it == m_servers.end() ? QList<QByteArray>() : QList<QByteArray>{"PULSE_SERVER=" + it->second.address};
+    }
+    pid_t soundServerProcess(const QString &side) const
+    {
+        const auto it = m_servers.find(side);
+        return it == m_servers.end() ? 0 : it->second.pid;
+    }
     QString busAddress() const { return m_busAddress; }
 
 private:
@@ -290,7 +358,7 @@ private:
         if (::pipe(fds) != 0)
             return false;
         m_x = startChild({"Xvfb", "-displayfd", "9", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                         {{}, {}, fds[1]});
+                         {{}, {}, fds[1], {}});
         ::close(fds[1]);
         QByteArray display;
         pollfd wait{fds[0], POLLIN, 0};
@@ -328,7 +396,12 @@ private:
     QString m_busAddress;
     pid_t m_x = 0;
     pid_t m_bus = 0;
-    pid_t m_pulse = 0;
+    struct TServer
+    {
+        pid_t pid = 0;
+        QByteArray address;
+    };
+    std::map<QString, TServer> m_servers;
 };
 
 // What the program's media controls say about playing: the last playback status announced.
@@ -367,6 +440,7 @@ struct TUse
     double cpu = -1;
     double steadyCpu = 0;
     double memoryMb = 0;
+    double serverCpu = 0; // what its sound server spent over the round
 };
 
 // Samples the playing processes once a second: their resident memory, and the processor time of
@@ -415,9 +489,9 @@ private:
 
 // The program started afresh from its own folder, the conditions agreed to and the first lesson
 // highlighted, as a student does with the mouse; 0 when its window did not come.
-pid_t startProgram(const QString &program, const QString &log)
+pid_t startProgram(const QString &program, const QString &log, const QList<QByteArray> &soundServer)
 {
-    const pid_t pid = startChild({QFile::encodeName(program)}, {QFile::encodeName(log), "/", -1});
+    const pid_t pid = startChild({QFile::encodeName(program)}, {QFile::encodeName(log), "/", -1, soundServer});
     if (!pid)
         return 0;
     const QString xdotool = QStringLiteral("xdotool");
@@ -459,20 +533,26 @@ pid_t startProgram(const QString &program, const QString &log)
     return pid;
 }
 
-// The commands each side is started with, and which sides there are.
+// The program, and the command each other side is started with, by name.
 struct TSides
 {
     QString program;
     QString programLog;
-    QList<QByteArray> audacious, mpv, lean, playbin, playerOnly;
+    std::map<QString, QList<QByteArray>> peers;
 };
 
 // One round: the program plays the lesson through its media controls while the others play it
 // too, each in a fresh process of its own. Empty when a side failed.
-std::map<QString, TUse> playRound(const TSides &sides, QDBusConnection bus, TStatusWatch &watch)
+std::map<QString, TUse> playRound(const TSides &sides, const TPrivateSession &session, QDBusConnection bus,
+                                  TStatusWatch &watch)
 {
+    const QString ours = QStringLiteral("program");
+    std::map<QString, double> serverAtStart;
+    for (const QString &side : {ours, QStringLiteral("audacious"), QStringLiteral("mpv"), QStringLiteral("lean"),
+                                QStringLiteral("playbin"), QStringLiteral("player")})
+        serverAtStart[side] = cpuSoFar(session.soundServerProcess(side));
     std::map<QString, TUse> uses;
-    const pid_t program = startProgram(sides.program, sides.programLog);
+    const pid_t program = startProgram(sides.program, sides.programLog, session.soundServerFor(ours));
     if (!program) {
         std::fprintf(stderr, "the program's window did not appear (see %s)\n", qPrintable(sides.programLog));
         return {};
@@ -484,15 +564,11 @@ std::map<QString, TUse> playRound(const TSides &sides, QDBusConnection bus, TSta
     bus.call(QDBusMessage::createMethodCall(QString::fromLatin1(kMprisName), QString::fromLatin1(kMprisPath),
                                             QString::fromLatin1(kMprisPlayer), QStringLiteral("Play")));
     std::map<QString, pid_t> peers;
-    if (!sides.audacious.isEmpty())
-        peers[QStringLiteral("audacious")] = startChild(sides.audacious);
-    peers[QStringLiteral("mpv")] = startChild(sides.mpv);
-    peers[QStringLiteral("lean")] = startChild(sides.lean);
-    peers[QStringLiteral("playbin")] = startChild(sides.playbin);
-    peers[QStringLiteral("player")] = startChild(sides.playerOnly);
+    for (const auto &[side, command] : sides.peers)
+        peers[side] = startChild(command, {{}, {}, -1, session.soundServerFor(side)});
 
     TSampler samples;
-    samples.watch(QStringLiteral("program"), program);
+    samples.watch(ours, program);
     for (const auto &[side, pid] : peers)
         samples.watch(side, pid);
     QTimer sampler;
@@ -511,9 +587,8 @@ std::map<QString, TUse> playRound(const TSides &sides, QDBusConnection bus, TSta
     endChild(program);
     // A lesson that stopped early was not played: an error, not a cheap round.
     if (ended && wallSeconds > kLessonSeconds - 1) {
-        const QString side = QStringLiteral("program");
-        uses[side] = {cpuAtEnd - cpuAtPlay, samples.steady(side), samples.peak(side)};
-        uses[QStringLiteral("wall")] = {wallSeconds, 0, 0};
+        uses[ours] = {cpuAtEnd - cpuAtPlay, samples.steady(ours), samples.peak(ours), 0};
+        uses[QStringLiteral("wall")] = {wallSeconds, 0, 0, 0};
     } else {
         std::fprintf(stderr, "the program did not play the lesson to its end (%s after %.1f s)\n",
                      played ? "stopped" : "never playing", wallSeconds);
@@ -524,7 +599,11 @@ std::map<QString, TUse> playRound(const TSides &sides, QDBusConnection bus, TSta
             std::fprintf(stderr, "%s did not play the lesson to its end\n", qPrintable(side));
         else
             uses[side] = {use.cpu, samples.steady(side),
-                          side == QLatin1String("player") ? use.peakKb / 1024.0 : samples.peak(side)};
+                          side == QLatin1String("player") ? use.peakKb / 1024.0 : samples.peak(side), 0};
+    }
+    for (auto &[side, use] : uses) {
+        if (session.soundServerProcess(side))
+            use.serverCpu = cpuSoFar(session.soundServerProcess(side)) - serverAtStart[side];
     }
     if (uses.size() != peers.size() + 2)
         return {};
@@ -609,18 +688,22 @@ QByteArray spread(std::vector<double> values)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    std::signal(SIGINT, &endChildrenAndLeave);
+    std::signal(SIGTERM, &endChildrenAndLeave);
     if (argc == 3 && std::strcmp(argv[1], "--play") == 0)
         return playLessonChild(QString::fromLocal8Bit(argv[2]));
 
     QTemporaryDir dir;
-    QString lesson;
-    if (!dir.isValid() || !makeLesson(dir.path(), &lesson))
+    QString lesson, warmUp;
+    if (!dir.isValid() || !makeLesson(dir.path(), &lesson, &warmUp))
         return 1;
 
     TPrivateSession session(dir.path());
     if (!session.start())
         return 1;
-    const bool soundServer = session.startSoundServer();
+    const bool soundServer =
+        session.startSoundServers({QStringLiteral("program"), QStringLiteral("audacious"), QStringLiteral("mpv"),
+                                   QStringLiteral("lean"), QStringLiteral("playbin"), QStringLiteral("player")});
 
     const int rounds = qEnvironmentVariableIntValue("SONDREL_BENCH_ROUNDS") > 0
                            ? qEnvironmentVariableIntValue("SONDREL_BENCH_ROUNDS")
@@ -629,7 +712,7 @@ int main(int argc, char **argv)
     const QString output = TGstPlayer::outputElement();
     const QByteArray sink = output == QLatin1String("fakesink") ? QByteArray("fakesink sync=true") : output.toLatin1();
     std::fprintf(stderr, "output: %s (%s); %d rounds of every side at once\n", sink.constData(),
-                 soundServer ? "a private PulseAudio server with a null sink"
+                 soundServer ? "a private PulseAudio server with a null sink for each side"
                              : "no sound server could be started: the null outputs, paced, and no Audacious",
                  rounds);
 
@@ -648,40 +731,48 @@ int main(int argc, char **argv)
     sides.program = program;
     sides.programLog = dir.path() + QStringLiteral("/program.log");
     if (soundServer)
-        sides.audacious = {"audacious", "-H", "-q", file};
-    sides.mpv = {"mpv", "--no-config", "--no-video", "--no-terminal", soundServer ? "--ao=pulse" : "--ao=null", file};
-    sides.playbin = {"gst-launch-1.0", "-q", "playbin", "uri=" + QUrl::fromLocalFile(lesson).toEncoded(),
-                     "audio-sink=" + sink};
-    sides.lean = {"gst-launch-1.0",
-                  "-q",
-                  "filesrc",
-                  "location=" + file,
-                  "!",
-                  "mpegaudioparse",
-                  "!",
-                  "mpg123audiodec",
-                  "!",
-                  "audioconvert",
-                  "!",
-                  "audioresample",
-                  "!",
-                  "volume",
-                  "!"};
-    sides.lean << sink.split(' ');
-    sides.playerOnly = {QFile::encodeName(QCoreApplication::applicationFilePath()), "--play", file};
+        sides.peers[QStringLiteral("audacious")] = {"audacious", "-H", "-q", file};
+    sides.peers[QStringLiteral("mpv")] = {
+        "mpv", "--no-config", "--no-video", "--no-terminal", soundServer ? "--ao=pulse" : "--ao=null", file};
+    sides.peers[QStringLiteral("playbin")] = {"gst-launch-1.0", "-q", "playbin",
+                                              "uri=" + QUrl::fromLocalFile(lesson).toEncoded(), "audio-sink=" + sink};
+    QList<QByteArray> leanPipeline = {"gst-launch-1.0",
+                                      "-q",
+                                      "filesrc",
+                                      "location=" + file,
+                                      "!",
+                                      "mpegaudioparse",
+                                      "!",
+                                      "mpg123audiodec",
+                                      "!",
+                                      "audioconvert",
+                                      "!",
+                                      "audioresample",
+                                      "!",
+                                      "volume",
+                                      "!"};
+    sides.peers[QStringLiteral("lean")] = leanPipeline << sink.split(' ');
+    sides.peers[QStringLiteral("player")] = {QFile::encodeName(QCoreApplication::applicationFilePath()), "--play",
+                                             file};
+    // Audacious finds its plug-ins on its first start and keeps the list; that is not playing.
+    if (soundServer) {
+        waitChild(startChild({"audacious", "-H", "-q", QFile::encodeName(warmUp)},
+                             {{}, {}, -1, session.soundServerFor(QStringLiteral("audacious"))}));
+    }
 
     QDBusConnection bus = QDBusConnection::connectToBus(session.busAddress(), QStringLiteral("bench"));
     TStatusWatch watch(bus);
-    std::map<QString, std::vector<double>> cpu, steady, memory;
+    std::map<QString, std::vector<double>> cpu, steady, memory, server;
     std::vector<double> toAudacious, steadyToAudacious, toMpv, toLean, toPlaybin, walls;
     for (int round = 0; round < rounds; ++round) {
-        const std::map<QString, TUse> uses = playRound(sides, bus, watch);
+        const std::map<QString, TUse> uses = playRound(sides, session, bus, watch);
         if (uses.empty())
             return 1;
         for (const auto &[side, use] : uses) {
             cpu[side].push_back(use.cpu);
             steady[side].push_back(use.steadyCpu);
             memory[side].push_back(use.memoryMb);
+            server[side].push_back(use.serverCpu);
         }
         const TUse &ours = uses.at(QStringLiteral("program"));
         walls.push_back(uses.at(QStringLiteral("wall")).cpu);
@@ -696,17 +787,15 @@ int main(int argc, char **argv)
     }
     std::fprintf(stderr,
                  "min / median / max of %d rounds: CPU s over the lesson; CPU s per minute of steady "
-                 "playing; resident MB while playing\n",
+                 "playing; resident MB while playing; CPU s of its sound server over the round\n",
                  rounds);
     for (const char *side : {"program", "player", "audacious", "mpv", "lean", "playbin"}) {
         const QString name = QString::fromLatin1(side);
         if (cpu.count(name))
-            std::fprintf(stderr, "  %-9s %s s; %s s/min; %s MB\n", side, spread(cpu[name]).constData(),
-                         spread(steady[name]).constData(), spread(memory[name]).constData());
+            std::fprintf(stderr, "  %-9s %s s; %s s/min; %s MB; server %s s\n", side, spread(cpu[name]).constData(),
+                         spread(steady[name]).constData(), spread(memory[name]).constData(),
+                         spread(server[name]).constData());
     }
-    if (session.soundServer())
-        std::fprintf(stderr, "  the sound server itself: %.3f s for all sides of all rounds\n",
-                     cpuSoFar(session.soundServer()));
     std::fprintf(stderr, "  program / audacious per round: %s over the lesson, %s steady\n",
                  spread(toAudacious).constData(), spread(steadyToAudacious).constData());
     std::fprintf(stderr, "  (over the lesson: the program from Play to its end; the others from their start to "
@@ -800,6 +889,10 @@ int main(int argc, char **argv)
         std::printf("figure playback.cpu_ratio_to_audacious %.2f x (goal <= 1.0)\n", median(toAudacious));
         std::printf("figure playback.steady_cpu_ratio_to_audacious %.2f x (goal <= 1.0)\n", median(steadyToAudacious));
         std::printf("figure playback.audacious_cpu %.3f s (reference)\n", audacious);
+        std::printf("figure playback.sound_server_cpu %.3f s (goal <= %.3f)\n",
+                    median(server[QStringLiteral("program")]), median(server[QStringLiteral("audacious")]));
+        std::printf("figure playback.audacious_sound_server_cpu %.3f s (reference)\n",
+                    median(server[QStringLiteral("audacious")]));
     } else {
         std::printf("figure playback.lesson_cpu %.3f s (goal <= %.3f)\n", ours, lean * 1.1);
     }
