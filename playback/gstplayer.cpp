@@ -317,6 +317,9 @@ bool TGstPlayer::ensurePipeline()
     m_sink = parts[7].element;
     if (!*output)
         g_object_set(m_sink, "sync", TRUE, nullptr); // silent, but in real time
+    // Speech needs no low latency: the decoder hands on a fifth of a second at a time rather
+    // than each 26 ms frame, so every element and the output see a few buffers a second.
+    g_object_set(parts[3].element, "min-latency", gint64(200 * GST_MSECOND), nullptr);
     gst_element_link_many(parts[0].element, parts[1].element, parts[2].element, parts[3].element, parts[4].element,
                           parts[5].element, m_volumeElement, m_sink, nullptr);
     g_object_set(m_volumeElement, "volume", gainFor(m_volume), nullptr);
