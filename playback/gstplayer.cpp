@@ -290,6 +290,9 @@ QString TGstPlayer::assemble(TPipeline &pipeline, const QByteArray &output, bool
 
     if (output.isEmpty())
         g_object_set(sink, "sync", TRUE, nullptr); // silent, but in real time
+    // Speech needs no low latency: the decoder hands on a fifth of a second at a time rather
+    // than each 26 ms frame, so every element and the output see a few buffers a second.
+    g_object_set(parts[3].element.get(), "min-latency", gint64(200 * GST_MSECOND), nullptr);
     hookBus(pipeline, watch, relay);
     // The volume is set before and after the pipeline is marked built, so that a change made
     // meanwhile on the player's thread is never lost.
