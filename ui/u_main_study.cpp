@@ -41,6 +41,7 @@ QList<QPair<QString, QString>> TfrmMain::StudyKeyTable()
         {QStringLiteral("Tab"), QStringLiteral("list, volume, position line")},
         {QStringLiteral("F1"), QStringLiteral("these keys")},
         {QStringLiteral("+  −  0,  arrows,  Esc"), QStringLiteral("in a poster: zoom, pan, close it")},
+        {QStringLiteral("F,  Home / End"), QStringLiteral("in a poster: fit it, go to its corners")},
     };
 }
 
