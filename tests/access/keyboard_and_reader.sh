@@ -56,7 +56,7 @@ OPEN
   # of its own (where that bus puts its socket), so no other run shares them.
   ACCESS_INNER=1 ACCESS_WORK=$work XDG_RUNTIME_DIR=$work/run PATH="$work/fakebin:$PATH" \
     ACCESS_OPENED=$work/opened.log \
-    dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+    dbus-run-session -- bash "$(dirname "$0")/../support/virtual_x.sh" 1280x1024x24 bash "$0" "$@"
   status=$?
   cp "$work/access.log" "$artefacts/" 2>/dev/null || true
   exit $status

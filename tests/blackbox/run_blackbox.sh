@@ -42,7 +42,7 @@ CONF
   ln -s "$bin/Recordings" "$work/app/Recordings"
   ln -s "$bin/Panel Graphics" "$work/app/Panel Graphics"
 
-  BLACKBOX_INNER=1 BLACKBOX_WORK=$work xvfb-run -a -s "-screen 0 1280x1024x24" \
+  BLACKBOX_INNER=1 BLACKBOX_WORK=$work bash "$(dirname "$0")/../support/virtual_x.sh" 1280x1024x24 \
     bash "$0" "$@"
   status=$?
   grep -q 'GET /cart/get_ip/get_ip.php' "$work/access.log" || { echo "FAIL: the address was never asked for"; status=1; }

@@ -9,7 +9,7 @@ in_virtual_x() {
   # The program draws on that X server, whatever platform the test run was given.
   export QT_QPA_PLATFORM=xcb
   if [[ -z "${DESKTOP_TEST_INNER:-}" ]]; then
-    DESKTOP_TEST_INNER=1 exec xvfb-run -a -s "-screen 0 ${size}x24" bash "$0" "$@"
+    DESKTOP_TEST_INNER=1 exec bash "$(dirname "${BASH_SOURCE[0]}")/../support/virtual_x.sh" "${size}x24" bash "$0" "$@"
   fi
 }
 
