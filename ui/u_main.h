@@ -206,8 +206,6 @@ private:
     IMediaPlayer *m_player = nullptr;
     TPlaybackController *m_playback = nullptr;
     QPointer<IMediaControls> m_mediaControls;
-    // The volume that the mute key gives back.
-    int m_unmutedVolume = 50;
     // The window's keys that act wherever the focus is, and what each does.
     struct TWindowKey
     {

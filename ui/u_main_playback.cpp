@@ -157,13 +157,8 @@ void TfrmMain::MediaKeyDown(int key)
         controls.setVolume(qMax(0, controls.volume() - kVolumeKeyStep));
         break;
     case Qt::Key_VolumeMute:
-        // Mute again gives back the volume it took away.
-        if (controls.volume() > 0) {
-            m_unmutedVolume = controls.volume();
-            controls.setVolume(0);
-        } else {
-            controls.setVolume(m_unmutedVolume);
-        }
+        // The program's own mute, as the M key: shown in the status, and undone by the volume.
+        m_playback->toggleMute();
         break;
     default:
         break;

@@ -308,9 +308,9 @@ private slots:
         const QList<int> transport = {Qt::Key_MediaPlay, Qt::Key_MediaPause, Qt::Key_MediaTogglePlayPause,
                                       Qt::Key_MediaStop, Qt::Key_MediaNext,  Qt::Key_MediaPrevious};
         const QString transportLog = "play pause playPause stop next previous";
-        const QList<int> volume = {Qt::Key_VolumeUp, Qt::Key_VolumeDown, Qt::Key_VolumeDown, Qt::Key_VolumeMute,
-                                   Qt::Key_VolumeMute};
-        const QString volumeLog = "volume 55,volume 50,volume 45,volume 0,volume 45";
+        // The mute key is the program's own mute (the M key), told in the status line.
+        const QList<int> volume = {Qt::Key_VolumeUp, Qt::Key_VolumeDown, Qt::Key_VolumeDown, Qt::Key_VolumeMute};
+        const QString volumeLog = "volume 55,volume 50,volume 45";
         // clang-format off
         QTest::newRow("transport, in the list")   << "list"    << transport << transportLog;
         QTest::newRow("transport, on the slider") << "slider"  << transport << transportLog;
@@ -343,6 +343,7 @@ private slots:
             }
         }
         QCOMPARE(controls.log.join(log.contains(',') ? "," : " "), log);
+        QCOMPARE(w->playback()->isMuted(), keys.count(Qt::Key_VolumeMute) % 2 == 1);
     }
 
     // The study keys handed on by the poster viewer act once, as pressed in the window.
@@ -366,11 +367,12 @@ private slots:
         QTest::addColumn<bool>("agree");
         QTest::addColumn<QString>("order");
         QTest::newRow("conditions screen") << false << "btnAgree btnDisagree HTMLabelNews pnlConditions btnAgree";
-        QTest::newRow("the face") << true
-                                  << "btnMisc btnAFTOverhead btnFWDOverhead btnGlareshield btnMainInstrument "
-                                     "btnCenterConsole btnOverheadImage btnMainInstrumentImage btnCenterConsoleImage "
-                                     "clbxSounds btnSelectAll btnDeselectAll btnPlay btnPause btnStop tbVolume "
-                                     "pbProgress lbCopyright btnWebsite btnSupport btnUpdates btnPiracy btnClose btnMisc";
+        QTest::newRow("the face")
+            << true
+            << "btnMisc btnAFTOverhead btnFWDOverhead btnGlareshield btnMainInstrument "
+               "btnCenterConsole btnOverheadImage btnMainInstrumentImage btnCenterConsoleImage "
+               "clbxSounds btnSelectAll btnDeselectAll btnPlay btnPause btnStop tbVolume "
+               "pbProgress lbCopyright btnWebsite btnSupport btnUpdates btnPiracy btnClose btnMisc";
     }
     void tabGoesInReadingOrder()
     {
