@@ -1,6 +1,7 @@
 #include "checklistbox.h"
 
 #include "checklistaccessible.h"
+#include "hotzone.h"
 #include "mainlayout.h"
 #include "recordinglist.h"
 
@@ -10,6 +11,8 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <QToolTip>
+
+#include <utility>
 
 namespace {
 const QColor kBackground = mainlayout::kListColour;
@@ -199,7 +202,35 @@ void TCheckListBox::mousePressEvent(QMouseEvent *event)
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && event->button() == Qt::LeftButton)
         m_list->selectRow(index.row());
+    if (std::exchange(m_keyboardFocus, false))
+        viewport()->update();
     QListView::mousePressEvent(event);
+}
+
+void TCheckListBox::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    // The list draws no focus rectangle of its own; the keyboard's arrival gets the window's mark.
+    if (showsFocusMark()) {
+        QPainter painter(viewport());
+        paintFocusMark(painter, viewport()->rect());
+    }
+}
+
+void TCheckListBox::focusInEvent(QFocusEvent *event)
+{
+    if (event->reason() != Qt::ActiveWindowFocusReason)
+        m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    viewport()->update();
+    QListView::focusInEvent(event);
+}
+
+void TCheckListBox::focusOutEvent(QFocusEvent *event)
+{
+    if (event->reason() != Qt::ActiveWindowFocusReason)
+        m_keyboardFocus = false;
+    viewport()->update();
+    QListView::focusOutEvent(event);
 }
 
 void TCheckListBox::mouseDoubleClickEvent(QMouseEvent *event)

@@ -37,6 +37,8 @@ public:
     TCheckListBox(TRecordingList *list, QWidget *parent);
 
     TRecordingList *recordings() const { return m_list; }
+    // Whether the window's focus mark is drawn round the list now (Tab brought the keyboard).
+    bool showsFocusMark() const { return hasFocus() && m_keyboardFocus; }
 
 signals:
     // A key (Qt's key code) went down in the list; the list's own processing of it follows.
@@ -47,7 +49,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     TRecordingList *m_list;
+    bool m_keyboardFocus = false;
 };

@@ -514,6 +514,15 @@ private slots:
         // A zone focused by the program, not by Tab, shows no mark.
         zone->setFocus(Qt::OtherFocusReason);
         QVERIFY(!zone->showsFocusMark());
+        // The list, which draws no focus rectangle, gets the mark from Tab too, until a click.
+        TCheckListBox *list = w->checkList();
+        w->hotZone("btnCenterConsoleImage")->setFocus(Qt::OtherFocusReason);
+        press(*w, "Tab");
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list));
+        QVERIFY(list->showsFocusMark());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(300, 300));
+        QVERIFY(list->hasFocus());
+        QVERIFY(!list->showsFocusMark());
     }
 
     // A screen reader sees each hot zone as a push button named with its painted text, whose
