@@ -15,35 +15,11 @@ if [[ -z "${ACCESS_INNER:-}" ]]; then
   work=$(mktemp -d)
   trap 'kill $(cat "$work/nginx.pid" 2>/dev/null) 2>/dev/null || true; rm -rf "$work"' EXIT
 
-  mkdir -p "$work/www" "$work/tmp"
-  cp -r "$site/www/." "$work/www/"
-  cat >"$work/nginx.conf" <<CONF
-daemon off;
-master_process off;
-pid $work/nginx.pid;
-error_log $work/error.log;
-events { worker_connections 64; }
-http {
-  access_log $work/access.log;
-  client_body_temp_path $work/tmp; proxy_temp_path $work/tmp; fastcgi_temp_path $work/tmp;
-  uwsgi_temp_path $work/tmp; scgi_temp_path $work/tmp;
-  server {
-    listen 127.0.0.1:$port;
-    root $work/www;
-    include $site/sondrel-cart.conf;
-  }
-}
-CONF
-  if (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null; then
-    echo "port $port is already taken; configure another with -DSONDREL_BLACKBOX_PORT"; exit 1
-  fi
-  /usr/sbin/nginx -p "$work" -c "$work/nginx.conf" &
-  for _ in $(seq 50); do (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null && break; sleep 0.1; done
-
-  mkdir -p "$work/app" "$work/fakebin" "$work/run"
-  cp "$program" "$work/app/sondrel"
-  ln -s "$bin/Recordings" "$work/app/Recordings"
-  ln -s "$bin/Panel Graphics" "$work/app/Panel Graphics"
+  # The maker's site, and the program with its data beside it, as it is delivered.
+  source "$(dirname "$0")/../support/local_site.sh"
+  start_local_site "$site" "$port"
+  lay_out_program "$program" "$bin"
+  mkdir -p "$work/fakebin" "$work/run"
   # The desktop's link handler, as the program finds it: it only writes down what it was given.
   cat >"$work/fakebin/xdg-open" <<'OPEN'
 #!/bin/sh

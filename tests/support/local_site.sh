@@ -1,0 +1,39 @@
+# Shared by the whole-program runs: the maker's site served by nginx on a loopback port, and
+# the program laid out as it is delivered. Source it; both work in the folder "$work".
+
+# Serves the site folder $1 on 127.0.0.1:$2 until the calling script ends ($work/nginx.pid).
+start_local_site() {
+  local site=$1 port=$2
+  mkdir -p "$work/www" "$work/tmp"
+  cp -r "$site/www/." "$work/www/"
+  cat >"$work/nginx.conf" <<CONF
+daemon off;
+master_process off;
+pid $work/nginx.pid;
+error_log $work/error.log;
+events { worker_connections 64; }
+http {
+  access_log $work/access.log;
+  client_body_temp_path $work/tmp; proxy_temp_path $work/tmp; fastcgi_temp_path $work/tmp;
+  uwsgi_temp_path $work/tmp; scgi_temp_path $work/tmp;
+  server {
+    listen 127.0.0.1:$port;
+    root $work/www;
+    include $site/sondrel-cart.conf;
+  }
+}
+CONF
+  if (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null; then
+    echo "port $port is already taken; configure another with -DSONDREL_BLACKBOX_PORT"; exit 1
+  fi
+  /usr/sbin/nginx -p "$work" -c "$work/nginx.conf" &
+  for _ in $(seq 50); do (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null && break; sleep 0.1; done
+}
+
+# The program $1 in $work/app with the data of the folder $2 beside it.
+lay_out_program() {
+  mkdir -p "$work/app"
+  cp "$1" "$work/app/sondrel"
+  ln -s "$2/Recordings" "$work/app/Recordings"
+  ln -s "$2/Panel Graphics" "$work/app/Panel Graphics"
+}
