@@ -62,6 +62,28 @@ bool makeArea(const QString &root)
     return true;
 }
 
+// The longest hold-up of the user-interface thread while it runs: a 1-ms beat, and the widest
+// gap between two beats from the first one on.
+struct TGapMeter
+{
+    TGapMeter()
+    {
+        beat.setInterval(1);
+        QObject::connect(&beat, &QTimer::timeout, &beat, [this] {
+            if (beating)
+                worstMs = std::max(worstMs, gap.nsecsElapsed() / 1e6);
+            beating = true;
+            gap.restart();
+        });
+        gap.start();
+        beat.start();
+    }
+    QTimer beat;
+    QElapsedTimer gap;
+    bool beating = false;
+    double worstMs = 0;
+};
+
 // Lets the window show and paint its first frame (fonts are loaded then), so that a listing
 // meets a window that is up.
 void settle()
@@ -92,19 +114,7 @@ int childWindow(int argc, char **argv, const QString &root)
     if (window.recordings()->count() != kRecordings)
         return 1;
 
-    double worstGapMs = 0;
-    QElapsedTimer gap;
-    gap.start();
-    QTimer beat;
-    beat.setInterval(1);
-    bool beating = false; // the gaps count from the first beat on
-    QObject::connect(&beat, &QTimer::timeout, &app, [&] {
-        if (beating)
-            worstGapMs = std::max(worstGapMs, gap.nsecsElapsed() / 1e6);
-        beating = true;
-        gap.restart();
-    });
-    beat.start();
+    TGapMeter gaps;
     double readMs = -1;
     QObject::connect(lengths, &TRecordingLengths::lengthsRead, &app, [&] {
         readMs = clock.nsecsElapsed() / 1e6;
@@ -113,7 +123,7 @@ int childWindow(int argc, char **argv, const QString &root)
     QTimer::singleShot(60000, &app, [] { QCoreApplication::exit(1); });
     if (app.exec() != 0 || window.recordings()->length(0) <= 0)
         return 1;
-    std::printf("%.3f %.3f %.3f\n", listMs, readMs, worstGapMs);
+    std::printf("%.3f %.3f %.3f\n", listMs, readMs, gaps.worstMs);
     return 0;
 }
 
@@ -139,28 +149,16 @@ int childBareList(int argc, char **argv, const QString &root)
     if (list.count() != kRecordings)
         return 1;
 
-    double worstGapMs = 0;
-    QElapsedTimer gap;
-    gap.start();
-    QTimer beat;
-    beat.setInterval(1);
-    bool beating = false; // the gaps count from the first beat on
-    QObject::connect(&beat, &QTimer::timeout, &app, [&] {
-        if (beating)
-            worstGapMs = std::max(worstGapMs, gap.nsecsElapsed() / 1e6);
-        beating = true;
-        gap.restart();
-    });
-    beat.start();
+    TGapMeter gaps;
     QTimer::singleShot(100, &app, [] { QCoreApplication::exit(0); });
     app.exec();
-    beat.stop();
+    gaps.beat.stop();
 
     clock.restart();
     for (int row = 0; row < list.count(); ++row)
         if (mp3length::LengthOfFile(list.file(row)) <= 0)
             return 1;
-    std::printf("%.3f %.3f %.3f\n", listMs, clock.nsecsElapsed() / 1e6, worstGapMs);
+    std::printf("%.3f %.3f %.3f\n", listMs, clock.nsecsElapsed() / 1e6, gaps.worstMs);
     return 0;
 }
 
