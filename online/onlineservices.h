@@ -6,6 +6,7 @@
 #include "urlopener.h"
 #include "webaddresses.h"
 
+#include <QFutureWatcher>
 #include <QObject>
 
 #include <functional>
@@ -31,6 +32,8 @@ class TOnlineServices : public QObject
     Q_OBJECT
 public:
     explicit TOnlineServices(TOnlineParts parts, QObject *parent = nullptr);
+    // Abandons a running update check (see abandonUpdateCheck).
+    ~TOnlineServices() override;
 
     const TWebAddresses &addresses() const { return m_parts.addresses; }
     // The opener that links of every kind go through.
@@ -42,21 +45,34 @@ public:
     // The published version text, or "1.0" when the download fails. Blocks the caller
     // until the download ends (bounded by the client's time-outs).
     QString FetchVersionText();
-    // The same download on a pool thread while the caller's events go on (see
-    // runWhileProcessingEvents); nothing when the application quits during it.
-    std::optional<QString> fetchVersionTextWhileProcessingEvents();
 
     // Hands `target` to the opener; reports nothing.
     void open(const QString &target) const;
 
-    // Downloads the version text while the windows go on answering, compares it with
-    // CurrentVersion and shows the matching box; a Yes to the update box opens the downloads
-    // page. Returns the verdict. When the application quits during the download, or
-    // `stillWanted` says no once it ends, no box is shown and the verdict is GivenUp.
-    TUpdateVerdict checkForUpdates(const std::function<bool()> &stillWanted = {});
+    // Starts the update check and returns at once: the version text downloads on a pool
+    // thread while the windows go on answering. Once it is in, the text is compared with
+    // CurrentVersion and the matching box shown (a Yes to the update box opens the downloads
+    // page), and updateCheckFinished tells the verdict. When `stillWanted` says no once the
+    // download ends, or the application quits during it, no box is shown and the verdict is
+    // GivenUp. Does nothing while a check runs.
+    void checkForUpdates(std::function<bool()> stillWanted = {});
+
+signals:
+    // The update check has ended with `verdict`, its box (if any) answered.
+    void updateCheckFinished(TUpdateVerdict verdict);
 
 private:
+    // The version text's download as a function for a pool thread.
+    std::function<QString()> versionTextWork() const;
+    void versionTextArrived();
+    // Ends a running check without a box: the download is cut short and waited for, since it
+    // must not outlive the services or the application. Returns whether a check was running.
+    bool abandonUpdateCheck();
+
     TOnlineParts m_parts;
     std::shared_ptr<IHttpClient> m_addressClient; // address lookup, on the worker thread
     std::shared_ptr<IHttpClient> m_versionClient; // update check, on a pool thread
+    QFutureWatcher<QString> m_versionWatcher;
+    std::function<bool()> m_stillWanted;
+    bool m_updateCheckRunning = false;
 };

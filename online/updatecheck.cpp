@@ -2,10 +2,6 @@
 
 #include "appstate.h"
 
-#include <QEventLoop>
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
-
 QString trimControlAndSpace(const QString &text)
 {
     qsizetype begin = 0;
@@ -58,25 +54,6 @@ TUpdateVerdict judgeVersionText(const QString &text, double currentVersion, cons
     if (!latest)
         return TUpdateVerdict::Failure;
     return *latest > currentVersion ? TUpdateVerdict::UpdateAvailable : TUpdateVerdict::UpToDate;
-}
-
-std::optional<QString> runWhileProcessingEvents(const std::function<QString()> &work,
-                                                const std::function<void()> &cancel)
-{
-    QFutureWatcher<QString> watcher;
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcher<QString>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run(work));
-    // The caller wants the answer before it goes on, so it waits here with its events still
-    // served. The loop also ends when the application quits; the work is then cut short and
-    // waited for, since it may use what the caller is about to destroy.
-    loop.exec();
-    if (watcher.isFinished())
-        return watcher.result();
-    if (cancel)
-        cancel();
-    watcher.waitForFinished();
-    return std::nullopt;
 }
 
 namespace {

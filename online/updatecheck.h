@@ -5,7 +5,6 @@
 #include <QLocale>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 // What the update check concludes from the published version text.
@@ -26,13 +25,6 @@ std::optional<double> parseVersionNumber(const QString &text, const QLocale &loc
 
 // The verdict on the downloaded `text` for a program of version `currentVersion`.
 TUpdateVerdict judgeVersionText(const QString &text, double currentVersion, const QLocale &locale);
-
-// Runs `work` on a pool thread while the calling thread goes on processing its events,
-// so the windows keep painting and answering, and returns what `work` returned. When the
-// application quits during the wait, `cancel` is called (from the calling thread), the work is
-// waited for and nothing is returned.
-std::optional<QString> runWhileProcessingEvents(const std::function<QString()> &work,
-                                                const std::function<void()> &cancel);
 
 // The box the update check shows for `verdict`, titled with the program's name; none for
 // GivenUp.

@@ -14,7 +14,6 @@
 #include "onlinetexts.h"
 
 #include <QDate>
-#include <QScopeGuard>
 #include <QTimer>
 
 using namespace mainlayout;
@@ -46,6 +45,7 @@ int currentYear()
 void TfrmMain::setupOnline()
 {
     m_online = new TOnlineServices(std::move(m_parts.online), this);
+    connect(m_online, &TOnlineServices::updateCheckFinished, this, [this] { m_updateCheckRunning = false; });
     const std::shared_ptr<IUrlOpener> opener = m_online->opener();
 
     lbCopyright =
@@ -199,18 +199,19 @@ void TfrmMain::HTMLabelNewsAnchorClick(const QString &)
 
 void TfrmMain::btnUpdatesMouseUp()
 {
-    // A second click during the wait below would otherwise start a check inside the first.
+    // A second click during the wait below or the download does nothing: one check at a time.
     if (m_updateCheckRunning)
         return;
     m_updateCheckRunning = true;
-    const auto done = qScopeGuard([this] { m_updateCheckRunning = false; });
     PumpWait(200);
     // A close asked for during the wait hides the window: the program is ending, so it
     // neither downloads nor shows a box.
-    if (!isVisible())
+    if (!isVisible()) {
+        m_updateCheckRunning = false;
         return;
+    }
     // The download runs while the window goes on painting; a close during it ends the check
-    // the same way.
+    // the same way. The check reports its end through updateCheckFinished.
     m_online->checkForUpdates([this] { return isVisible(); });
 }
 

@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
+#include <QSignalSpy>
 #include <QWaitCondition>
 
 #include <memory>
@@ -105,4 +106,16 @@ inline TOnlineParts fakeParts(const std::shared_ptr<TFakeSite> &site, const std:
     parts.opener = opener;
     parts.messageBox = box;
     return parts;
+}
+
+// Starts the update check of `services` and waits for its verdict; nothing when none came
+// within the clients' own time-out.
+inline std::optional<TUpdateVerdict> awaitUpdateVerdict(TOnlineServices &services,
+                                                        std::function<bool()> stillWanted = {})
+{
+    QSignalSpy finished(&services, &TOnlineServices::updateCheckFinished);
+    services.checkForUpdates(std::move(stillWanted));
+    if (finished.isEmpty() && !finished.wait(THttpSettings().totalTimeoutMs))
+        return std::nullopt;
+    return finished.first().first().value<TUpdateVerdict>();
 }

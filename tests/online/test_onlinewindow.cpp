@@ -103,6 +103,16 @@ private:
         QVERIFY2(z, zone);
         QTest::mouseClick(z, button);
     }
+    // Presses Check Updates and waits for the check it starts to end.
+    static bool checkUpdatesAndWait(const TfrmMain &w)
+    {
+        auto *services = w.findChild<TOnlineServices *>();
+        if (!services)
+            return false;
+        QSignalSpy finished(services, &TOnlineServices::updateCheckFinished);
+        click(w, "btnUpdates");
+        return !finished.isEmpty() || finished.wait(THttpSettings().totalTimeoutMs);
+    }
     QString versionWith(const QString &address) const
     {
         return versionTextWithAddress(1.0, QDate::currentDate().year(), m_urls.HomePageUrl, address);
@@ -408,7 +418,7 @@ private slots:
         auto w = makeWindow();
         QVERIFY(w);
         click(*w, "btnAgree");
-        click(*w, "btnUpdates");
+        QVERIFY(checkUpdatesAndWait(*w));
         QCOMPARE(m_box->shown.size(), 1);
         QCOMPARE(m_box->shown.first().title, QStringLiteral("Sondrel"));
         QCOMPARE(m_box->shown.first().text, boxText);
@@ -427,6 +437,32 @@ private slots:
         QVERIFY(!w->isVisible());
         QVERIFY(m_box->shown.isEmpty());
         QVERIFY(!m_site->requests().contains(m_urls.VersionTrackerUrl));
+    }
+
+    // A press of Check Updates while a check waits or downloads starts no second one; once the
+    // check has ended, the next press checks again.
+    void oneUpdateCheckAtATime()
+    {
+        m_site->setAnswer(m_urls.VersionTrackerUrl, QByteArray("1.0"));
+        m_site->hold(m_urls.VersionTrackerUrl);
+        auto w = makeWindow();
+        QVERIFY(w);
+        click(*w, "btnAgree");
+        auto *services = w->findChild<TOnlineServices *>();
+        QVERIFY(services);
+        QSignalSpy finished(services, &TOnlineServices::updateCheckFinished);
+        QTimer::singleShot(50, w.get(), [&w] { click(*w, "btnUpdates"); }); // during the wait
+        click(*w, "btnUpdates");
+        click(*w, "btnUpdates"); // during the download
+        QTRY_COMPARE(m_site->requests().count(m_urls.VersionTrackerUrl), 1);
+        m_site->release();
+        QVERIFY(finished.wait(THttpSettings().totalTimeoutMs));
+        QCOMPARE(m_box->shown.size(), 1);
+
+        QVERIFY(checkUpdatesAndWait(*w));
+        QCOMPARE(m_box->shown.size(), 2);
+        QCOMPARE(m_site->requests().count(m_urls.VersionTrackerUrl), 2);
+        QCOMPARE(finished.size(), 2);
     }
 
     void popupOpensOverItsHotZoneAndGoesWhenLeft()

@@ -174,7 +174,7 @@ private slots:
 
         // The published number is this program's own, so the check finds it up to date.
         QCOMPARE(judgeVersionText(QString::fromLatin1(body), CurrentVersion, QLocale::c()), TUpdateVerdict::UpToDate);
-        QCOMPARE(services.checkForUpdates(), TUpdateVerdict::UpToDate);
+        QCOMPARE(awaitUpdateVerdict(services), TUpdateVerdict::UpToDate);
         QCOMPARE(box->shown.size(), 1);
         QCOMPARE(box->shown.first().text, updateCheckBox(TUpdateVerdict::UpToDate)->text);
         QVERIFY(opener->opened.isEmpty());

@@ -5,8 +5,11 @@
 #include "rawserver.h"
 #include "updatecheck.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <atomic>
 
 Q_DECLARE_METATYPE(TUpdateVerdict)
 Q_DECLARE_METATYPE(TMessageBoxRequest::Icon)
@@ -26,6 +29,39 @@ public:
             ticksWhenShown = ticks;
         return TRecordingMessageBox::show(request);
     }
+};
+
+// What the libcurl clients of a test went through.
+struct TClientLog
+{
+    std::atomic<bool> cancelled{false};
+    std::atomic<int> downloading{0}; // downloads under way
+};
+
+// A libcurl client that keeps a log.
+class TLoggedCurlClient : public TCurlHttpClient
+{
+public:
+    TLoggedCurlClient(THttpSettings settings, std::shared_ptr<TClientLog> log)
+        : TCurlHttpClient(settings)
+        , m_log(std::move(log))
+    {
+    }
+    std::optional<QByteArray> get(const QString &url) override
+    {
+        ++m_log->downloading;
+        std::optional<QByteArray> body = TCurlHttpClient::get(url);
+        --m_log->downloading;
+        return body;
+    }
+    void cancel() override
+    {
+        m_log->cancelled = true;
+        TCurlHttpClient::cancel();
+    }
+
+private:
+    std::shared_ptr<TClientLog> m_log;
 };
 
 } // namespace
@@ -91,7 +127,7 @@ private slots:
         TOnlineServices services(fakeParts(site, opener, box));
         site->setAnswer(services.addresses().VersionTrackerUrl, answer);
 
-        QCOMPARE(services.checkForUpdates(), expected);
+        QCOMPARE(awaitUpdateVerdict(services), expected);
         QCOMPARE(site->requests(), QStringList{services.addresses().VersionTrackerUrl});
         QCOMPARE(box->shown.size(), 1);
         const TMessageBoxRequest &shown = box->shown.first();
@@ -151,7 +187,7 @@ private slots:
         TOnlineServices services(fakeParts(site, opener, box));
         site->setAnswer(services.addresses().VersionTrackerUrl, QByteArray("1.1\n"));
 
-        QCOMPARE(services.checkForUpdates(), TUpdateVerdict::UpdateAvailable);
+        QCOMPARE(awaitUpdateVerdict(services), TUpdateVerdict::UpdateAvailable);
         QCOMPARE(opener->opened,
                  QStringList{QStringLiteral("http://www.site.test/cart/pages/Downloads-%26-Updates.html")});
     }
@@ -191,46 +227,66 @@ private slots:
         ticker.setInterval(10);
         QObject::connect(&ticker, &QTimer::timeout, [&box] { ++box->ticks; });
         ticker.start();
-        services.checkForUpdates();
+        QVERIFY(awaitUpdateVerdict(services));
         QCOMPARE(box->shown.size(), 1);
         QCOMPARE(box->shown.first().text, boxText);
         // A frozen thread runs no timer at all while it waits.
         QVERIFY2(box->ticksWhenShown >= 10, qPrintable(QString::number(box->ticksWhenShown)));
     }
 
-    // A close while the download waits ends the check without a box: the application quitting
-    // cuts the wait short and the download is abandoned; a window gone when it ends shows none.
+    // A close while the download waits ends the check without a box. The application quitting
+    // and the services going both cut the download short and wait for it, so that a server that
+    // never answers holds up nothing; a window gone when the download ends shows no box.
     void closeDuringTheDownloadShowsNoBox_data()
     {
         // clang-format off
-        QTest::addColumn<bool>("quit");
-        QTest::newRow("application quits") << true;
-        QTest::newRow("window hidden") << false;
+        QTest::addColumn<QString>("close");
+        QTest::addColumn<bool>("cutShort");
+        QTest::newRow("application quits") << "quit" << true;
+        QTest::newRow("window hidden") << "hide" << false;
+        QTest::newRow("services go") << "destroy" << true;
         // clang-format on
     }
     void closeDuringTheDownloadShowsNoBox()
     {
-        QFETCH(bool, quit);
+        QFETCH(QString, close);
+        QFETCH(bool, cutShort);
         TRawServer server(/*silent=*/true);
         auto box = std::make_shared<TRecordingMessageBox>();
+        auto log = std::make_shared<TClientLog>();
         TOnlineParts parts;
         const QString host = QStringLiteral("127.0.0.1:%1").arg(server.port());
         parts.addresses = TWebAddresses::forHosts(host, host, QStringLiteral("admin@site.test"));
         THttpSettings settings;
-        settings.totalTimeoutMs = quit ? 60 * 1000 : 800; // a quit must not wait for the time-out
-        parts.makeClient = [settings] { return std::make_unique<TCurlHttpClient>(settings); };
+        settings.totalTimeoutMs = cutShort ? 60 * 1000 : 800; // cut short, it must not wait for the time-out
+        parts.makeClient = [settings, log] { return std::make_unique<TLoggedCurlClient>(settings, log); };
         parts.opener = std::make_shared<TRecordingOpener>();
         parts.messageBox = box;
-        TOnlineServices services(parts);
+        auto services = std::make_unique<TOnlineServices>(parts);
+        QSignalSpy finished(services.get(), &TOnlineServices::updateCheckFinished);
 
         bool shown = true;
         QTimer::singleShot(100, [&] {
             shown = false;
-            if (quit)
+            if (close == "quit")
                 QCoreApplication::exit(0);
+            else if (close == "destroy")
+                services.reset();
         });
-        QCOMPARE(services.checkForUpdates([&shown] { return shown; }), TUpdateVerdict::GivenUp);
+        services->checkForUpdates([&shown] { return shown; });
+        if (close == "quit") {
+            QCoreApplication::exec(); // the program's own event loop, which the quit ends
+        } else if (close == "hide") {
+            QVERIFY(finished.wait(THttpSettings().totalTimeoutMs));
+        } else {
+            QTRY_VERIFY(!services);
+        }
+        QCOMPARE(finished.size(), close == "destroy" ? 0 : 1);
+        if (!finished.isEmpty())
+            QCOMPARE(finished.first().first().value<TUpdateVerdict>(), TUpdateVerdict::GivenUp);
         QVERIFY(box->shown.isEmpty());
+        QCOMPARE(log->cancelled.load(), cutShort);
+        QCOMPARE(log->downloading.load(), 0); // nothing of the check runs on behind it
     }
 
     void comparesWithTheProgramsOwnVersion()
