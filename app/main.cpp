@@ -48,8 +48,12 @@ int main(int argc, char *argv[])
     frmMain.setImageViewer(&frmImageViewer);
     QObject::connect(&frmMain, &TfrmMain::closed, &app, &QApplication::quit);
     frmMain.show();
-    // The sound system and its plug-ins start on a worker once the first frame is on screen.
-    afterFirstFrame(frmMain, [] { gststartup::begin(); });
+    // The sound system and its plug-ins start on a worker once the first frame is on screen;
+    // the windows get their icon then too.
+    afterFirstFrame(frmMain, [&app] {
+        gststartup::begin();
+        app.showProgramIcon();
+    });
     // The desktop's media controls and the media keys reach the window over the session bus.
     TMainMediaControls controls(*frmMain.playback(), *frmMain.mediaPlayer(), *frmMain.recordings(), &frmMain);
     frmMain.setMediaControls(&controls);

@@ -10,6 +10,10 @@ TApplication::TApplication(int &argc, char **argv, std::shared_ptr<IMessageBox> 
     : QApplication(argc, argv)
     , m_box(box ? std::move(box) : std::make_shared<TWidgetMessageBox>())
 {
+}
+
+void TApplication::showProgramIcon()
+{
     // Every window of the program, the poster viewer's too, shows the program's icon.
     setWindowIcon(artcache::Icon(QStringLiteral(":/art/icon.png")));
 }

@@ -8,7 +8,7 @@
 
 // The program's application object. An exception that escapes an event handler is the last
 // resort's to report: its message goes into a box titled "Sondrel" and the event loop carries
-// on, with the program's state as the handler left it. Its windows show the program's icon.
+// on, with the program's state as the handler left it.
 class TApplication : public QApplication
 {
     Q_OBJECT
@@ -17,6 +17,11 @@ public:
     TApplication(int &argc, char **argv, std::shared_ptr<IMessageBox> box = nullptr);
 
     bool notify(QObject *receiver, QEvent *event) override;
+
+    // Gives every window, those shown already too, the program's icon. At a scale of 2 making
+    // it takes some ten milliseconds (a 512-pixel picture converted and handed to the X
+    // server), so the program calls it once its first frame is on screen.
+    void showProgramIcon();
 
     // The box for an escaped failure with `message`.
     static TMessageBoxRequest FailureBox(const QString &message);

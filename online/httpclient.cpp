@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
-#include <QHash>
+#include <QSet>
+
+#include <map>
 
 #include <memory>
 #include <mutex>
@@ -11,15 +13,13 @@
 
 namespace {
 
-// The libcurl functions the client calls, looked up in the library once it is loaded. The
-// library and its chain (TLS, Kerberos, LDAP) are loaded by the first download, not at start:
-// the first window has no use for them.
+// The libcurl functions the client calls, looked up in the library once it is loaded.
 struct TCurlApi
 {
     decltype(&curl_global_init) globalInit;
+    decltype(&curl_global_cleanup) globalCleanup;
     decltype(&curl_easy_init) easyInit;
     decltype(&curl_easy_cleanup) easyCleanup;
-    decltype(&curl_easy_reset) easyReset;
     decltype(&curl_easy_setopt) easySetopt;
     decltype(&curl_easy_perform) easyPerform;
     decltype(&curl_easy_getinfo) easyGetinfo;
@@ -34,40 +34,113 @@ bool resolve(void *library, const char *name, Function &function)
     return function != nullptr;
 }
 
-std::unique_ptr<TCurlApi> loadApi(const QByteArray &library)
+// A libcurl library while downloads use it. The library and its chain (TLS, Kerberos, LDAP:
+// some 8 MB resident) are loaded for the downloads and let go again once none is running: the
+// program downloads once at start and then only when asked, so the chain would otherwise stay
+// for the whole session for nothing.
+struct TLoadedCurl
 {
-    // The library stays loaded for the rest of the process: handles may outlive any one client.
-    void *handle = dlopen(library.constData(), RTLD_LAZY | RTLD_LOCAL);
-    if (!handle)
-        return nullptr;
-    auto api = std::make_unique<TCurlApi>();
-    const bool complete =
-        resolve(handle, "curl_global_init", api->globalInit) && resolve(handle, "curl_easy_init", api->easyInit) &&
-        resolve(handle, "curl_easy_cleanup", api->easyCleanup) && resolve(handle, "curl_easy_reset", api->easyReset) &&
-        resolve(handle, "curl_easy_setopt", api->easySetopt) &&
-        resolve(handle, "curl_easy_perform", api->easyPerform) &&
-        resolve(handle, "curl_easy_getinfo", api->easyGetinfo) &&
-        resolve(handle, "curl_slist_append", api->slistAppend) &&
-        resolve(handle, "curl_slist_free_all", api->slistFreeAll);
+    void *handle = nullptr;
+    TCurlApi api{};
+    int users = 0;
+    bool kept = false; // stays loaded for the rest of the process
+};
+
+bool load(const QByteArray &library, TLoadedCurl &loaded)
+{
+    loaded.handle = dlopen(library.constData(), RTLD_LAZY | RTLD_LOCAL);
+    if (!loaded.handle)
+        return false;
+    TCurlApi &api = loaded.api;
+    const bool complete = resolve(loaded.handle, "curl_global_init", api.globalInit) &&
+                          resolve(loaded.handle, "curl_global_cleanup", api.globalCleanup) &&
+                          resolve(loaded.handle, "curl_easy_init", api.easyInit) &&
+                          resolve(loaded.handle, "curl_easy_cleanup", api.easyCleanup) &&
+                          resolve(loaded.handle, "curl_easy_setopt", api.easySetopt) &&
+                          resolve(loaded.handle, "curl_easy_perform", api.easyPerform) &&
+                          resolve(loaded.handle, "curl_easy_getinfo", api.easyGetinfo) &&
+                          resolve(loaded.handle, "curl_slist_append", api.slistAppend) &&
+                          resolve(loaded.handle, "curl_slist_free_all", api.slistFreeAll);
     // curl_global_init is not safe to race with other threads starting up, so it is called
-    // here, once, under the loader's lock.
-    if (!complete || api->globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-        return nullptr;
-    return api;
+    // here, under the loader's lock. Whatever the flags, it starts the TLS library too.
+    if (complete && api.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK)
+        return true;
+    dlclose(loaded.handle);
+    loaded.handle = nullptr;
+    return false;
 }
 
-// The functions of a libcurl library, loaded on first use from any thread; null when the
-// library cannot be loaded or lacks a function. Each library is tried once per process.
-const TCurlApi *curlApi(const QByteArray &library)
+std::mutex g_curlLock;
+// The libraries in use, by name (a node stays where it is while others come and go); a library
+// that could not be loaded is remembered as such and not tried again.
+std::map<QByteArray, TLoadedCurl> g_curl;
+QSet<QByteArray> g_curlMissing;
+
+// The functions of a libcurl library for one download, loaded when no other download holds
+// them; null when the library cannot be loaded or lacks a function. Each successful call is
+// paired with releaseCurl().
+const TCurlApi *acquireCurl(const QByteArray &library)
 {
-    static std::mutex lock;
-    static QHash<QByteArray, std::shared_ptr<const TCurlApi>> loaded;
-    const std::lock_guard<std::mutex> guard(lock);
-    auto found = loaded.constFind(library);
-    if (found == loaded.constEnd())
-        found = loaded.insert(library, loadApi(library));
-    return found->get();
+    const std::lock_guard<std::mutex> guard(g_curlLock);
+    if (g_curlMissing.contains(library))
+        return nullptr;
+    TLoadedCurl &loaded = g_curl[library];
+    if (!loaded.handle && !load(library, loaded)) {
+        g_curl.erase(library);
+        g_curlMissing.insert(library);
+        return nullptr;
+    }
+    ++loaded.users;
+    return &loaded.api;
 }
+
+// Ends one download's use of a library; the last one unloads it, unless a download was cut
+// short: libcurl may then have left its name-resolver thread running (it is detached, not
+// waited for), and that thread still has the library's code to run.
+void releaseCurl(const QByteArray &library, bool cutShort)
+{
+    const std::lock_guard<std::mutex> guard(g_curlLock);
+    const auto found = g_curl.find(library);
+    if (found == g_curl.end())
+        return;
+    TLoadedCurl &loaded = found->second;
+    loaded.kept = loaded.kept || cutShort;
+    if (--loaded.users > 0 || loaded.kept)
+        return;
+    loaded.api.globalCleanup();
+    dlclose(loaded.handle);
+    g_curl.erase(found);
+}
+
+// One download's hold on a library.
+class TCurlUse
+{
+public:
+    explicit TCurlUse(const QByteArray &library)
+        : m_library(library)
+        , m_api(acquireCurl(library))
+    {
+    }
+    ~TCurlUse()
+    {
+        if (m_api)
+            releaseCurl(m_library, m_cutShort);
+    }
+    TCurlUse(const TCurlUse &) = delete;
+    TCurlUse &operator=(const TCurlUse &) = delete;
+
+    const TCurlApi *api() const { return m_api; }
+    // The download ended by a time-out or a cancel, possibly while a name was being looked up.
+    void setOutcome(CURLcode result)
+    {
+        m_cutShort = result == CURLE_OPERATION_TIMEDOUT || result == CURLE_ABORTED_BY_CALLBACK;
+    }
+
+private:
+    QByteArray m_library;
+    const TCurlApi *m_api;
+    bool m_cutShort = false;
+};
 
 // Collects a response body up to the size limit.
 struct TBodySink
@@ -112,28 +185,17 @@ TCurlHttpClient::TCurlHttpClient(THttpSettings settings, QByteArray library)
 {
 }
 
-TCurlHttpClient::~TCurlHttpClient()
-{
-    if (m_handle)
-        curlApi(m_library)->easyCleanup(static_cast<CURL *>(m_handle));
-}
+TCurlHttpClient::~TCurlHttpClient() = default;
 
 std::optional<QByteArray> TCurlHttpClient::get(const QString &url)
 {
     if (m_cancelled)
         return std::nullopt;
     // Without the library there is no network: the download has failed.
-    const TCurlApi *api = curlApi(m_library);
+    TCurlUse use(m_library);
+    const TCurlApi *api = use.api();
     if (!api)
         return std::nullopt;
-    if (!m_handle)
-        m_handle = api->easyInit();
-    CURL *curl = static_cast<CURL *>(m_handle);
-    if (!curl)
-        return std::nullopt;
-    // Options are set afresh for every request; the handle keeps only its connection cache.
-    api->easyReset(curl);
-
     const QByteArray contentType = QByteArray("Content-Type: ") + kRequestContentType;
     const QByteArray accept = QByteArray("Accept: ") + kRequestAccept;
     // curl_slist_append keeps the head of a non-empty list, so one owner suffices.
@@ -144,6 +206,12 @@ std::optional<QByteArray> TCurlHttpClient::get(const QString &url)
     TBodySink sink;
     sink.limit = m_settings.maxBodyBytes;
     const QByteArray encodedUrl = url.toUtf8();
+    // A handle of its own for every download, gone before the header list and the sink it
+    // points at: the library itself may be gone before the next download.
+    const std::unique_ptr<CURL, decltype(api->easyCleanup)> handle(api->easyInit(), api->easyCleanup);
+    CURL *curl = handle.get();
+    if (!curl)
+        return std::nullopt;
 
     api->easySetopt(curl, CURLOPT_URL, encodedUrl.constData());
     api->easySetopt(curl, CURLOPT_HTTPGET, 1L);
@@ -165,11 +233,9 @@ std::optional<QByteArray> TCurlHttpClient::get(const QString &url)
     api->easySetopt(curl, CURLOPT_XFERINFODATA, &m_cancelled);
 
     const CURLcode result = api->easyPerform(curl);
+    use.setOutcome(result);
     long status = 0;
     api->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    // The header list dies with this call; the handle must not point at it afterwards.
-    api->easySetopt(curl, CURLOPT_HTTPHEADER, nullptr);
-
     if (result != CURLE_OK || sink.tooLarge || status < 200 || status > 299)
         return std::nullopt;
     return std::move(sink.body);

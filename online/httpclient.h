@@ -34,12 +34,12 @@ inline constexpr const char *kRequestContentType = "text/html";
 inline constexpr const char *kRequestAccept = "text/html, */*";
 inline constexpr const char *kRequestUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
 
-// The libcurl the downloads use; it is loaded when the first download starts.
+// The libcurl the downloads use; it is loaded while downloads run.
 inline constexpr const char *kCurlLibrary = "libcurl.so.4";
 
-// IHttpClient over one libcurl easy handle: plain GET, fixed headers, no cookies, no proxy
-// (not even one named by the environment), no redirects followed. The handle is made by the
-// first download; where `library` cannot be loaded every download fails.
+// IHttpClient over libcurl: plain GET, fixed headers, no cookies, no proxy
+// (not even one named by the environment), no redirects followed. Each download has an easy
+// handle of its own; where `library` cannot be loaded every download fails.
 class TCurlHttpClient : public IHttpClient
 {
 public:
@@ -57,7 +57,6 @@ public:
 private:
     THttpSettings m_settings;
     QByteArray m_library;
-    void *m_handle = nullptr; // CURL*, kept for the client's lifetime so connections can be reused
     std::atomic<bool> m_cancelled{false};
 };
 

@@ -23,8 +23,15 @@ void Preload()
 
 namespace {
 
-QPixmap load(const QString &resourcePath)
+// The picture at a resource path, carrying `scale` as its device pixel ratio. The ratio is set
+// on the image before it becomes a pixmap: set on the pixmap, it would copy the pixels of an
+// embedded raw twin (read-only, they are detached first), megabytes for a full-window picture.
+QPixmap load(const QString &resourcePath, qreal scale)
 {
+    const auto pixmapOf = [scale](QImage image) {
+        image.setDevicePixelRatio(scale);
+        return QPixmap::fromImage(std::move(image));
+    };
     // The raw twin of a picture, where there is one, loads without decoding; embedded
     // uncompressed, its pixels are read where they lie.
     QString rawPath = resourcePath;
@@ -33,18 +40,19 @@ QPixmap load(const QString &resourcePath)
         rawPath += QLatin1String(".raw");
         const QResource embedded(rawPath);
         if (embedded.isValid() && embedded.compressionAlgorithm() == QResource::NoCompression) {
-            const QImage image = rawpicture::View(embedded.data(), embedded.size());
+            QImage image = rawpicture::View(embedded.data(), embedded.size());
             if (!image.isNull())
-                return QPixmap::fromImage(image);
+                return pixmapOf(std::move(image));
         }
         QFile raw(rawPath);
         if (raw.open(QIODevice::ReadOnly)) {
-            const QImage image = rawpicture::Decode(raw.readAll());
+            QImage image = rawpicture::Decode(raw.readAll());
             if (!image.isNull())
-                return QPixmap::fromImage(image);
+                return pixmapOf(std::move(image));
         }
     }
-    return QPixmap(resourcePath);
+    QImage image(resourcePath);
+    return image.isNull() ? QPixmap() : pixmapOf(std::move(image));
 }
 
 } // namespace
@@ -55,20 +63,18 @@ QPixmap Pixmap(const QString &resourcePath, qreal devicePixelRatio)
     if (scale != 1.0) {
         const QString scaledPath = artscales::pathAt(resourcePath, scale);
         if (QFile::exists(scaledPath)) {
-            QPixmap picture = load(scaledPath);
-            if (!picture.isNull()) {
-                picture.setDevicePixelRatio(scale);
+            QPixmap picture = load(scaledPath, scale);
+            if (!picture.isNull())
                 return picture;
-            }
         }
     }
-    return load(resourcePath);
+    return load(resourcePath, 1.0);
 }
 
 QIcon Icon(const QString &resourcePath)
 {
     QIcon icon;
-    icon.addPixmap(load(resourcePath));
+    icon.addPixmap(load(resourcePath, 1.0));
     const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
     if (artscales::scaleFor(ratio) != 1.0)
         icon.addPixmap(Pixmap(resourcePath, ratio));

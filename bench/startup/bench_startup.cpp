@@ -372,10 +372,13 @@ int main(int argc, char **argv)
         std::printf("figure startup.bare_first_frame%s %.1f ms (reference)\n", suffix.c_str(), bare.median);
         std::printf("figure startup.ratio%s %.2f x (goal <= %.1f)\n", suffix.c_str(), program.median / bare.median,
                     goal);
-        if (scale == 1.0) {
-            std::printf("figure startup.memory %.1f MB (reference)\n", programMb.median);
+        // The memory goal is set at 1x; at 2x the figures show what the larger pictures add.
+        std::printf("figure startup.memory%s %.1f MB (reference)\n", suffix.c_str(), programMb.median);
+        if (scale == 1.0)
             std::printf("figure startup.memory_vs_bare %.2f x (goal <= 1.5)\n", programMb.median / bareMb.median);
-        }
+        else
+            std::printf("figure startup.memory_vs_bare%s %.2f x (reference)\n", suffix.c_str(),
+                        programMb.median / bareMb.median);
         std::fflush(stdout);
     }
     endProcess(bus.pid);
