@@ -101,8 +101,11 @@ void THTMLabel::setHTMLText(const QString &html)
     // The pointer may now rest on another link, or on none.
     if (underMouse())
         setHovered(anchorAt(mapFromGlobal(QCursor::pos())));
-    QAccessibleEvent changed(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
+    // Without a screen reader listening there is nobody to tell (the status changes each second).
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
     // A single line shortened to fit tells the whole of it as its tooltip.
     if (!wordWrap())
         setToolTip(shownText() == wholeText() ? QString() : wholeText());
