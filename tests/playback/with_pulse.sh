@@ -36,10 +36,10 @@ if ! pactl list short sinks 2>/dev/null | grep -q tests; then
   cat "$work/pulse.log" >&2
   exit 1
 fi
-# An idle null sink mixes silence up to two seconds ahead, and PulseAudio takes back only as
-# much of it as a new stream's latency when one starts: each recording would wait behind that
-# silence, which a sound card never makes it do. A silent stream of short latency keeps the
-# sink as quick to start a stream as a device is.
+# An idle null sink mixes silence up to two seconds ahead, and a stream that starts then waits
+# behind that silence with the server's clock standing still (0 to 2 s more for any recording,
+# at any speed), which a sound card never makes it do. A silent stream of short latency keeps
+# the sink mixing a few milliseconds ahead, as quick to start a stream as a device is.
 pacat --latency-msec=20 --raw --format=s16le --rate=44100 --channels=2 /dev/zero &
 holderPid=$!
 "$@"
