@@ -23,8 +23,10 @@ TPlaybackController::TPlaybackController(IMediaPlayer &player, TRecordingList &l
     m_loopTimer.setSingleShot(true);
     m_loopTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_loopTimer, &QTimer::timeout, this, &TPlaybackController::loopCheck);
-    // The progress line moves more smoothly than the status's seconds.
-    m_progressTimer.setInterval(250);
+    // The progress line moves more smoothly than the status's seconds. Its steps start again
+    // with each new status (see announce), and four of them last a little longer than the
+    // status's second: the step due at the second comes with the status, in one repaint.
+    m_progressTimer.setInterval(kProgressStepMs);
     connect(&m_progressTimer, &QTimer::timeout, this, &TPlaybackController::progressChanged);
     connect(&player, &IMediaPlayer::seeked, this, [this] {
         scheduleLoopCheck();
@@ -275,6 +277,8 @@ QString TPlaybackController::clockText(qint64 ms)
 
 void TPlaybackController::announce()
 {
+    if (m_progressTimer.isActive())
+        m_progressTimer.start();
     emit statusChanged(statusMarkup());
     emit progressChanged();
 }

@@ -152,6 +152,7 @@ private:
     // Where to go as soon as the recording that starts again plays (-1 for nowhere).
     qint64 m_seekOnPlaying = -1;
     QTimer m_loopTimer;
+    static constexpr int kProgressStepMs = 260;
     QTimer m_progressTimer;
     // ---- end study controls ----
 

@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocumentFragment>
 #include <QUrl>
 
 #include <algorithm>
@@ -38,7 +37,7 @@ public:
     {
         // The whole text, also where the label shows it shortened.
         if (t == QAccessible::Name)
-            return QTextDocumentFragment::fromHtml(label()->htmlText()).toPlainText();
+            return label()->wholeText();
         return QAccessibleWidget::text(t);
     }
     QStringList actionNames() const override
@@ -71,7 +70,9 @@ THTMLabel::THTMLabel(const QString &name, QWidget *parent)
     static const bool accessible = (QAccessible::installFactory(&labelAccessible), true);
     Q_UNUSED(accessible);
     setObjectName(name);
-    setTextFormat(Qt::RichText);
+    // The label lays out and paints its mark-up itself (m_text); QLabel only keeps the text for
+    // text() and would parse rich text into a document of its own on every change.
+    setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -100,13 +101,20 @@ void THTMLabel::setHTMLText(const QString &html)
     // The pointer may now rest on another link, or on none.
     if (underMouse())
         setHovered(anchorAt(mapFromGlobal(QCursor::pos())));
-    QAccessibleEvent changed(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
-    // A single line shortened to fit tells the whole of it as its tooltip.
-    if (!wordWrap()) {
-        const QString whole = QTextDocumentFragment::fromHtml(html).toPlainText();
-        setToolTip(shownText() == whole ? QString() : whole);
+    // Without a screen reader listening there is nobody to tell (the status changes each second).
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
     }
+    // A single line shortened to fit tells the whole of it as its tooltip.
+    if (!wordWrap())
+        setToolTip(shownText() == wholeText() ? QString() : wholeText());
+}
+
+QString THTMLabel::wholeText() const
+{
+    ensureLaidOut();
+    return m_wholeText;
 }
 
 QString THTMLabel::firstAnchor() const
@@ -187,6 +195,7 @@ void THTMLabel::ensureLaidOut() const
     option.setAlignment(key.alignment & Qt::AlignHorizontal_Mask);
     m_document.setDefaultTextOption(option);
     m_document.setHtml(key.html);
+    m_wholeText = m_document.toPlainText();
     m_document.setTextWidth(key.wrap ? key.width : -1);
     if (!key.wrap)
         shorten();

@@ -49,6 +49,8 @@ public:
     bool isLiveStatus() const { return m_liveStatus; }
     // The text as shown, after any shortening.
     QString shownText() const;
+    // The whole text without its mark-up, as it reads before any shortening.
+    QString wholeText() const;
     // Where the laid-out text sits in the label; it may reach past the label's edges.
     QRectF textRect() const;
 
@@ -102,5 +104,6 @@ private:
         bool operator==(const TLayoutKey &) const = default;
     };
     mutable TLayoutKey m_laidOut;
+    mutable QString m_wholeText; // the laid-out text before any shortening
     mutable bool m_layoutValid = false;
 };

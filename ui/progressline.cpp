@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // The line sits at the bottom of the widget; the rest of its height only widens the target.
@@ -53,6 +54,27 @@ qint64 TProgressLine::timeAt(int x) const
     return std::clamp<qint64>(qint64(double(x) / (width() - 1) * m_length + 0.5), 0, m_length);
 }
 
+qreal TProgressLine::playedEnd() const
+{
+    return m_length > 0 ? double(sliderPosition()) / m_length * width() : 0;
+}
+
+void TProgressLine::sliderChange(SliderChange change)
+{
+    if (change != SliderValueChange) {
+        QAbstractSlider::sliderChange(change);
+        return;
+    }
+    // While a lesson plays the played part grows by a fraction of a pixel at a time: only the
+    // strip around its old and new ends is painted again, once the end has moved half a pixel.
+    const qreal end = playedEnd();
+    if (std::abs(end - m_paintedEnd) < 0.5)
+        return;
+    const qreal from = std::min(end, m_paintedEnd);
+    const qreal to = std::max(end, m_paintedEnd);
+    update(QRectF(from - 2, height() - kLineHeight - 3, to - from + 4, kLineHeight + 3).toAlignedRect());
+}
+
 void TProgressLine::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -75,7 +97,8 @@ void TProgressLine::paintEvent(QPaintEvent *)
             p.drawRect(QRectF(b - 0.75, line.top() - 3, 1.5, kLineHeight + 3));
     }
     p.setBrush(kPlayed);
-    p.drawRoundedRect(QRectF(line.left(), line.top(), xOf(sliderPosition()), kLineHeight), 1.5, 1.5);
+    m_paintedEnd = playedEnd();
+    p.drawRoundedRect(QRectF(line.left(), line.top(), m_paintedEnd, kLineHeight), 1.5, 1.5);
     if (hasFocus()) {
         p.setPen(QPen(kFocus, 1, Qt::DotLine));
         p.setBrush(Qt::NoBrush);

@@ -29,6 +29,7 @@ signals:
     void scrubbing(qint64 ms);
 
 protected:
+    void sliderChange(SliderChange change) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -36,7 +37,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Where the played part ends, in widget coordinates.
+    qreal playedEnd() const;
+
     qint64 m_length = 0;
+    qreal m_paintedEnd = -1; // where the played part ended when it was last painted
     qint64 m_loopStart = -1;
     qint64 m_loopEnd = -1;
     bool m_dragging = false;

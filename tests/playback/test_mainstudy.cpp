@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProcess>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -41,6 +42,8 @@ private slots:
     void helpPanelListsTheKeysAndAnyKeyOrClickClosesIt();
     void progressLineSeeksWherePressedAndDragged();
     void progressLineIsASliderForAScreenReader();
+    void progressLineOnScreenMatchesOneDrawnAtOnce_data();
+    void progressLineOnScreenMatchesOneDrawnAtOnce();
     void playingMarkStaysOnItsRow();
     void shownAreaIsLit();
     void lengthsAreReadWhenAnAreaIsListed();
@@ -328,6 +331,48 @@ void TestMainStudy::progressLineIsASliderForAScreenReader()
     player->deliver();
     QTest::keyClick(line, Qt::Key_Left);
     QCOMPARE(player->log.join(QLatin1Char(' ')), QStringLiteral("seek:35000 seek:30000"));
+}
+
+void TestMainStudy::progressLineOnScreenMatchesOneDrawnAtOnce_data()
+{
+    // Places shown one after another on a line of 400 pixels over a minute.
+    QTest::addColumn<QList<qint64>>("places");
+    // clang-format off
+    QTest::newRow("creeping a quarter pixel at a time, then on") << QList<qint64>{0, 40, 80, 120, 160, 200, 240, 280, 1000};
+    QTest::newRow("playing on in steps of the timer")              << QList<qint64>{0, 250, 500, 750, 1000, 1250, 1500};
+    QTest::newRow("sought back")                                   << QList<qint64>{30000, 30250, 10000};
+    QTest::newRow("at the end, then the start")                    << QList<qint64>{59750, 60000, 0};
+    // clang-format on
+}
+
+void TestMainStudy::progressLineOnScreenMatchesOneDrawnAtOnce()
+{
+    QFETCH(QList<qint64>, places);
+    constexpr qint64 kLengthMs = 60000;
+    // What the window shows after the line was brought up to date step by step, and what a
+    // line shown at the last place alone shows: the same, with no trace of the steps between.
+    const auto onScreen = [](const QList<qint64> &shown) {
+        QWidget frame;
+        frame.setAutoFillBackground(true);
+        QPalette palette = frame.palette();
+        palette.setColor(QPalette::Window, Qt::black);
+        frame.setPalette(palette);
+        frame.resize(420, 30);
+        auto *line = new TProgressLine(QStringLiteral("pbProgress"), &frame);
+        line->setGeometry(10, 10, 400, 12);
+        frame.show();
+        if (!QTest::qWaitForWindowExposed(&frame))
+            return QImage();
+        for (const qint64 at : shown) {
+            line->showProgress(at, kLengthMs, -1, -1);
+            QCoreApplication::processEvents();
+        }
+        return frame.screen()->grabWindow(frame.winId()).toImage();
+    };
+    const QImage stepped = onScreen(places);
+    const QImage atOnce = onScreen({places.last()});
+    QVERIFY(!stepped.isNull());
+    QCOMPARE(stepped, atOnce);
 }
 
 void TestMainStudy::playingMarkStaysOnItsRow()
