@@ -95,7 +95,7 @@ bool writeInStrips(TJpegStripWriter &writer, const QImage &img, int strip)
 // at quarter size into a transparent picture that leaves plenty of room around its extent.
 QPair<double, double> paintedSpan(const TControl &c)
 {
-    constexpr double kScale = 0.25;
+    constexpr double kScale = 1.0;
     const QRectF probe = ControlExtent(c).adjusted(-500, -500, 500, 500);
     QImage img(qCeil(probe.width() * kScale), qCeil(probe.height() * kScale), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
@@ -139,6 +139,8 @@ private slots:
     void bandRunStopsWhenSinkRefuses();
     void controlsStayInsideTheirExtent_data();
     void controlsStayInsideTheirExtent();
+    void postersDoNotDependOnThePaintingThreads_data();
+    void postersDoNotDependOnThePaintingThreads();
 };
 
 void TPosterGenTest::writerRoundTrip_data()
@@ -342,6 +344,44 @@ void TPosterGenTest::controlsStayInsideTheirExtent()
     }
     QVERIFY(checked > 50);
     QVERIFY2(escapes.isEmpty(), qPrintable(escapes.join('\n')));
+}
+
+void TPosterGenTest::postersDoNotDependOnThePaintingThreads_data()
+{
+    // clang-format off
+    QTest::addColumn<int>("index");
+    QTest::newRow("overhead") << 0;
+    QTest::newRow("instrument") << 1;
+    QTest::newRow("center console") << 2;
+    // clang-format on
+}
+
+// The same poster comes out pixel for pixel the same however many threads paint its bands and
+// whichever band each thread happens to take.
+void TPosterGenTest::postersDoNotDependOnThePaintingThreads()
+{
+    QFETCH(int, index);
+    const TPosterPainter painter(AllPosters().at(index));
+    // A stretch of rows across the middle at full size, as the posters are made: the text is
+    // drawn from each thread's glyphs.
+    constexpr int kTop = 3840;
+    const QSize size(painter.poster().size.width(), 2560);
+    auto paintWith = [&](int threads) {
+        QImage picture(size, QImage::Format_RGB32);
+        TBandRenderer(size, 64, threads)
+            .run(
+                [&](QPainter &p, const QRect &band) {
+                    p.translate(0, -kTop);
+                    painter.paintScaled(p, band.translated(0, kTop), 1.0);
+                },
+                [&](const QImage &band, int top) {
+                    QPainter(&picture).drawImage(0, top, band);
+                    return true;
+                });
+        return picture;
+    };
+    const QImage alone = paintWith(1);
+    QVERIFY(paintWith(4) == alone);
 }
 
 QTEST_MAIN(TPosterGenTest)

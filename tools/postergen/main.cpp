@@ -31,13 +31,8 @@ bool paintPoster(const TPosterScene &poster, const QString &folder, double scale
         return false;
     }
     const TBandRenderer renderer(size, kBandHeight, threads);
-    const bool ok = renderer.run(
-        [&](QPainter &p, const QRect &band) {
-            p.scale(scale, scale);
-            const QRectF region(band.x() / scale, band.y() / scale, band.width() / scale, band.height() / scale);
-            painter.paint(p, region);
-        },
-        [&](const QImage &band, int) { return writer.writeRows(band); });
+    const bool ok = renderer.run([&](QPainter &p, const QRect &band) { painter.paintScaled(p, band, scale); },
+                                 [&](const QImage &band, int) { return writer.writeRows(band); });
     if (!ok || !writer.finish()) {
         std::fprintf(stderr, "sondrel_postergen: %s\n", qPrintable(writer.errorString()));
         return false;

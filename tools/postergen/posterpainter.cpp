@@ -125,6 +125,12 @@ void TPosterPainter::paint(QPainter &p, const QRectF &region) const
     }
 }
 
+void TPosterPainter::paintScaled(QPainter &p, const QRect &band, double scale) const
+{
+    p.scale(scale, scale);
+    paint(p, QRectF(band.x() / scale, band.y() / scale, band.width() / scale, band.height() / scale));
+}
+
 void TPosterPainter::paintBackground(QPainter &p, const QRectF &region) const
 {
     const double w = m_poster.size.width();
