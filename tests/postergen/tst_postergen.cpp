@@ -96,7 +96,7 @@ bool writeInStrips(TJpegStripWriter &writer, const QImage &img, int strip)
 QPair<double, double> paintedSpan(const TControl &c)
 {
     constexpr double kScale = 1.0;
-    const QRectF probe = ControlExtent(c).adjusted(-500, -500, 500, 500);
+    const QRectF probe = controlExtent(c).adjusted(-500, -500, 500, 500);
     QImage img(qCeil(probe.width() * kScale), qCeil(probe.height() * kScale), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     {
@@ -323,13 +323,13 @@ void TPosterGenTest::controlsStayInsideTheirExtent_data()
 void TPosterGenTest::controlsStayInsideTheirExtent()
 {
     QFETCH(int, index);
-    const QList<TPosterScene> posters = AllPosters();
+    const QList<TPosterScene> posters = allPosters();
     QCOMPARE(posters.size(), 3);
     QStringList escapes;
     int checked = 0;
     for (const TPanel &panel : posters.at(index).panels) {
         for (const TControl &c : panel.controls) {
-            const QRectF extent = ControlExtent(c);
+            const QRectF extent = controlExtent(c);
             const auto [top, bottom] = paintedSpan(c);
             ++checked;
             if (top < extent.top() - 8 || bottom > extent.bottom() + 8)
@@ -361,7 +361,7 @@ void TPosterGenTest::postersDoNotDependOnThePaintingThreads_data()
 void TPosterGenTest::postersDoNotDependOnThePaintingThreads()
 {
     QFETCH(int, index);
-    const TPosterPainter painter(AllPosters().at(index));
+    const TPosterPainter painter(allPosters().at(index));
     // A stretch of rows across the middle at full size, as the posters are made: the text is
     // drawn from each thread's glyphs.
     constexpr int kTop = 3840;

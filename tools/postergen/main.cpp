@@ -91,7 +91,7 @@ int main(int argc, char *argv[])
     QElapsedTimer total;
     total.start();
     bool ok = true;
-    for (const TPosterScene &poster : AllPosters()) {
+    for (const TPosterScene &poster : allPosters()) {
         if (parser.isSet(onlyOption) && !poster.fileName.startsWith(parser.value(onlyOption), Qt::CaseInsensitive))
             continue;
         ok = paintPoster(poster, folder, scale, threads) && ok;
