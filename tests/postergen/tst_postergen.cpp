@@ -123,6 +123,17 @@ QPair<double, double> paintedSpan(const TControl &c)
     return {probe.top() + top / kScale, probe.top() + bottom / kScale};
 }
 
+// One row for each poster, by its index in allPosters().
+void addPosterRows()
+{
+    // clang-format off
+    QTest::addColumn<int>("index");
+    QTest::newRow("overhead") << 0;
+    QTest::newRow("instrument") << 1;
+    QTest::newRow("center console") << 2;
+    // clang-format on
+}
+
 } // namespace
 
 class TPosterGenTest : public QObject
@@ -310,12 +321,7 @@ void TPosterGenTest::bandRunStopsWhenSinkRefuses()
 
 void TPosterGenTest::controlsStayInsideTheirExtent_data()
 {
-    // clang-format off
-    QTest::addColumn<int>("index");
-    QTest::newRow("overhead") << 0;
-    QTest::newRow("instrument") << 1;
-    QTest::newRow("center console") << 2;
-    // clang-format on
+    addPosterRows();
 }
 
 // A band skips every control whose extent misses it, so a control that paints outside its
@@ -348,12 +354,7 @@ void TPosterGenTest::controlsStayInsideTheirExtent()
 
 void TPosterGenTest::postersDoNotDependOnThePaintingThreads_data()
 {
-    // clang-format off
-    QTest::addColumn<int>("index");
-    QTest::newRow("overhead") << 0;
-    QTest::newRow("instrument") << 1;
-    QTest::newRow("center console") << 2;
-    // clang-format on
+    addPosterRows();
 }
 
 // The same poster comes out pixel for pixel the same however many threads paint its bands and
