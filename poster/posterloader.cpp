@@ -13,7 +13,6 @@
 
 #include <fcntl.h>
 #include <malloc.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -531,32 +530,6 @@ struct TFileDescriptor
     }
 };
 
-// The bytes of a poster's file, in memory of their own that goes back to the system as soon as
-// the file has been decoded, instead of staying in the allocator's heap for whatever comes next.
-class TFileBytes
-{
-public:
-    explicit TFileBytes(std::size_t size)
-        : m_size(std::max<std::size_t>(1, size))
-    {
-        void *raw = ::mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        m_bits = raw == MAP_FAILED ? nullptr : static_cast<uchar *>(raw);
-    }
-    ~TFileBytes()
-    {
-        if (m_bits)
-            ::munmap(m_bits, m_size);
-    }
-    TFileBytes(const TFileBytes &) = delete;
-    TFileBytes &operator=(const TFileBytes &) = delete;
-
-    uchar *get() const { return m_bits; }
-
-private:
-    std::size_t m_size;
-    uchar *m_bits = nullptr;
-};
-
 } // namespace
 
 TPosterLoad LoadPoster(const QString &path, const TDecodeOptions &options, std::unique_ptr<TPoster> reuse)
@@ -590,8 +563,9 @@ TPosterLoad LoadPoster(const QString &path, const TDecodeOptions &options, std::
         return failure(QStringLiteral("the file is too large to read (%1)").arg(formatBytes(std::size_t(size))),
                        std::move(reuse));
 
-    const TFileBytes bytes{std::size_t(size)};
-    if (!bytes.get())
+    // The file's bytes go back to the system as soon as the file has been decoded.
+    const TOwnMemory bytes = mapOwnMemory(std::size_t(size));
+    if (!bytes)
         return failure(QStringLiteral("there is not enough memory to read the file"), std::move(reuse));
     qint64 done = 0;
     while (done < size) {
