@@ -563,7 +563,8 @@ TPosterLoad LoadPoster(const QString &path, const TDecodeOptions &options, std::
         return failure(QStringLiteral("the file is too large to read (%1)").arg(formatBytes(std::size_t(size))),
                        std::move(reuse));
 
-    std::unique_ptr<uchar[]> bytes(new (std::nothrow) uchar[std::size_t(size)]);
+    // The file's bytes go back to the system as soon as the file has been decoded.
+    const TOwnMemory bytes = mapOwnMemory(std::size_t(size));
     if (!bytes)
         return failure(QStringLiteral("there is not enough memory to read the file"), std::move(reuse));
     qint64 done = 0;

@@ -28,10 +28,21 @@ std::size_t pageSize()
 
 } // namespace
 
-void TPlaneRelease::operator()(uchar *bits) const
+void TMemoryRelease::operator()(uchar *bits) const
 {
     if (bits)
         munmap(bits, mapped);
+}
+
+TOwnMemory mapOwnMemory(std::size_t bytes)
+{
+    // Plain pages, no huge ones: a poster's memory is kept for the next poster, so it is faulted
+    // in once; fresh huge pages were measured faulting in two to four times slower than plain
+    // ones after the machine had been idle, while decoding and drawing were as fast in either.
+    void *raw = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return {};
+    return TOwnMemory(static_cast<uchar *>(raw), TMemoryRelease{bytes});
 }
 
 TPosterPlane TPosterPlane::allocate(int width, int height, int bytesPerPixel)
@@ -42,13 +53,9 @@ TPosterPlane TPosterPlane::allocate(int width, int height, int bytesPerPixel)
     const std::size_t bytes = std::size_t(width) * std::size_t(height) * std::size_t(bytesPerPixel);
     // Room for reading the last 3-byte pixel as 4 bytes.
     const std::size_t mapped = (bytes + 4 + pageSize() - 1) / pageSize() * pageSize();
-    // Plain pages, no huge ones: a poster's memory is kept for the next poster, so it is faulted
-    // in once; fresh huge pages were measured faulting in two to four times slower than plain
-    // ones after the machine had been idle, while decoding and drawing were as fast in either.
-    void *raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
+    plane.m_bits = mapOwnMemory(mapped);
+    if (!plane.m_bits)
         return plane;
-    plane.m_bits = std::unique_ptr<uchar, TPlaneRelease>(static_cast<uchar *>(raw), TPlaneRelease{mapped});
     plane.m_width = width;
     plane.m_height = height;
     plane.m_bytesPerPixel = bytesPerPixel;

@@ -10,12 +10,19 @@
 
 namespace poster {
 
-// Gives a plane's memory back to the system.
-struct TPlaneRelease
+// Gives memory of its own (a plane's, a file's bytes) back to the system.
+struct TMemoryRelease
 {
     std::size_t mapped = 0;
     void operator()(uchar *bits) const;
 };
+
+using TOwnMemory = std::unique_ptr<uchar, TMemoryRelease>;
+
+// `bytes` of memory of its own, straight from the system and back to it as soon as it goes
+// (not kept in the allocator's heap for whatever comes next), untouched until first written;
+// null if it cannot be had.
+TOwnMemory mapOwnMemory(std::size_t bytes);
 
 // One picture held in memory of its own that is given back to the system when the plane goes,
 // in one of two pixel layouts: 4 bytes B, G, R, X with X = 0xFF (QImage::Format_RGB32 on
@@ -54,7 +61,7 @@ public:
     QImage image() const;
 
 private:
-    std::unique_ptr<uchar, TPlaneRelease> m_bits;
+    TOwnMemory m_bits;
     int m_width = 0;
     int m_height = 0;
     int m_bytesPerPixel = 4;

@@ -248,8 +248,10 @@ void TPosterView::paintEvent(QPaintEvent *)
     key.size = QSize(int(std::lround(image.width() * ratio)), int(std::lround(image.height() * ratio)));
     key.filter = m_filter;
     if (!(key == m_frameKey) || m_frame.isNull()) {
-        if (m_frame.size() != key.size)
+        if (m_frame.size() != key.size) {
+            m_frame = QImage(); // the old frame goes before the new one is taken
             m_frame = QImage(key.size, QImage::Format_RGB32);
+        }
         poster::RenderPoster(*m_poster, m_frame, poster::TPlacement{key.scale, key.origin}, m_filter);
         m_frame.setDevicePixelRatio(ratio);
         m_frameKey = key;

@@ -95,8 +95,8 @@ bool writeInStrips(TJpegStripWriter &writer, const QImage &img, int strip)
 // at quarter size into a transparent picture that leaves plenty of room around its extent.
 QPair<double, double> paintedSpan(const TControl &c)
 {
-    constexpr double kScale = 0.25;
-    const QRectF probe = ControlExtent(c).adjusted(-500, -500, 500, 500);
+    constexpr double kScale = 1.0;
+    const QRectF probe = controlExtent(c).adjusted(-500, -500, 500, 500);
     QImage img(qCeil(probe.width() * kScale), qCeil(probe.height() * kScale), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     {
@@ -123,6 +123,17 @@ QPair<double, double> paintedSpan(const TControl &c)
     return {probe.top() + top / kScale, probe.top() + bottom / kScale};
 }
 
+// One row for each poster, by its index in allPosters().
+void addPosterRows()
+{
+    // clang-format off
+    QTest::addColumn<int>("index");
+    QTest::newRow("overhead") << 0;
+    QTest::newRow("instrument") << 1;
+    QTest::newRow("center console") << 2;
+    // clang-format on
+}
+
 } // namespace
 
 class TPosterGenTest : public QObject
@@ -139,6 +150,8 @@ private slots:
     void bandRunStopsWhenSinkRefuses();
     void controlsStayInsideTheirExtent_data();
     void controlsStayInsideTheirExtent();
+    void postersDoNotDependOnThePaintingThreads_data();
+    void postersDoNotDependOnThePaintingThreads();
 };
 
 void TPosterGenTest::writerRoundTrip_data()
@@ -308,12 +321,7 @@ void TPosterGenTest::bandRunStopsWhenSinkRefuses()
 
 void TPosterGenTest::controlsStayInsideTheirExtent_data()
 {
-    // clang-format off
-    QTest::addColumn<int>("index");
-    QTest::newRow("overhead") << 0;
-    QTest::newRow("instrument") << 1;
-    QTest::newRow("center console") << 2;
-    // clang-format on
+    addPosterRows();
 }
 
 // A band skips every control whose extent misses it, so a control that paints outside its
@@ -321,13 +329,13 @@ void TPosterGenTest::controlsStayInsideTheirExtent_data()
 void TPosterGenTest::controlsStayInsideTheirExtent()
 {
     QFETCH(int, index);
-    const QList<TPosterScene> posters = AllPosters();
+    const QList<TPosterScene> posters = allPosters();
     QCOMPARE(posters.size(), 3);
     QStringList escapes;
     int checked = 0;
     for (const TPanel &panel : posters.at(index).panels) {
         for (const TControl &c : panel.controls) {
-            const QRectF extent = ControlExtent(c);
+            const QRectF extent = controlExtent(c);
             const auto [top, bottom] = paintedSpan(c);
             ++checked;
             if (top < extent.top() - 8 || bottom > extent.bottom() + 8)
@@ -342,6 +350,39 @@ void TPosterGenTest::controlsStayInsideTheirExtent()
     }
     QVERIFY(checked > 50);
     QVERIFY2(escapes.isEmpty(), qPrintable(escapes.join('\n')));
+}
+
+void TPosterGenTest::postersDoNotDependOnThePaintingThreads_data()
+{
+    addPosterRows();
+}
+
+// The same poster comes out pixel for pixel the same however many threads paint its bands and
+// whichever band each thread happens to take.
+void TPosterGenTest::postersDoNotDependOnThePaintingThreads()
+{
+    QFETCH(int, index);
+    const TPosterPainter painter(allPosters().at(index));
+    // A stretch of rows across the middle at full size, as the posters are made: the text is
+    // drawn from each thread's glyphs.
+    constexpr int kTop = 3840;
+    const QSize size(painter.poster().size.width(), 2560);
+    auto paintWith = [&](int threads) {
+        QImage picture(size, QImage::Format_RGB32);
+        TBandRenderer(size, 64, threads)
+            .run(
+                [&](QPainter &p, const QRect &band) {
+                    p.translate(0, -kTop);
+                    painter.paintScaled(p, band.translated(0, kTop), 1.0);
+                },
+                [&](const QImage &band, int top) {
+                    QPainter(&picture).drawImage(0, top, band);
+                    return true;
+                });
+        return picture;
+    };
+    const QImage alone = paintWith(1);
+    QVERIFY(paintWith(4) == alone);
 }
 
 QTEST_MAIN(TPosterGenTest)

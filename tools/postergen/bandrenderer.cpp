@@ -51,13 +51,17 @@ bool TBandRenderer::run(const TPaint &paint, const TSink &sink) const
             const int height = std::min(m_bandHeight, m_size.height() - top);
             QImage band(m_size.width(), height, QImage::Format_RGB32);
             band.fill(Qt::black);
-            {
+            // Each band is painted on a thread of its own. Qt keeps fonts and their glyph
+            // caches per thread, and a glyph cache settles how finely it places glyphs from the
+            // first glyph it draws: on a long-lived worker, a band's text would depend on the
+            // bands that worker happened to paint before.
+            std::thread([&] {
                 QPainter painter(&band);
                 painter.setRenderHint(QPainter::Antialiasing);
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
                 painter.translate(0, -top);
                 paint(painter, QRect(0, top, m_size.width(), height));
-            }
+            }).join();
             std::lock_guard lock(mutex);
             done.emplace(index, std::move(band));
             changed.notify_all();

@@ -8,7 +8,8 @@
 class QPainter;
 
 // Paints one big picture as horizontal bands on several threads and hands the bands to a
-// consumer strictly top to bottom, keeping only a few bands in memory at a time.
+// consumer strictly top to bottom, keeping only a few bands in memory at a time. A band comes
+// out the same whichever thread paints it and however many there are.
 class TBandRenderer
 {
 public:

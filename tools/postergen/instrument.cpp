@@ -26,49 +26,49 @@ void put(TPanel &p, TControl c, double x, double y)
 }
 
 // c with its fine print at px pixels.
-TControl Sized(TControl c, double px)
+TControl sized(TControl c, double px)
 {
     c.value = px;
     return c;
 }
 
 // A numbered study callout: badge at (bx, by), leader to (tx, ty), poster coordinates.
-void callout(TPanel &p, int number, double bx, double by, double tx, double ty)
+void addCallout(TPanel &p, int number, double bx, double by, double tx, double ty)
 {
     const QPointF o = p.rect.topLeft();
-    p.controls.append(Callout(number, QPointF(bx, by) - o, QPointF(tx, ty) - o));
+    p.controls.append(callout(number, QPointF(bx, by) - o, QPointF(tx, ty) - o));
 }
 
-TPanel EfisPanel(double x, bool captain)
+TPanel efisPanel(double x, bool captain)
 {
-    TPanel p = Panel({}, x, kGlareTop + 90, 2300, 1120);
+    TPanel p = panel({}, x, kGlareTop + 90, 2300, 1120);
     const QString side = captain ? "L" : "R";
-    TControl mins = Rotary("MINS", {"RADIO", "BARO"}, 1);
+    TControl mins = rotary("MINS", {"RADIO", "BARO"}, 1);
     mins.flag = 1;
-    TControl baro = Rotary("BARO", {"IN", "HPA"}, 0);
+    TControl baro = rotary("BARO", {"IN", "HPA"}, 0);
     baro.flag = 1;
     const QSizeF small(130, 96);
-    Row(p, 400,
-        {mins, Button({"RST"}, 0, W, W, {}, small), Button({"FPV"}, 0, W, W, {}, small),
-         Button({"MTRS"}, 0, W, W, {}, small), baro, Toggle("VOR/ADF " + side, {"VOR", "OFF", "ADF"}, 0)});
+    row(p, 400,
+        {mins, button({"RST"}, 0, W, W, {}, small), button({"FPV"}, 0, W, W, {}, small),
+         button({"MTRS"}, 0, W, W, {}, small), baro, toggle("VOR/ADF " + side, {"VOR", "OFF", "ADF"}, 0)});
     const QSizeF key(140, 100);
-    Row(p, 840,
-        {Wide(Rotary("MODE", {"APP", "VOR", "MAP", "PLN"}, 2), 1.6), Button({"WXR"}, 1, G, W, {}, key),
-         Button({"STA"}, 0, W, W, {}, key), Button({"WPT"}, 0, W, W, {}, key), Button({"ARPT"}, 1, G, W, {}, key),
-         Button({"DATA"}, 0, W, W, {}, key), Button({"POS"}, 0, W, W, {}, key), Button({"TERR"}, 0, W, W, {}, key),
-         Wide(Rotary("RANGE NM", {"5", "10", "20", "40", "80", "160", "320", "640"}, 2), 1.6)});
-    p.controls.append(At(Text({captain ? "EFIS CONTROL · CAPTAIN" : "EFIS CONTROL · FIRST OFFICER"}, 30), 1150, 1060));
+    row(p, 840,
+        {wide(rotary("MODE", {"APP", "VOR", "MAP", "PLN"}, 2), 1.6), button({"WXR"}, 1, G, W, {}, key),
+         button({"STA"}, 0, W, W, {}, key), button({"WPT"}, 0, W, W, {}, key), button({"ARPT"}, 1, G, W, {}, key),
+         button({"DATA"}, 0, W, W, {}, key), button({"POS"}, 0, W, W, {}, key), button({"TERR"}, 0, W, W, {}, key),
+         wide(rotary("RANGE NM", {"5", "10", "20", "40", "80", "160", "320", "640"}, 2), 1.6)});
+    p.controls.append(at(text({captain ? "EFIS CONTROL · CAPTAIN" : "EFIS CONTROL · FIRST OFFICER"}, 30), 1150, 1060));
     return p;
 }
 
-TPanel ModeControl(double x)
+TPanel modeControl(double x)
 {
-    TPanel p = Panel("MODE CONTROL", x, kGlareTop + 90, 5340, 1120);
-    Row(p, 440,
-        {Digits("COURSE", "275", A, {}, 110), Toggle("A/T ARM", {"ARM", "OFF"}, 0),
-         Digits("IAS/MACH", "250", A, {}, 110), Digits("HEADING", "280", A, {}, 110),
-         Wide(Digits("ALTITUDE", "12000", A, {}, 110), 1.3), Wide(Digits("VERT SPEED", "-1200", A, {}, 110), 1.3),
-         Toggle("F/D", {"ON", "OFF"}, 0), Digits("COURSE", "275", A, {}, 110)});
+    TPanel p = panel("MODE CONTROL", x, kGlareTop + 90, 5340, 1120);
+    row(p, 440,
+        {digits("COURSE", "275", A, {}, 110), toggle("A/T ARM", {"ARM", "OFF"}, 0),
+         digits("IAS/MACH", "250", A, {}, 110), digits("HEADING", "280", A, {}, 110),
+         wide(digits("ALTITUDE", "12000", A, {}, 110), 1.3), wide(digits("VERT SPEED", "-1200", A, {}, 110), 1.3),
+         toggle("F/D", {"ON", "OFF"}, 0), digits("COURSE", "275", A, {}, 110)});
     // A setting knob under each readout.
     const QList<TControl> readouts = p.controls;
     for (const TControl &c : readouts) {
@@ -76,36 +76,36 @@ TPanel ModeControl(double x)
             continue;
         static const QHash<QString, QString> names = {
             {"COURSE", "CRS"}, {"IAS/MACH", "SPD"}, {"HEADING", "HDG"}, {"ALTITUDE", "ALT"}, {"VERT SPEED", "V/S"}};
-        p.controls.append(At(Item(TKind::Brightness, names.value(c.label), {100, 100}), c.pos.x(), 690));
+        p.controls.append(at(item(TKind::Brightness, names.value(c.label), {100, 100}), c.pos.x(), 690));
     }
     const QSizeF key(170, 112);
-    Row(p, 960,
-        {Button({"N1"}, 0, G, W, {}, key), Button({"SPEED"}, 1, G, W, {}, key), Button({"VNAV"}, 1, G, W, {}, key),
-         Button({"LVL CHG"}, 0, G, W, {}, key), Button({"HDG SEL"}, 0, G, W, {}, key),
-         Button({"LNAV"}, 1, G, W, {}, key), Button({"VOR LOC"}, 0, G, W, {}, key), Button({"APP"}, 0, G, W, {}, key),
-         Button({"ALT HOLD"}, 0, G, W, {}, key), Button({"V/S"}, 0, G, W, {}, key), Button({"CMD A"}, 1, G, W, {}, key),
-         Button({"CMD B"}, 0, G, W, {}, key), Button({"CWS A"}, 0, G, W, {}, key),
-         Button({"CWS B"}, 0, G, W, {}, key)});
+    row(p, 960,
+        {button({"N1"}, 0, G, W, {}, key), button({"SPEED"}, 1, G, W, {}, key), button({"VNAV"}, 1, G, W, {}, key),
+         button({"LVL CHG"}, 0, G, W, {}, key), button({"HDG SEL"}, 0, G, W, {}, key),
+         button({"LNAV"}, 1, G, W, {}, key), button({"VOR LOC"}, 0, G, W, {}, key), button({"APP"}, 0, G, W, {}, key),
+         button({"ALT HOLD"}, 0, G, W, {}, key), button({"V/S"}, 0, G, W, {}, key), button({"CMD A"}, 1, G, W, {}, key),
+         button({"CMD B"}, 0, G, W, {}, key), button({"CWS A"}, 0, G, W, {}, key),
+         button({"CWS B"}, 0, G, W, {}, key)});
     return p;
 }
 
-TPanel MasterLights(double x, bool captain)
+TPanel masterLights(double x, bool captain)
 {
-    TPanel p = Panel({}, x, kGlareTop + 90, 640, 1120);
+    TPanel p = panel({}, x, kGlareTop + 90, 640, 1120);
     p.dark = true;
-    Row(p, 250, {Button({"FIRE", "WARN"}, 0, R, R, {}, {230, 170})});
-    Row(p, 520, {Button({"MASTER", "CAUTION"}, 0, A, A, {}, {230, 170})});
+    row(p, 250, {button({"FIRE", "WARN"}, 0, R, R, {}, {230, 170})});
+    row(p, 520, {button({"MASTER", "CAUTION"}, 0, A, A, {}, {230, 170})});
     const QSizeF lp(250, 74);
     const QStringList names = captain ? QStringList{"FLT CONT", "IRS", "FUEL", "ELEC", "APU", "OVHT/DET"}
                                       : QStringList{"ANTI-ICE", "HYD", "DOORS", "ENG", "OVERHEAD", "AIR COND"};
     for (int i = 0; i < 3; ++i)
-        Row(p, 770 + i * 100, {Light({names[i * 2]}, false, A, lp), Light({names[i * 2 + 1]}, false, A, lp)}, 40, 600);
+        row(p, 770 + i * 100, {light({names[i * 2]}, false, A, lp), light({names[i * 2 + 1]}, false, A, lp)}, 40, 600);
     return p;
 }
 
 } // namespace
 
-TPosterScene InstrumentPoster()
+TPosterScene instrumentPoster()
 {
     TPosterScene poster;
     poster.fileName = QStringLiteral("Instrument.jpg");
@@ -114,103 +114,103 @@ TPosterScene InstrumentPoster()
     poster.view = QStringLiteral("LOOKING FORWARD FROM THE PILOTS' SEATS");
 
     // Glareshield with the autoflight and display controls.
-    TPanel glare = Panel({}, 180, kGlareTop, 11640, kGlareHeight);
+    TPanel glare = panel({}, 180, kGlareTop, 11640, kGlareHeight);
     glare.dark = true;
     poster.panels.append(glare);
-    poster.panels.append(MasterLights(260, true));
-    poster.panels.append(EfisPanel(960, true));
-    poster.panels.append(ModeControl(3330));
-    poster.panels.append(EfisPanel(8740, false));
-    poster.panels.append(MasterLights(11100, false));
+    poster.panels.append(masterLights(260, true));
+    poster.panels.append(efisPanel(960, true));
+    poster.panels.append(modeControl(3330));
+    poster.panels.append(efisPanel(8740, false));
+    poster.panels.append(masterLights(11100, false));
 
-    TPanel main = Panel({}, 180, kMainTop, 11640, 6820 - kMainTop);
+    TPanel main = panel({}, 180, kMainTop, 11640, 6820 - kMainTop);
     const double dy = 2620; // display centre line
     const QSizeF du(1650, 1650);
-    put(main, Item(TKind::Pfd, "CAPT PFD", du), 1200, dy);
-    put(main, Item(TKind::Nd, "CAPT ND", du), 2950, dy);
-    put(main, Item(TKind::EngineDisplay, "UPPER CENTER", du), 6000, dy);
-    put(main, Item(TKind::Nd, "F/O ND", du), 9050, dy);
-    put(main, Item(TKind::Pfd, "F/O PFD", du), 10800, dy);
+    put(main, item(TKind::Pfd, "CAPT PFD", du), 1200, dy);
+    put(main, item(TKind::Nd, "CAPT ND", du), 2950, dy);
+    put(main, item(TKind::EngineDisplay, "UPPER CENTER", du), 6000, dy);
+    put(main, item(TKind::Nd, "F/O ND", du), 9050, dy);
+    put(main, item(TKind::Pfd, "F/O PFD", du), 10800, dy);
     const QSizeF stby(560, 560);
-    put(main, Item(TKind::StbyAirspeed, "STBY AIRSPEED", stby), 4475, dy - 640);
-    put(main, Item(TKind::StbyAttitude, "STBY ATTITUDE", stby), 4475, dy);
-    put(main, Item(TKind::StbyAltimeter, "STBY ALTIMETER", stby), 4475, dy + 640);
+    put(main, item(TKind::StbyAirspeed, "STBY AIRSPEED", stby), 4475, dy - 640);
+    put(main, item(TKind::StbyAttitude, "STBY ATTITUDE", stby), 4475, dy);
+    put(main, item(TKind::StbyAltimeter, "STBY ALTIMETER", stby), 4475, dy + 640);
 
     // Landing gear column.
     const QSizeF gl(220, 90);
     for (int i = 0; i < 3; ++i) {
         const double x = 7525 + (i - 1) * 300;
         const QString name = QStringList{"LEFT", "NOSE", "RIGHT"}[i];
-        put(main, Light({name, "GEAR"}, false, R, gl), x, 1900);
-        put(main, Light({name, "GEAR"}, true, G, gl), x, 2050);
+        put(main, light({name, "GEAR"}, false, R, gl), x, 1900);
+        put(main, light({name, "GEAR"}, true, G, gl), x, 2050);
     }
-    put(main, Text({"RED: IN TRANSIT · GREEN: DOWN AND LOCKED"}, 22), 7525, 2170);
-    TControl gear = Item(TKind::GearLever, "LANDING GEAR", {760, 1150});
+    put(main, text({"RED: IN TRANSIT · GREEN: DOWN AND LOCKED"}, 22), 7525, 2170);
+    TControl gear = item(TKind::GearLever, "LANDING GEAR", {760, 1150});
     gear.state = 2;
     put(main, gear, 7525, 2860);
-    put(main, Guarded("GEAR INHIBIT", {"INHIBIT", "NORMAL"}, 1), 7250, 3820);
-    put(main, Guarded("FLAP INHIBIT", {"INHIBIT", "NORMAL"}, 1), 7800, 3820);
+    put(main, guarded("GEAR INHIBIT", {"INHIBIT", "NORMAL"}, 1), 7250, 3820);
+    put(main, guarded("FLAP INHIBIT", {"INHIBIT", "NORMAL"}, 1), 7800, 3820);
 
     // Below the captain's displays.
-    put(main, Item(TKind::Clock, "CLOCK", {560, 560}), 700, 4200);
+    put(main, item(TKind::Clock, "CLOCK", {560, 560}), 700, 4200);
     const QSizeF ln(260, 100);
-    put(main, Button({"BELOW", "G/S"}, 0, A, A, "P-INHIBIT", {220, 150}), 1450, 3850);
-    put(main, Light({"SPEED BRAKE", "ARMED"}, false, G, ln), 1900, 3830);
-    put(main, Light({"SPEED BRAKE", "DO NOT ARM"}, false, A, ln), 2250, 3830);
-    put(main, Light({"STAB OUT", "OF TRIM"}, false, A, ln), 2600, 3830);
-    put(main, Light({"TAKEOFF", "CONFIG"}, false, R, ln), 2950, 3830);
-    put(main, Light({"CABIN", "ALTITUDE"}, false, R, ln), 3300, 3830);
-    put(main, Rotary("MAIN PANEL DU", {"OUTBD PFD", "NORM", "ENG PRI", "PFD", "MFD"}, 1), 1850, 4450);
-    put(main, Rotary("LOWER DU", {"ENG PRI", "NORM", "ND"}, 1), 2800, 4450);
-    put(main, Dimmer("OUTBD DU", 0.8), 1500, 5300);
-    put(main, Dimmer("INBD DU", 0.8), 2000, 5300);
-    put(main, Dimmer("UPPER DU", 0.7), 2500, 5300);
-    put(main, Dimmer("LOWER DU", 0.7), 3000, 5300);
-    put(main, Item(TKind::Compass, "STBY COMPASS", {600, 420}), 4475, 3900);
+    put(main, button({"BELOW", "G/S"}, 0, A, A, "P-INHIBIT", {220, 150}), 1450, 3850);
+    put(main, light({"SPEED BRAKE", "ARMED"}, false, G, ln), 1900, 3830);
+    put(main, light({"SPEED BRAKE", "DO NOT ARM"}, false, A, ln), 2250, 3830);
+    put(main, light({"STAB OUT", "OF TRIM"}, false, A, ln), 2600, 3830);
+    put(main, light({"TAKEOFF", "CONFIG"}, false, R, ln), 2950, 3830);
+    put(main, light({"CABIN", "ALTITUDE"}, false, R, ln), 3300, 3830);
+    put(main, rotary("MAIN PANEL DU", {"OUTBD PFD", "NORM", "ENG PRI", "PFD", "MFD"}, 1), 1850, 4450);
+    put(main, rotary("LOWER DU", {"ENG PRI", "NORM", "ND"}, 1), 2800, 4450);
+    put(main, dimmer("OUTBD DU", 0.8), 1500, 5300);
+    put(main, dimmer("INBD DU", 0.8), 2000, 5300);
+    put(main, dimmer("UPPER DU", 0.7), 2500, 5300);
+    put(main, dimmer("LOWER DU", 0.7), 3000, 5300);
+    put(main, item(TKind::Compass, "STBY COMPASS", {600, 420}), 4475, 3900);
     put(main,
-        Placard("STANDBY INSTRUMENTS",
+        placard("STANDBY INSTRUMENTS",
                 {"Powered from the battery bus.", "Cross-check against both PFDs", "after any display failure."},
                 {620, 210}),
         4475, 4520);
-    put(main, Rotary("N1 SET", {"2", "1", "AUTO", "BOTH"}, 2), 4000, 5350);
-    put(main, Rotary("SPD REF", {"V1", "VR", "WT", "VREF", "B", "SET"}, 3), 4900, 5350);
+    put(main, rotary("N1 SET", {"2", "1", "AUTO", "BOTH"}, 2), 4000, 5350);
+    put(main, rotary("SPD REF", {"V1", "VR", "WT", "VREF", "B", "SET"}, 3), 4900, 5350);
 
     // Centre: the lower display, brakes and autobrake.
-    put(main, Item(TKind::SystemDisplay, "LOWER CENTER", {1450, 1450}), 6000, 4330);
-    put(main, Rotary("AUTO BRAKE", {"RTO", "OFF", "DISARM", "1", "2", "3", "MAX"}, 1), 5500, 5600);
-    put(main, Light({"AUTO BRAKE", "DISARM"}, false, A, {260, 100}), 6150, 5450);
-    put(main, Light({"ANTISKID", "INOP"}, false, A, {260, 100}), 6150, 5640);
-    put(main, Gauge("BRAKE PRESS", "PSI x 1000", 0, 4, 3.0, {"0", "1", "2", "3", "4"}, {{0, 1, A}}, 420), 6750, 5560);
-    put(main, Toggle("FUEL FLOW", {"RESET", "RATE", "USED"}, 1), 5500, 6380);
-    put(main, DualGauge("FLAP POSITION", "DEGREES", 0, 40, 5, 5, {"0", "10", "20", "30", "40"}, {}, 420), 6500, 6300);
+    put(main, item(TKind::SystemDisplay, "LOWER CENTER", {1450, 1450}), 6000, 4330);
+    put(main, rotary("AUTO BRAKE", {"RTO", "OFF", "DISARM", "1", "2", "3", "MAX"}, 1), 5500, 5600);
+    put(main, light({"AUTO BRAKE", "DISARM"}, false, A, {260, 100}), 6150, 5450);
+    put(main, light({"ANTISKID", "INOP"}, false, A, {260, 100}), 6150, 5640);
+    put(main, gauge("BRAKE PRESS", "PSI x 1000", 0, 4, 3.0, {"0", "1", "2", "3", "4"}, {{0, 1, A}}, 420), 6750, 5560);
+    put(main, toggle("FUEL FLOW", {"RESET", "RATE", "USED"}, 1), 5500, 6380);
+    put(main, dualGauge("FLAP POSITION", "DEGREES", 0, 40, 5, 5, {"0", "10", "20", "30", "40"}, {}, 420), 6500, 6300);
 
     // Below the first officer's displays, mirrored.
-    put(main, Item(TKind::Clock, "CLOCK", {560, 560}), 11300, 4200);
-    put(main, Button({"BELOW", "G/S"}, 0, A, A, "P-INHIBIT", {220, 150}), 10550, 3850);
-    put(main, Light({"SPEED BRAKE", "ARMED"}, false, G, ln), 10100, 3830);
-    put(main, Light({"SPEED BRAKE", "DO NOT ARM"}, false, A, ln), 9750, 3830);
-    put(main, Light({"STAB OUT", "OF TRIM"}, false, A, ln), 9400, 3830);
-    put(main, Light({"TAKEOFF", "CONFIG"}, false, R, ln), 9050, 3830);
-    put(main, Light({"GPWS", "INOP"}, false, A, ln), 8700, 3830);
-    put(main, Rotary("MAIN PANEL DU", {"OUTBD PFD", "NORM", "ENG PRI", "PFD", "MFD"}, 1), 10150, 4450);
-    put(main, Rotary("LOWER DU", {"ENG PRI", "NORM", "ND"}, 1), 9200, 4450);
-    put(main, Dimmer("OUTBD DU", 0.8), 10500, 5300);
-    put(main, Dimmer("INBD DU", 0.8), 10000, 5300);
-    put(main, Toggle("GPWS TEST", {"TEST", "OFF"}, 1), 9400, 5300);
-    put(main, Guarded("TERR INHIBIT", {"INHIBIT", "NORMAL"}, 1), 8700, 5350);
+    put(main, item(TKind::Clock, "CLOCK", {560, 560}), 11300, 4200);
+    put(main, button({"BELOW", "G/S"}, 0, A, A, "P-INHIBIT", {220, 150}), 10550, 3850);
+    put(main, light({"SPEED BRAKE", "ARMED"}, false, G, ln), 10100, 3830);
+    put(main, light({"SPEED BRAKE", "DO NOT ARM"}, false, A, ln), 9750, 3830);
+    put(main, light({"STAB OUT", "OF TRIM"}, false, A, ln), 9400, 3830);
+    put(main, light({"TAKEOFF", "CONFIG"}, false, R, ln), 9050, 3830);
+    put(main, light({"GPWS", "INOP"}, false, A, ln), 8700, 3830);
+    put(main, rotary("MAIN PANEL DU", {"OUTBD PFD", "NORM", "ENG PRI", "PFD", "MFD"}, 1), 10150, 4450);
+    put(main, rotary("LOWER DU", {"ENG PRI", "NORM", "ND"}, 1), 9200, 4450);
+    put(main, dimmer("OUTBD DU", 0.8), 10500, 5300);
+    put(main, dimmer("INBD DU", 0.8), 10000, 5300);
+    put(main, toggle("GPWS TEST", {"TEST", "OFF"}, 1), 9400, 5300);
+    put(main, guarded("TERR INHIBIT", {"INHIBIT", "NORMAL"}, 1), 8700, 5350);
 
     // Instrument transfer switches along the bottom edge.
     const QStringList transfer = {"FMC", "NAV", "IRS", "DISPLAYS"};
     for (int i = 0; i < transfer.size(); ++i) {
-        put(main, Scaled(Toggle(transfer[i], {"BOTH ON 1", "NORMAL", "BOTH ON 2"}, 1), 1.2), 1100 + i * 700, 6330);
-        put(main, Scaled(Toggle(transfer[i], {"BOTH ON 1", "NORMAL", "BOTH ON 2"}, 1), 1.2), 8800 + i * 700, 6330);
+        put(main, scaled(toggle(transfer[i], {"BOTH ON 1", "NORMAL", "BOTH ON 2"}, 1), 1.2), 1100 + i * 700, 6330);
+        put(main, scaled(toggle(transfer[i], {"BOTH ON 1", "NORMAL", "BOTH ON 2"}, 1), 1.2), 8800 + i * 700, 6330);
     }
-    put(main, Heading("INSTRUMENT TRANSFER · CAPTAIN", 2600), 2150, 5850);
-    put(main, Heading("INSTRUMENT TRANSFER · FIRST OFFICER", 2600), 9850, 5850);
+    put(main, heading("INSTRUMENT TRANSFER · CAPTAIN", 2600), 2150, 5850);
+    put(main, heading("INSTRUMENT TRANSFER · FIRST OFFICER", 2600), 9850, 5850);
 
     // Limitation placards.
     put(main,
-        Sized(Placard("AIRSPEED LIMITS",
+        sized(placard("AIRSPEED LIMITS",
                       {"VMO 340 KT  ·  MMO 0.82", "GEAR EXTEND 270 KT / 0.82 M  ·  RETRACT 235 KT",
                        "GEAR EXTENDED 320 KT / 0.82 M", "MAX OPERATING ALTITUDE 41 000 FT",
                        "TURBULENT AIR PENETRATION 280 KT / 0.76 M"},
@@ -218,14 +218,14 @@ TPosterScene InstrumentPoster()
               29),
         4475, 6280);
     put(main,
-        Sized(Placard("ENGINE LIMITS",
+        sized(placard("ENGINE LIMITS",
                       {"N1 104 %  ·  N2 105 %", "EGT TAKE-OFF 950 °C (5 MIN)", "EGT MAX CONTINUOUS 925 °C",
                        "OIL PRESSURE MIN 13 PSI  ·  OIL TEMP MAX 155 °C"},
                       {1000, 290}),
               29),
         7700, 5450);
     put(main,
-        Sized(Placard("COMPASS CORRECTION",
+        sized(placard("COMPASS CORRECTION",
                       {"FOR      N    030   060    E    120   150", "STEER  359  031   061   091  121   152",
                        "FOR      S    210   240    W   300   330", "STEER  181  211   240   269  299   329",
                        "CALIBRATED WITH RADIOS AND WINDOW HEAT ON"},
@@ -234,14 +234,14 @@ TPosterScene InstrumentPoster()
         7700, 6280);
 
     // Study callouts on the captain's displays.
-    callout(main, 1, 500, 3560, 600, 2400);
-    callout(main, 2, 1100, 3560, 1150, 2700);
-    callout(main, 3, 1700, 3560, 1800, 2500);
-    callout(main, 4, 2300, 3560, 1600, 1920);
-    callout(main, 5, 2500, 3560, 2900, 2200);
-    callout(main, 6, 3650, 3560, 3350, 2900);
-    callout(main, 7, 5200, 3560, 5600, 2300);
-    callout(main, 8, 7050, 3560, 7525, 2900);
+    addCallout(main, 1, 500, 3560, 600, 2400);
+    addCallout(main, 2, 1100, 3560, 1150, 2700);
+    addCallout(main, 3, 1700, 3560, 1800, 2500);
+    addCallout(main, 4, 2300, 3560, 1600, 1920);
+    addCallout(main, 5, 2500, 3560, 2900, 2200);
+    addCallout(main, 6, 3650, 3560, 3350, 2900);
+    addCallout(main, 7, 5200, 3560, 5600, 2300);
+    addCallout(main, 8, 7050, 3560, 7525, 2900);
     poster.panels.append(main);
 
     poster.notes = {

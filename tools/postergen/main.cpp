@@ -31,13 +31,8 @@ bool paintPoster(const TPosterScene &poster, const QString &folder, double scale
         return false;
     }
     const TBandRenderer renderer(size, kBandHeight, threads);
-    const bool ok = renderer.run(
-        [&](QPainter &p, const QRect &band) {
-            p.scale(scale, scale);
-            const QRectF region(band.x() / scale, band.y() / scale, band.width() / scale, band.height() / scale);
-            painter.paint(p, region);
-        },
-        [&](const QImage &band, int) { return writer.writeRows(band); });
+    const bool ok = renderer.run([&](QPainter &p, const QRect &band) { painter.paintScaled(p, band, scale); },
+                                 [&](const QImage &band, int) { return writer.writeRows(band); });
     if (!ok || !writer.finish()) {
         std::fprintf(stderr, "sondrel_postergen: %s\n", qPrintable(writer.errorString()));
         return false;
@@ -96,7 +91,7 @@ int main(int argc, char *argv[])
     QElapsedTimer total;
     total.start();
     bool ok = true;
-    for (const TPosterScene &poster : AllPosters()) {
+    for (const TPosterScene &poster : allPosters()) {
         if (parser.isSet(onlyOption) && !poster.fileName.startsWith(parser.value(onlyOption), Qt::CaseInsensitive))
             continue;
         ok = paintPoster(poster, folder, scale, threads) && ok;

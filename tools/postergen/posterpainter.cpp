@@ -24,7 +24,7 @@ constexpr double kCullSlack = 60;
 
 static QRectF unscaledExtent(const TControl &c);
 
-QRectF ControlExtent(const TControl &c)
+QRectF controlExtent(const TControl &c)
 {
     const QRectF r = unscaledExtent(c);
     if (c.scale == 1)
@@ -105,7 +105,7 @@ void TPosterPainter::paint(QPainter &p, const QRectF &region) const
     for (const TPanel &panel : m_poster.panels) {
         QRectF reach = panel.rect.adjusted(-80, -80, 80, 80);
         for (const TControl &c : panel.controls)
-            reach = reach.united(ControlExtent(c).translated(panel.rect.topLeft()));
+            reach = reach.united(controlExtent(c).translated(panel.rect.topLeft()));
         if (reach.intersects(region))
             paintPanel(p, panel, region);
     }
@@ -123,6 +123,12 @@ void TPosterPainter::paint(QPainter &p, const QRectF &region) const
         paintNotes(p, notes);
         paintTitleBlock(p, title);
     }
+}
+
+void TPosterPainter::paintScaled(QPainter &p, const QRect &band, double scale) const
+{
+    p.scale(scale, scale);
+    paint(p, QRectF(band.x() / scale, band.y() / scale, band.width() / scale, band.height() / scale));
 }
 
 void TPosterPainter::paintBackground(QPainter &p, const QRectF &region) const
@@ -238,7 +244,7 @@ void TPosterPainter::paintPanel(QPainter &p, const TPanel &panel, const QRectF &
     p.translate(r.topLeft());
     const QRectF local = region.translated(-r.topLeft()).adjusted(-kCullSlack, -kCullSlack, kCullSlack, kCullSlack);
     for (const TControl &c : panel.controls)
-        if (ControlExtent(c).intersects(local))
+        if (controlExtent(c).intersects(local))
             Draw::control(p, c);
     p.restore();
 }
@@ -272,15 +278,15 @@ void TPosterPainter::paintLegend(QPainter &p, const QRectF &box) const
         QString hint;
     };
     const QList<TSample> samples = {
-        {Toggle({}, {"ON", "OFF"}, 0), "TOGGLE SWITCH", "Lever points to the\nselected position"},
-        {Guarded({}, {"ON", "OFF"}, 1), "GUARDED SWITCH",
+        {toggle({}, {"ON", "OFF"}, 0), "TOGGLE SWITCH", "Lever points to the\nselected position"},
+        {guarded({}, {"ON", "OFF"}, 1), "GUARDED SWITCH",
          "Lift the guard to\noperate; guard closed\n= normal position"},
-        {Rotary({}, {"OFF", "AUTO", "ON"}, 1), "ROTARY SELECTOR", "Bar knob points to\nthe selected position"},
-        {Button({"FAULT", "ON"}, 2, TTone::Amber, TTone::Green), "PUSH-BUTTON",
+        {rotary({}, {"OFF", "AUTO", "ON"}, 1), "ROTARY SELECTOR", "Bar knob points to\nthe selected position"},
+        {button({"FAULT", "ON"}, 2, TTone::Amber, TTone::Green), "PUSH-BUTTON",
          "Push on / push off;\nlegend lights show\nstate and faults"},
-        {Light({"LOW", "PRESSURE"}, true, TTone::Amber), "ANNUNCIATOR",
+        {light({"LOW", "PRESSURE"}, true, TTone::Amber), "ANNUNCIATOR",
          "Amber = caution\nRed = warning\nBlue/green = status"},
-        {Digits({}, "28.5", TTone::Amber), "READOUT", "Seven-segment\ndisplay of a value"},
+        {digits({}, "28.5", TTone::Amber), "READOUT", "Seven-segment\ndisplay of a value"},
     };
     const double cell = box.width() / samples.size();
     for (int i = 0; i < samples.size(); ++i) {

@@ -14,6 +14,9 @@ public:
     // Paints everything that reaches into region (poster pixels). The painter must map
     // poster pixels onto its device; parts outside region may or may not be painted.
     void paint(QPainter &p, const QRectF &region) const;
+    // Paints `band` of the poster drawn `scale` times its size (pixels of that drawing) into a
+    // painter whose origin is the drawing's top-left corner.
+    void paintScaled(QPainter &p, const QRect &band, double scale) const;
 
     const TPosterScene &poster() const { return m_poster; }
 

@@ -1,6 +1,6 @@
 #include "scene.h"
 
-QList<TPosterScene> AllPosters()
+QList<TPosterScene> allPosters()
 {
-    return {OverheadPoster(), InstrumentPoster(), CenterConsolePoster()};
+    return {overheadPoster(), instrumentPoster(), centerConsolePoster()};
 }

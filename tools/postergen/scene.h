@@ -113,11 +113,11 @@ struct TPosterScene
 };
 
 // The three study posters.
-TPosterScene OverheadPoster();
-TPosterScene InstrumentPoster();
-TPosterScene CenterConsolePoster();
-QList<TPosterScene> AllPosters();
+TPosterScene overheadPoster();
+TPosterScene instrumentPoster();
+TPosterScene centerConsolePoster();
+QList<TPosterScene> allPosters();
 
 // Vertical extent a control may paint into (panel coordinates), generous so that a band
 // renderer can skip controls wholly outside its band without losing any pixels.
-QRectF ControlExtent(const TControl &c);
+QRectF controlExtent(const TControl &c);

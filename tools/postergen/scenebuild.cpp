@@ -8,7 +8,7 @@ namespace {
 constexpr double kRowMargin = 90;
 }
 
-TPanel Panel(const QString &title, double x, double y, double w, double h, const QString &note)
+TPanel panel(const QString &title, double x, double y, double w, double h, const QString &note)
 {
     TPanel p;
     p.title = title;
@@ -17,7 +17,7 @@ TPanel Panel(const QString &title, double x, double y, double w, double h, const
     return p;
 }
 
-TControl Toggle(const QString &label, const QStringList &positions, int state)
+TControl toggle(const QString &label, const QStringList &positions, int state)
 {
     TControl c;
     c.kind = TKind::Toggle;
@@ -27,16 +27,16 @@ TControl Toggle(const QString &label, const QStringList &positions, int state)
     return c;
 }
 
-TControl Guarded(const QString &label, const QStringList &positions, int state, bool open, TTone guard)
+TControl guarded(const QString &label, const QStringList &positions, int state, bool open, TTone guard)
 {
-    TControl c = Toggle(label, positions, state);
+    TControl c = toggle(label, positions, state);
     c.kind = TKind::Guarded;
     c.flag = open ? 1 : 0;
     c.tone = guard;
     return c;
 }
 
-TControl Rotary(const QString &label, const QStringList &positions, int state)
+TControl rotary(const QString &label, const QStringList &positions, int state)
 {
     TControl c;
     c.kind = TKind::Rotary;
@@ -46,7 +46,7 @@ TControl Rotary(const QString &label, const QStringList &positions, int state)
     return c;
 }
 
-TControl Dimmer(const QString &label, double value, const QStringList &ends)
+TControl dimmer(const QString &label, double value, const QStringList &ends)
 {
     TControl c;
     c.kind = TKind::Dimmer;
@@ -56,7 +56,7 @@ TControl Dimmer(const QString &label, double value, const QStringList &ends)
     return c;
 }
 
-TControl Button(const QStringList &legends, int lit, TTone upper, TTone lower, const QString &label, QSizeF size)
+TControl button(const QStringList &legends, int lit, TTone upper, TTone lower, const QString &label, QSizeF size)
 {
     TControl c;
     c.kind = TKind::Button;
@@ -69,7 +69,7 @@ TControl Button(const QStringList &legends, int lit, TTone upper, TTone lower, c
     return c;
 }
 
-TControl Light(const QStringList &lines, bool lit, TTone tone, QSizeF size)
+TControl light(const QStringList &lines, bool lit, TTone tone, QSizeF size)
 {
     TControl c;
     c.kind = TKind::Light;
@@ -80,7 +80,7 @@ TControl Light(const QStringList &lines, bool lit, TTone tone, QSizeF size)
     return c;
 }
 
-TControl Digits(const QString &label, const QString &text, TTone tone, const QString &units, double height)
+TControl digits(const QString &label, const QString &text, TTone tone, const QString &units, double height)
 {
     TControl c;
     c.kind = TKind::Digits;
@@ -93,7 +93,7 @@ TControl Digits(const QString &label, const QString &text, TTone tone, const QSt
     return c;
 }
 
-TControl Gauge(const QString &label, const QString &units, double min, double max, double value,
+TControl gauge(const QString &label, const QString &units, double min, double max, double value,
                const QStringList &scale, const QList<TArc> &arcs, double diameter)
 {
     TControl c;
@@ -109,16 +109,16 @@ TControl Gauge(const QString &label, const QString &units, double min, double ma
     return c;
 }
 
-TControl DualGauge(const QString &label, const QString &units, double min, double max, double left, double right,
+TControl dualGauge(const QString &label, const QString &units, double min, double max, double left, double right,
                    const QStringList &scale, const QList<TArc> &arcs, double diameter)
 {
-    TControl c = Gauge(label, units, min, max, left, scale, arcs, diameter);
+    TControl c = gauge(label, units, min, max, left, scale, arcs, diameter);
     c.kind = TKind::DualGauge;
     c.value2 = right;
     return c;
 }
 
-TControl FireHandle(const QString &label, bool lit, const QString &sub)
+TControl fireHandle(const QString &label, bool lit, const QString &sub)
 {
     TControl c;
     c.kind = TKind::FireHandle;
@@ -128,7 +128,7 @@ TControl FireHandle(const QString &label, bool lit, const QString &sub)
     return c;
 }
 
-TControl Placard(const QString &heading, const QStringList &lines, QSizeF size, TTone style)
+TControl placard(const QString &heading, const QStringList &lines, QSizeF size, TTone style)
 {
     TControl c;
     c.kind = TKind::Placard;
@@ -139,7 +139,7 @@ TControl Placard(const QString &heading, const QStringList &lines, QSizeF size, 
     return c;
 }
 
-TControl Heading(const QString &text, double width)
+TControl heading(const QString &text, double width)
 {
     TControl c;
     c.kind = TKind::Heading;
@@ -148,7 +148,7 @@ TControl Heading(const QString &text, double width)
     return c;
 }
 
-TControl Text(const QStringList &lines, double px, TTone tone)
+TControl text(const QStringList &lines, double px, TTone tone)
 {
     TControl c;
     c.kind = TKind::Text;
@@ -158,7 +158,7 @@ TControl Text(const QStringList &lines, double px, TTone tone)
     return c;
 }
 
-TControl Line(const QList<QPointF> &points, TTone tone, double width)
+TControl line(const QList<QPointF> &points, TTone tone, double width)
 {
     TControl c;
     c.kind = TKind::Line;
@@ -168,7 +168,7 @@ TControl Line(const QList<QPointF> &points, TTone tone, double width)
     return c;
 }
 
-TControl Callout(int number, QPointF badge, QPointF target)
+TControl callout(int number, QPointF badge, QPointF target)
 {
     TControl c;
     c.kind = TKind::Callout;
@@ -178,7 +178,7 @@ TControl Callout(int number, QPointF badge, QPointF target)
     return c;
 }
 
-TControl Item(TKind kind, const QString &label, QSizeF size)
+TControl item(TKind kind, const QString &label, QSizeF size)
 {
     TControl c;
     c.kind = kind;
@@ -187,7 +187,7 @@ TControl Item(TKind kind, const QString &label, QSizeF size)
     return c;
 }
 
-TControl Spacer(double weight)
+TControl spacer(double weight)
 {
     TControl c;
     c.kind = TKind::Text;
@@ -196,35 +196,35 @@ TControl Spacer(double weight)
     return c;
 }
 
-void Mark(TPanel &panel, const QString &name, int number, QPointF offset)
+void mark(TPanel &panel, const QString &name, int number, QPointF offset)
 {
     for (const TControl &c : panel.controls) {
         if (c.label == name || c.legends.join(' ') == name) {
-            panel.controls.append(Callout(number, c.pos + offset, c.pos + offset * 0.45));
+            panel.controls.append(callout(number, c.pos + offset, c.pos + offset * 0.45));
             return;
         }
     }
 }
 
-TControl At(TControl c, double x, double y)
+TControl at(TControl c, double x, double y)
 {
     c.pos = QPointF(x, y);
     return c;
 }
 
-TControl Scaled(TControl c, double factor)
+TControl scaled(TControl c, double factor)
 {
     c.scale = factor;
     return c;
 }
 
-TControl Wide(TControl c, double weight)
+TControl wide(TControl c, double weight)
 {
     c.weight = weight;
     return c;
 }
 
-double Col(const TPanel &panel, int i, int n, double x0, double x1)
+double col(const TPanel &panel, int i, int n, double x0, double x1)
 {
     if (x0 < 0)
         x0 = kRowMargin;
@@ -233,7 +233,7 @@ double Col(const TPanel &panel, int i, int n, double x0, double x1)
     return x0 + (i + 0.5) * (x1 - x0) / std::max(1, n);
 }
 
-void Row(TPanel &panel, double y, const QList<TControl> &items, double x0, double x1)
+void row(TPanel &panel, double y, const QList<TControl> &items, double x0, double x1)
 {
     if (x0 < 0)
         x0 = kRowMargin;
