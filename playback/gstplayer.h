@@ -81,8 +81,7 @@ private:
     void engineStarted(const QString &failure, const QByteArray &output);
     // Pipelines: built here, commanded on the engine pool, taken down there.
     TPipelinePtr buildPipeline(bool stretch);
-    static QString assemble(TPipeline &pipeline, const QByteArray &output, bool watch,
-                            const std::shared_ptr<TRelay> &relay);
+    static QString assemble(TPipeline &pipeline, const QByteArray &output, const std::shared_ptr<TRelay> &relay);
     static void hookBus(TPipeline &pipeline, bool watch, const std::shared_ptr<TRelay> &relay);
     void buildFailed(quint64 serial, const QString &reason);
     void prepareSpare();
