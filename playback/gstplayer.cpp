@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QFuture>
 #include <QMutex>
 #include <QScopeGuard>
 #include <QThread>
@@ -22,6 +21,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -37,6 +37,10 @@ constexpr int kTickMaxMs = 1100;
 constexpr int kTickLateMs = 15;
 // A recording that has not prerolled by then is taken for unplayable.
 constexpr int kOpenLimitMs = 10000;
+// Pipelines still to be used go first on the engine pool; one being taken down is silent and
+// only gives back what it holds, so it waits for them.
+constexpr int kCommandPriority = 1;
+constexpr int kTakeDownPriority = 0;
 // The factories every pipeline is built from, besides the audio output.
 const char *const kFactories[] = {"filesrc",      "id3demux",      "mpegaudioparse", "mpg123audiodec",
                                   "audioconvert", "audioresample", "scaletempo",     "volume"};
@@ -109,9 +113,11 @@ struct TGstPlayer::TPipeline
     std::atomic<bool> built{false};
     // The decoder has put out sound: a stream that ends without any was no MP3 recording.
     std::atomic<bool> decoded{false};
-    // The commands queued for this pipeline, run one after another (user-interface thread only).
-    QFuture<void> commands;
-    bool hasCommands = false;
+    // The commands queued for this pipeline, run one after another by one task on the engine
+    // pool, which takes each next one as soon as the one before has ended.
+    QMutex commandsLock;
+    std::deque<std::function<void(TPipeline &)>> commands;
+    bool draining = false; // a task is on its way or running them
     // Commands queued and not yet run to their end; once none are, the engine pool is done with
     // the pipeline and the player's thread may command it itself.
     std::atomic<int> queued{0};
@@ -362,16 +368,33 @@ void TGstPlayer::buildFailed(quint64 serial, const QString &reason)
         fail(reason);
 }
 
-void TGstPlayer::runOnEngine(const TPipelinePtr &pipeline, std::function<void(TPipeline &)> command)
+void TGstPlayer::runOnEngine(const TPipelinePtr &pipeline, std::function<void(TPipeline &)> command, bool takingDown)
 {
     pipeline->queued.fetch_add(1, std::memory_order_relaxed);
-    auto task = [pipeline, command = std::move(command)] {
-        command(*pipeline);
-        pipeline->queued.fetch_sub(1, std::memory_order_release);
-    };
-    pipeline->commands = pipeline->hasCommands ? pipeline->commands.then(&EnginePool(), std::move(task))
-                                               : QtConcurrent::run(&EnginePool(), std::move(task));
-    pipeline->hasCommands = true;
+    {
+        QMutexLocker lock(&pipeline->commandsLock);
+        pipeline->commands.push_back(std::move(command));
+        if (std::exchange(pipeline->draining, true))
+            return;
+    }
+    EnginePool().start(
+        [pipeline] {
+            for (;;) {
+                std::function<void(TPipeline &)> next;
+                {
+                    QMutexLocker lock(&pipeline->commandsLock);
+                    if (pipeline->commands.empty()) {
+                        pipeline->draining = false;
+                        return;
+                    }
+                    next = std::move(pipeline->commands.front());
+                    pipeline->commands.pop_front();
+                }
+                next(*pipeline);
+                pipeline->queued.fetch_sub(1, std::memory_order_release);
+            }
+        },
+        takingDown ? kTakeDownPriority : kCommandPriority);
 }
 
 void TGstPlayer::prepareSpare()
@@ -402,7 +425,7 @@ void TGstPlayer::retire(TPipelinePtr &pipeline)
     if (!pipeline)
         return;
     pipeline->unwatch();
-    runOnEngine(pipeline, [](TPipeline &taken) { taken.takeDown(); });
+    runOnEngine(pipeline, [](TPipeline &taken) { taken.takeDown(); }, true);
     pipeline.reset();
 }
 

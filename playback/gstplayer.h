@@ -87,7 +87,9 @@ private:
     void prepareSpare();
     TPipelinePtr takePipeline(bool stretch);
     void retire(TPipelinePtr &pipeline);
-    void runOnEngine(const TPipelinePtr &pipeline, std::function<void(TPipeline &)> command);
+    // Queues `command` after those queued for `pipeline` before; a pipeline's take-down waits for
+    // the commands of pipelines still to be used.
+    void runOnEngine(const TPipelinePtr &pipeline, std::function<void(TPipeline &)> command, bool takingDown = false);
     void askState(int state);
     void askSeek(qint64 ms);
 

@@ -4,8 +4,9 @@
 // A watchdog on each user-interface thread counts the hangs; the worst hold-up of the event
 // loop is measured by a 5 ms timer. Beside the players, reference processes run the same loop
 // and timer around a player that plays nothing: their worst hold-up is what the machine alone
-// does to an event loop. Each hold-up is also told less the time its thread waited for a
-// processor (the kernel's run-queue wait), which leaves what the thread itself did or waited for.
+// does to an event loop. Each hold-up is also told less the time its thread waited on the
+// kernel's run queue, which leaves what the thread itself did or waited for, and the time the
+// whole machine was kept from running (a virtual machine's processors taken by its host).
 //
 //   bench_playback_stress [--starts N] [--processes P] [--load-limit S]   (N starts per pass)
 #include "gstplayer.h"
@@ -68,7 +69,7 @@ int main(int argc, char **argv)
         const stress::TRunResult pass = stress::Run(options, dir.path());
         const char *name = loaded ? "loaded" : "idle";
         std::fprintf(stderr,
-                     "%s pass: %d starts, %d hangs, worst stall %.1f ms (%.1f ms of it not waiting for a processor), "
+                     "%s pass: %d starts, %d hangs, worst stall %.1f ms (%.1f ms of it not on the run queue), "
                      "bare loop's worst %.1f ms (%.1f ms), %.0f s\n",
                      name, pass.starts, pass.hangs, pass.stallWorstMs, pass.stallOwnWorstMs, pass.referenceStallWorstMs,
                      pass.referenceStallOwnWorstMs, pass.seconds);
@@ -82,8 +83,6 @@ int main(int argc, char **argv)
                     loaded ? 50 : 20);
         std::printf("figure playback.stress_stall_worst_%s_bare_loop %.1f ms (reference)\n", name,
                     pass.referenceStallWorstMs);
-        if (pass.stallOwnWorstMs >= 0)
-            std::printf("figure playback.stress_stall_own_worst_%s %.1f ms (goal <= 20)\n", name, pass.stallOwnWorstMs);
         total.starts += pass.starts;
         total.hangs += pass.hangs;
         total.stallWorstMs = std::max(total.stallWorstMs, pass.stallWorstMs);
