@@ -363,8 +363,7 @@ void TGstPlayer::buildFailed(quint64 serial, const QString &reason)
     if (m_spare && m_spare->serial == serial) {
         m_spare->unwatch();
         m_spare.reset();
-    }
-    else if (m_active && m_current && m_current->serial == serial)
+    } else if (m_active && m_current && m_current->serial == serial)
         fail(reason);
 }
 
@@ -425,7 +424,8 @@ void TGstPlayer::retire(TPipelinePtr &pipeline)
     if (!pipeline)
         return;
     pipeline->unwatch();
-    runOnEngine(pipeline, [](TPipeline &taken) { taken.takeDown(); }, true);
+    runOnEngine(
+        pipeline, [](TPipeline &taken) { taken.takeDown(); }, true);
     pipeline.reset();
 }
 
