@@ -16,12 +16,14 @@ typedef struct _GError GError;
 // while one plays. Without an audio output it plays into a clocked null sink, silently but in
 // real time.
 //
-// Threading: the user-interface thread keeps the state machine; building a pipeline, and
-// every state change and seek, which may wait for streaming threads to start or stop, run on
-// a small pool of engine threads, one command after another per pipeline, and what they find
-// comes back as a queued call. Bus messages are handled on the user-interface thread (a bus
-// watch on the default GLib main context where this thread runs that context; otherwise a bus
-// handler that only posts a queued call). No thread waits for another.
+// Threading: the user-interface thread keeps the state machine. A start on the pipeline that
+// waits ready is made there at once: from READY nothing waits for a streaming thread. Making
+// and linking the elements, and every other state change and seek, which may wait for
+// streaming threads to start or stop, run on the engine pool, one command after another per
+// pipeline, and what they find comes back as a queued call. Bus messages are handled on the
+// user-interface thread (a bus watch on the default GLib main context, attached and removed by
+// this thread, where it runs that context; otherwise a bus handler that only posts a queued
+// call). No thread waits for another.
 class TGstPlayer : public IMediaPlayer
 {
     Q_OBJECT

@@ -96,7 +96,8 @@ public:
             const qint64 gap = now - heartbeatNs.load();
             m_worstGapNs = std::max(m_worstGapNs, gap);
             heartbeatNs.store(now);
-            // What of the gap the thread was kept off the processors by the rest of the machine.
+            // Less the part of the gap the thread spent on the run queue, kept off the processors
+            // by other threads.
             const qint64 queued = m_runQueue.ns();
             if (queued >= 0 && m_queuedNs >= 0)
                 m_worstOwnNs = std::max(m_worstOwnNs, gap - (queued - m_queuedNs));
