@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QFuture>
 #include <QMutex>
 #include <QScopeGuard>
 #include <QThread>
@@ -22,6 +21,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -37,6 +37,10 @@ constexpr int kTickMaxMs = 1100;
 constexpr int kTickLateMs = 15;
 // A recording that has not prerolled by then is taken for unplayable.
 constexpr int kOpenLimitMs = 10000;
+// Pipelines still to be used go first on the engine pool; one being taken down is silent and
+// only gives back what it holds, so it waits for them.
+constexpr int kCommandPriority = 1;
+constexpr int kTakeDownPriority = 0;
 // The factories every pipeline is built from, besides the audio output.
 const char *const kFactories[] = {"filesrc",      "id3demux",      "mpegaudioparse", "mpg123audiodec",
                                   "audioconvert", "audioresample", "scaletempo",     "volume"};
@@ -109,29 +113,47 @@ struct TGstPlayer::TPipeline
     std::atomic<bool> built{false};
     // The decoder has put out sound: a stream that ends without any was no MP3 recording.
     std::atomic<bool> decoded{false};
-    // The commands queued for this pipeline, run one after another (user-interface thread only).
-    QFuture<void> commands;
-    bool hasCommands = false;
+    // The commands queued for this pipeline, run one after another by one task on the engine
+    // pool, which takes each next one as soon as the one before has ended.
+    QMutex commandsLock;
+    std::deque<std::function<void(TPipeline &)>> commands;
+    bool draining = false; // a task is on its way or running them
+    // Commands queued and not yet run to their end; once none are, the engine pool is done with
+    // the pipeline and the player's thread may command it itself.
+    std::atomic<int> queued{0};
+    // Brought to READY, its audio output opened (written on the engine pool).
+    bool ready = false;
 
-    ~TPipeline() { takeDown(); }
+    // READY, and the engine pool done with it.
+    bool readyHere() const { return queued.load(std::memory_order_acquire) == 0 && ready; }
+
+    ~TPipeline()
+    {
+        takeDown();
+        unwatch();
+    }
 
     // NULL ends every streaming thread; then nothing posts to the bus any more.
     void takeDown()
     {
         if (bin)
             gst_element_set_state(bin.get(), GST_STATE_NULL);
-        if (bus) {
-            if (busWatch) {
-                g_source_destroy(busWatch);
-                g_source_unref(busWatch);
-            }
-            if (syncHandler)
-                gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
-        }
-        busWatch = nullptr;
+        if (bus && syncHandler)
+            gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
         syncHandler = false;
         bus.reset();
         bin.reset();
+    }
+
+    // The bus watch goes on the thread that runs the default GLib main context, so that no
+    // other thread ever takes that context's lock from under its event loop.
+    void unwatch()
+    {
+        if (!busWatch)
+            return;
+        g_source_destroy(busWatch);
+        g_source_unref(busWatch);
+        busWatch = nullptr;
     }
 };
 
@@ -223,13 +245,17 @@ TGstPlayer::TPipelinePtr TGstPlayer::buildPipeline(bool stretch)
     auto pipeline = std::make_shared<TPipeline>();
     pipeline->serial = ++m_pipelineSerial;
     pipeline->stretch = stretch;
-    // Making and linking the elements takes a few milliseconds: it is the pipeline's first
-    // command on the engine pool, and what it cannot do comes back as the reason.
+    // The pipeline and its bus hook are made here, and the watch attached by the thread that
+    // runs the default GLib main context; making and linking the elements takes a few
+    // milliseconds: it is the pipeline's first command on the engine pool, and what it cannot do
+    // comes back as the reason.
     const QByteArray output = m_output;
-    const bool watch = DefaultContextRunner() == thread();
     std::shared_ptr<TRelay> relay = m_relay;
-    runOnEngine(pipeline, [output, watch, relay](TPipeline &built) {
-        const QString failure = assemble(built, output, watch, relay);
+    pipeline->bin = MakeElement("pipeline");
+    if (pipeline->bin)
+        hookBus(*pipeline, DefaultContextRunner() == thread(), relay);
+    runOnEngine(pipeline, [output, relay](TPipeline &built) {
+        const QString failure = assemble(built, output, relay);
         if (!failure.isEmpty()) {
             built.takeDown();
             relay->post([serial = built.serial, failure](TGstPlayer &player) { player.buildFailed(serial, failure); });
@@ -238,8 +264,7 @@ TGstPlayer::TPipelinePtr TGstPlayer::buildPipeline(bool stretch)
     return pipeline;
 }
 
-QString TGstPlayer::assemble(TPipeline &pipeline, const QByteArray &output, bool watch,
-                             const std::shared_ptr<TRelay> &relay)
+QString TGstPlayer::assemble(TPipeline &pipeline, const QByteArray &output, const std::shared_ptr<TRelay> &relay)
 {
     struct Part
     {
@@ -261,7 +286,6 @@ QString TGstPlayer::assemble(TPipeline &pipeline, const QByteArray &output, bool
         if (!part.element)
             return QStringLiteral("the sound system's plug-ins are not all installed");
     }
-    pipeline.bin = MakeElement("pipeline");
     if (!pipeline.bin)
         return QStringLiteral("the sound system's plug-ins are not all installed");
     GstBin *bin = GST_BIN(pipeline.bin.get());
@@ -293,7 +317,6 @@ QString TGstPlayer::assemble(TPipeline &pipeline, const QByteArray &output, bool
     // Speech needs no low latency: the decoder hands on a fifth of a second at a time rather
     // than each 26 ms frame, so every element and the output see a few buffers a second.
     g_object_set(parts[3].element.get(), "min-latency", gint64(200 * GST_MSECOND), nullptr);
-    hookBus(pipeline, watch, relay);
     // The volume is set before and after the pipeline is marked built, so that a change made
     // meanwhile on the player's thread is never lost.
     g_object_set(pipeline.volume, "volume", relay->gain.load(), nullptr);
@@ -309,7 +332,6 @@ void TGstPlayer::hookBus(TPipeline &pipeline, bool watch, const std::shared_ptr<
     const GDestroyNotify release = [](gpointer data) { delete static_cast<TBusLink *>(data); };
     if (watch) {
         // The player's event loop runs the default GLib main context: the watch calls there.
-        // Attached there by name: on an engine thread the thread's own default is another.
         pipeline.busWatch = gst_bus_create_watch(pipeline.bus.get());
         g_source_set_callback(pipeline.busWatch,
                               G_SOURCE_FUNC(+[](GstBus *, GstMessage *message, gpointer data) -> gboolean {
@@ -338,18 +360,40 @@ void TGstPlayer::hookBus(TPipeline &pipeline, bool watch, const std::shared_ptr<
 
 void TGstPlayer::buildFailed(quint64 serial, const QString &reason)
 {
-    if (m_spare && m_spare->serial == serial)
+    if (m_spare && m_spare->serial == serial) {
+        m_spare->unwatch();
         m_spare.reset();
-    else if (m_active && m_current && m_current->serial == serial)
+    } else if (m_active && m_current && m_current->serial == serial)
         fail(reason);
 }
 
-void TGstPlayer::runOnEngine(const TPipelinePtr &pipeline, std::function<void(TPipeline &)> command)
+void TGstPlayer::runOnEngine(const TPipelinePtr &pipeline, std::function<void(TPipeline &)> command, bool takingDown)
 {
-    auto task = [pipeline, command = std::move(command)] { command(*pipeline); };
-    pipeline->commands = pipeline->hasCommands ? pipeline->commands.then(&EnginePool(), std::move(task))
-                                               : QtConcurrent::run(&EnginePool(), std::move(task));
-    pipeline->hasCommands = true;
+    pipeline->queued.fetch_add(1, std::memory_order_relaxed);
+    {
+        QMutexLocker lock(&pipeline->commandsLock);
+        pipeline->commands.push_back(std::move(command));
+        if (std::exchange(pipeline->draining, true))
+            return;
+    }
+    EnginePool().start(
+        [pipeline] {
+            for (;;) {
+                std::function<void(TPipeline &)> next;
+                {
+                    QMutexLocker lock(&pipeline->commandsLock);
+                    if (pipeline->commands.empty()) {
+                        pipeline->draining = false;
+                        return;
+                    }
+                    next = std::move(pipeline->commands.front());
+                    pipeline->commands.pop_front();
+                }
+                next(*pipeline);
+                pipeline->queued.fetch_sub(1, std::memory_order_release);
+            }
+        },
+        takingDown ? kTakeDownPriority : kCommandPriority);
 }
 
 void TGstPlayer::prepareSpare()
@@ -364,7 +408,7 @@ void TGstPlayer::prepareSpare()
     // READY opens the audio output, so that a start only has to open the file.
     runOnEngine(m_spare, [](TPipeline &pipeline) {
         if (pipeline.bin)
-            gst_element_set_state(pipeline.bin.get(), GST_STATE_READY);
+            pipeline.ready = gst_element_set_state(pipeline.bin.get(), GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
     });
 }
 
@@ -379,7 +423,9 @@ void TGstPlayer::retire(TPipelinePtr &pipeline)
 {
     if (!pipeline)
         return;
-    runOnEngine(pipeline, [](TPipeline &taken) { taken.takeDown(); });
+    pipeline->unwatch();
+    runOnEngine(
+        pipeline, [](TPipeline &taken) { taken.takeDown(); }, true);
     pipeline.reset();
 }
 
@@ -441,7 +487,7 @@ void TGstPlayer::startRecording(qint64 startMs)
     const QByteArray file = m_file;
     const quint64 serial = m_current->serial;
     std::shared_ptr<TRelay> relay = m_relay;
-    runOnEngine(m_current, [file, state, serial, relay](TPipeline &pipeline) {
+    auto begin = [file, state, serial, relay](TPipeline &pipeline) {
         if (!pipeline.bin)
             return; // it could not be built, and has said why
         if (IsOtherKindOfFile(file)) {
@@ -461,7 +507,15 @@ void TGstPlayer::startRecording(qint64 startMs)
             error.reset(parsed, &g_error_free);
         }
         relay->post([serial, error](TGstPlayer &player) { player.openFailed(serial, error.get()); });
-    });
+    };
+    // A pipeline waiting ready has no streaming thread yet: going on from READY opens the file
+    // and starts the threads without waiting for any of them (reaching PAUSED and PLAYING is
+    // asynchronous), so the start is made here, at once. One the pool is still busy with is
+    // started there, after what it is doing.
+    if (m_current->readyHere())
+        begin(*m_current);
+    else
+        runOnEngine(m_current, std::move(begin));
     prepareSpare();
 }
 

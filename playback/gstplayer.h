@@ -16,12 +16,14 @@ typedef struct _GError GError;
 // while one plays. Without an audio output it plays into a clocked null sink, silently but in
 // real time.
 //
-// Threading: the user-interface thread keeps the state machine; building a pipeline, and
-// every state change and seek, which may wait for streaming threads to start or stop, run on
-// a small pool of engine threads, one command after another per pipeline, and what they find
-// comes back as a queued call. Bus messages are handled on the user-interface thread (a bus
-// watch on the default GLib main context where this thread runs that context; otherwise a bus
-// handler that only posts a queued call). No thread waits for another.
+// Threading: the user-interface thread keeps the state machine. A start on the pipeline that
+// waits ready is made there at once: from READY nothing waits for a streaming thread. Making
+// and linking the elements, and every other state change and seek, which may wait for
+// streaming threads to start or stop, run on the engine pool, one command after another per
+// pipeline, and what they find comes back as a queued call. Bus messages are handled on the
+// user-interface thread (a bus watch on the default GLib main context, attached and removed by
+// this thread, where it runs that context; otherwise a bus handler that only posts a queued
+// call). No thread waits for another.
 class TGstPlayer : public IMediaPlayer
 {
     Q_OBJECT
@@ -81,14 +83,15 @@ private:
     void engineStarted(const QString &failure, const QByteArray &output);
     // Pipelines: built here, commanded on the engine pool, taken down there.
     TPipelinePtr buildPipeline(bool stretch);
-    static QString assemble(TPipeline &pipeline, const QByteArray &output, bool watch,
-                            const std::shared_ptr<TRelay> &relay);
+    static QString assemble(TPipeline &pipeline, const QByteArray &output, const std::shared_ptr<TRelay> &relay);
     static void hookBus(TPipeline &pipeline, bool watch, const std::shared_ptr<TRelay> &relay);
     void buildFailed(quint64 serial, const QString &reason);
     void prepareSpare();
     TPipelinePtr takePipeline(bool stretch);
     void retire(TPipelinePtr &pipeline);
-    void runOnEngine(const TPipelinePtr &pipeline, std::function<void(TPipeline &)> command);
+    // Queues `command` after those queued for `pipeline` before; a pipeline's take-down waits for
+    // the commands of pipelines still to be used.
+    void runOnEngine(const TPipelinePtr &pipeline, std::function<void(TPipeline &)> command, bool takingDown = false);
     void askState(int state);
     void askSeek(qint64 ms);
 

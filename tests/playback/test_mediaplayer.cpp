@@ -3,6 +3,7 @@
 // playback speed.
 #include "appstate.h"
 #include "catalogue.h"
+#include "gstengine.h"
 #include "gstplayer.h"
 #include "playbackcontroller.h"
 #include "recordinglist.h"
@@ -14,11 +15,14 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <cstdio>
+#include <memory>
 
 #include <linux/capability.h>
 #include <sys/stat.h>
@@ -98,6 +102,7 @@ private slots:
     void queuedRunPlaysOneAfterAnother();
     void pauseHoldsThePosition();
     void replacingReportsOnlyTheNewRecording();
+    void startDoesNotWaitForTheEnginePool();
     void unplayableFile_data();
     void unplayableFile();
     void unreachableRecordingInARun();
@@ -324,6 +329,36 @@ void TestMediaPlayer::replacingReportsOnlyTheNewRecording()
     QCOMPARE(player.playState(), IMediaPlayer::Stopped);
     QTest::qWait(kQuietMs);
     QCOMPARE(recorder.trace(), QStringLiteral("9:one 3:one 9:two 3:two 1:two"));
+    QCOMPARE(player.status(), QStringLiteral("Stopped"));
+}
+
+void TestMediaPlayer::startDoesNotWaitForTheEnginePool()
+{
+    TGstPlayer player;
+    TRecorder recorder(player, this);
+    player.setURL(path(QStringLiteral("one")));
+    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
+    // The next pipeline is ready once the pool has nothing left to do; then the pool is kept
+    // busy, as by a pipeline that is slow to come down.
+    QVERIFY(EnginePool().waitForDone(kPlayTimeoutMs));
+    auto busy = std::make_shared<QSemaphore>();
+    auto holding = std::make_shared<QSemaphore>();
+    EnginePool().start([busy, holding] {
+        holding->release();
+        busy->acquire();
+    });
+    const auto release = qScopeGuard([busy] { busy->release(); });
+    QVERIFY(holding->tryAcquire(1, kPlayTimeoutMs));
+
+    player.setURL(path(QStringLiteral("two")));
+    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 200, kPlayTimeoutMs);
+    player.pause();
+    QCOMPARE(player.playState(), IMediaPlayer::Paused);
+    player.stop();
+    QCOMPARE(player.playState(), IMediaPlayer::Stopped);
+    QTest::qWait(kQuietMs);
+    QCOMPARE(recorder.trace(), QStringLiteral("9:one 3:one 9:two 3:two 2:two 1:two"));
     QCOMPARE(player.status(), QStringLiteral("Stopped"));
 }
 

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace stress {
@@ -45,6 +46,39 @@ qint64 monotonicNs()
         .count();
 }
 
+// How long the calling thread has waited on the kernel's run queue for a processor, from the
+// second field of its schedstat; -1 where the kernel does not keep it.
+class TRunQueueWait
+{
+public:
+    TRunQueueWait()
+        : m_fd(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC))
+    {
+    }
+    ~TRunQueueWait()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    TRunQueueWait(const TRunQueueWait &) = delete;
+    TRunQueueWait &operator=(const TRunQueueWait &) = delete;
+
+    qint64 ns() const
+    {
+        char text[128];
+        const ssize_t length = m_fd >= 0 ? ::pread(m_fd, text, sizeof text - 1, 0) : -1;
+        if (length <= 0)
+            return -1;
+        text[length] = '\0';
+        unsigned long long running = 0;
+        unsigned long long waiting = 0;
+        return std::sscanf(text, "%llu %llu", &running, &waiting) == 2 ? static_cast<qint64>(waiting) : -1;
+    }
+
+private:
+    int m_fd;
+};
+
 // One child's loop: starts, commands in between, and the heartbeat the watchdog reads.
 class TChild : public QObject
 {
@@ -59,8 +93,15 @@ public:
         m_tick.setTimerType(Qt::PreciseTimer);
         connect(&m_tick, &QTimer::timeout, this, [this] {
             const qint64 now = monotonicNs();
-            m_worstGapNs = std::max(m_worstGapNs, now - heartbeatNs.load());
+            const qint64 gap = now - heartbeatNs.load();
+            m_worstGapNs = std::max(m_worstGapNs, gap);
             heartbeatNs.store(now);
+            // Less the part of the gap the thread spent on the run queue, kept off the processors
+            // by other threads.
+            const qint64 queued = m_runQueue.ns();
+            if (queued >= 0 && m_queuedNs >= 0)
+                m_worstOwnNs = std::max(m_worstOwnNs, gap - (queued - m_queuedNs));
+            m_queuedNs = queued;
         });
         m_next.setSingleShot(true);
         connect(&m_next, &QTimer::timeout, this, &TChild::startNext);
@@ -73,11 +114,13 @@ public:
     void begin()
     {
         heartbeatNs.store(monotonicNs());
+        m_queuedNs = m_runQueue.ns();
         m_tick.start(5);
         m_next.start(kFirstStartMs);
     }
 
     double worstGapMs() const { return m_worstGapNs / 1e6; }
+    double worstOwnMs() const { return m_queuedNs >= 0 ? m_worstOwnNs / 1e6 : -1; }
 
     std::atomic<qint64> heartbeatNs{0};
     std::atomic<int> started{0};
@@ -130,7 +173,10 @@ private:
     QTimer m_tick;
     QTimer m_next;
     QTimer m_command;
+    TRunQueueWait m_runQueue; // opened on the user-interface thread, which it then tells about
     qint64 m_worstGapNs = 0;
+    qint64 m_worstOwnNs = 0;
+    qint64 m_queuedNs = -1; // the run-queue wait at the last tick
 };
 
 // Keeps every core busy until stopped or until its time is up.
@@ -226,7 +272,7 @@ int RunChild(const QStringList &args, const PlayerFactory &factory)
     QCoreApplication::exec();
     finished.store(true);
     watchdog.join();
-    std::printf("DONE %d %.3f\n", child.started.load(), child.worstGapMs());
+    std::printf("DONE %d %.3f %.3f\n", child.started.load(), child.worstGapMs(), child.worstOwnMs());
     std::fflush(stdout);
     player.reset();
     return 0;
@@ -243,8 +289,10 @@ TRunResult Run(const TRunOptions &options, const QString &fixtureDir)
     {
         std::unique_ptr<QProcess> process;
         int left = 0;
+        bool reference = false;
     };
-    std::vector<Slot> children(static_cast<size_t>(options.processes));
+    const int per = options.starts / options.processes;
+    std::vector<Slot> children(static_cast<size_t>(options.processes + options.referenceProcesses));
     int running = 0;
     quint32 seed = 1;
     QEventLoop loop;
@@ -257,17 +305,22 @@ TRunResult Run(const TRunOptions &options, const QString &fixtureDir)
         process->setStandardErrorFile(QProcess::nullDevice());
         QStringList args{QString::fromLatin1(kChildFlag), fixtureDir, QString::number(slot.left),
                          QString::number(seed++), QString::number(options.hangMs)};
-        args << options.extraArgs;
+        args << (slot.reference ? options.referenceArgs : options.extraArgs);
         ++running;
         QObject::connect(process, &QProcess::finished, &loop, [&, process, slotPtr = &slot] {
             const QList<QByteArray> lines = process->readAllStandardOutput().split('\n');
+            const bool reference = slotPtr->reference;
+            double &worst = reference ? result.referenceStallWorstMs : result.stallWorstMs;
+            double &ownWorst = reference ? result.referenceStallOwnWorstMs : result.stallOwnWorstMs;
             int made = -1;
             bool hung = false;
             for (const QByteArray &line : lines) {
                 const QList<QByteArray> words = line.trimmed().split(' ');
                 if (words.value(0) == "DONE" && words.size() >= 3) {
                     made = words.at(1).toInt();
-                    result.stallWorstMs = std::max(result.stallWorstMs, words.at(2).toDouble());
+                    worst = std::max(worst, words.at(2).toDouble());
+                    if (words.size() >= 4)
+                        ownWorst = std::max(ownWorst, words.at(3).toDouble());
                 } else if (words.value(0) == "HANG" && words.size() >= 2) {
                     made = words.at(1).toInt();
                     hung = true;
@@ -279,13 +332,17 @@ TRunResult Run(const TRunOptions &options, const QString &fixtureDir)
                     << QStringLiteral("a child ended with exit code %1 and no report").arg(process->exitCode());
                 made = 0;
             }
-            result.starts += made;
-            if (hung)
-                ++result.hangs;
+            if (reference && hung)
+                result.problems << QStringLiteral("a reference child's event loop stopped");
+            if (!reference) {
+                result.starts += made;
+                if (hung)
+                    ++result.hangs;
+            }
             slotPtr->left -= made;
             // A hung child is replaced by a fresh one for the starts it had left; one that
             // failed in another way is not (the problem is reported instead).
-            if (hung && slotPtr->left > 0) {
+            if (hung && !reference && slotPtr->left > 0) {
                 QTimer::singleShot(0, &loop, [&, slotPtr] { launch(*slotPtr); });
             } else if (running == 0) {
                 loop.quit();
@@ -296,10 +353,13 @@ TRunResult Run(const TRunOptions &options, const QString &fixtureDir)
         process->start(options.program, args);
     };
 
-    const int per = options.starts / options.processes;
-    for (int i = 0; i < options.processes; ++i) {
-        children[static_cast<size_t>(i)].left = per + (i < options.starts % options.processes ? 1 : 0);
-        launch(children[static_cast<size_t>(i)]);
+    for (size_t i = 0; i < children.size(); ++i) {
+        Slot &slot = children[i];
+        const int index = static_cast<int>(i);
+        // A reference child goes through as many starts as a player child, so it runs as long.
+        slot.reference = index >= options.processes;
+        slot.left = per + (!slot.reference && index < options.starts % options.processes ? 1 : 0);
+        launch(slot);
     }
     QTimer limit;
     limit.setSingleShot(true);

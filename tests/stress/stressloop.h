@@ -32,6 +32,10 @@ struct TRunOptions
     int loadLimitSeconds = 600; // the load stops after this long, whatever happens
     int hangMs = 5000; // a user-interface thread silent this long has hung
     int timeLimitSeconds = 1800; // children still running after this long are ended
+    // Processes beside the players that run the same loop and timer around a player that plays
+    // nothing: what the machine alone does to an event loop, measured in the same run.
+    int referenceProcesses = 0;
+    QStringList referenceArgs; // passed to every reference child after the flag
 };
 
 struct TRunResult
@@ -39,6 +43,11 @@ struct TRunResult
     int starts = 0; // starts made by the children (including those before a hang)
     int hangs = 0; // children whose user-interface thread stopped
     double stallWorstMs = 0; // longest gap between ticks of a 5 ms timer, hangs aside
+    // The longest such gap less the time the thread spent waiting for a processor in it: what
+    // the thread itself did or waited for (-1 where the kernel does not tell).
+    double stallOwnWorstMs = -1;
+    double referenceStallWorstMs = 0; // the reference children's longest gap
+    double referenceStallOwnWorstMs = -1;
     double seconds = 0; // wall time of the run
     QStringList problems; // children that ended in another way, with what they said
 };
