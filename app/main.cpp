@@ -2,7 +2,6 @@
 #include "artcache.h"
 #include "firstframe.h"
 #include "gstplayer.h"
-#include "gststartup.h"
 #include "httpclient.h"
 #include "mainmediacontrols.h"
 #include "mprisservice.h"
@@ -48,12 +47,9 @@ int main(int argc, char *argv[])
     frmMain.setImageViewer(&frmImageViewer);
     QObject::connect(&frmMain, &TfrmMain::closed, &app, &QApplication::quit);
     frmMain.show();
-    // The sound system and its plug-ins start on a worker once the first frame is on screen;
-    // the windows get their icon then too.
-    afterFirstFrame(frmMain, [&app] {
-        gststartup::begin();
-        app.showProgramIcon();
-    });
+    // The windows get their icon once the first frame is on screen. The sound system starts
+    // when the conditions are agreed to: nothing plays behind them.
+    afterFirstFrame(frmMain, [&app] { app.showProgramIcon(); });
     // The desktop's media controls and the media keys reach the window over the session bus.
     TMainMediaControls controls(*frmMain.playback(), *frmMain.mediaPlayer(), *frmMain.recordings(), &frmMain);
     frmMain.setMediaControls(&controls);

@@ -28,9 +28,6 @@
 
 namespace {
 
-// The first pipeline is built a moment after start: the window paints first, and the first
-// Play does not wait for the plug-ins to load.
-constexpr int kWarmUpDelayMs = 200;
 // The status shows whole seconds: it is brought up to date just after each second of the
 // recording has begun, and at least this often.
 constexpr int kTickMaxMs = 1100;
@@ -180,7 +177,11 @@ TGstPlayer::TGstPlayer(QObject *parent)
             fail(UnplayableReason(m_file, nullptr));
     });
     m_status = composeStatus();
-    QTimer::singleShot(kWarmUpDelayMs, this, &TGstPlayer::startEngine);
+}
+
+void TGstPlayer::prepare()
+{
+    startEngine();
 }
 
 TGstPlayer::~TGstPlayer()

@@ -36,6 +36,7 @@ public:
     QString URL() const override { return m_url; }
     PlayState playState() const override { return m_state; }
     QString status() const override { return m_status; }
+    void prepare() override;
     void play() override;
     void pause() override;
     void stop() override;

@@ -45,6 +45,11 @@ public:
     // The time and whatever follows it start at the last match of kStatusTimeStart.
     virtual QString status() const = 0;
 
+    // Readies what the first start needs (the sound system, a first pipeline) without playing,
+    // so that the first start does not wait for it; a start does it itself when it has not been
+    // done. Nothing to do for a player that needs no readying.
+    virtual void prepare() { }
+
     // Resumes a paused recording; a stopped one starts again from the beginning.
     virtual void play() = 0;
     // Pauses a playing recording, holding its position; otherwise nothing.

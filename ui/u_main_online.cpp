@@ -126,6 +126,9 @@ void TfrmMain::SetAddressText(const QString &text)
 void TfrmMain::btnAgreeMouseUp()
 {
     pnlConditions->hide();
+    // The sound system and its plug-ins load now, on the engine's thread, while the student
+    // picks a lesson.
+    m_player->prepare();
     showFace(true);
     clbxSounds->setFocus(Qt::OtherFocusReason);
     timHideIPLabel->start();
