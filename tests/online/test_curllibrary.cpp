@@ -3,6 +3,7 @@
 // cut short keeps the library for good (its name resolver may still be running in it). The
 // cases run in this order in a process of their own, which loads libcurl for nothing else.
 #include "httpclient.h"
+#include "quickdownloads.h"
 #include "rawserver.h"
 
 #include <QTest>
@@ -11,15 +12,6 @@
 
 namespace {
 
-THttpSettings quickSettings()
-{
-    THttpSettings s;
-    s.connectTimeoutMs = 2000;
-    s.totalTimeoutMs = 4000;
-    return s;
-}
-
-const QString kFallback = QStringLiteral("FALLBACK");
 // Before its first handshake a TLS client reads the system's certificates, which takes seconds
 // under the sanitizers; the handshake case waits that long.
 constexpr int kPatienceMs = 30 * 1000;

@@ -1,5 +1,6 @@
 // The text download against real servers on the loopback address.
 #include "httpclient.h"
+#include "quickdownloads.h"
 #include "rawserver.h"
 
 #include <QTest>
@@ -8,21 +9,6 @@
 
 #include <thread>
 #include <vector>
-
-namespace {
-
-// Short limits so failures come quickly; the silent-server case shortens them further.
-THttpSettings quickSettings()
-{
-    THttpSettings s;
-    s.connectTimeoutMs = 2000;
-    s.totalTimeoutMs = 4000;
-    return s;
-}
-
-const QString kFallback = QStringLiteral("FALLBACK");
-
-} // namespace
 
 class TestTextDownload : public QObject
 {
