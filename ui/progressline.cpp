@@ -54,9 +54,9 @@ qint64 TProgressLine::timeAt(int x) const
     return std::clamp<qint64>(qint64(double(x) / (width() - 1) * m_length + 0.5), 0, m_length);
 }
 
-qreal TProgressLine::playedEnd() const
+qreal TProgressLine::xOf(qint64 ms) const
 {
-    return m_length > 0 ? double(sliderPosition()) / m_length * width() : 0;
+    return m_length > 0 ? double(ms) / m_length * width() : 0;
 }
 
 void TProgressLine::sliderChange(SliderChange change)
@@ -67,7 +67,7 @@ void TProgressLine::sliderChange(SliderChange change)
     }
     // While a lesson plays the played part grows by a fraction of a pixel at a time: only the
     // strip around its old and new ends is painted again, once the end has moved half a pixel.
-    const qreal end = playedEnd();
+    const qreal end = xOf(sliderPosition());
     if (std::abs(end - m_paintedEnd) < 0.5)
         return;
     const qreal from = std::min(end, m_paintedEnd);
@@ -85,7 +85,6 @@ void TProgressLine::paintEvent(QPaintEvent *)
     p.drawRoundedRect(line, 1.5, 1.5);
     if (m_length <= 0)
         return;
-    auto xOf = [&](qint64 ms) { return double(ms) / m_length * width(); };
     if (m_loopStart >= 0) {
         const qreal a = xOf(m_loopStart);
         const qreal b = m_loopEnd >= 0 ? xOf(m_loopEnd) : a;
@@ -97,7 +96,7 @@ void TProgressLine::paintEvent(QPaintEvent *)
             p.drawRect(QRectF(b - 0.75, line.top() - 3, 1.5, kLineHeight + 3));
     }
     p.setBrush(kPlayed);
-    m_paintedEnd = playedEnd();
+    m_paintedEnd = xOf(sliderPosition());
     p.drawRoundedRect(QRectF(line.left(), line.top(), m_paintedEnd, kLineHeight), 1.5, 1.5);
     if (hasFocus()) {
         p.setPen(QPen(kFocus, 1, Qt::DotLine));

@@ -37,8 +37,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // Where the played part ends, in widget coordinates.
-    qreal playedEnd() const;
+    // Where the time `ms` of the recording lies, in widget coordinates.
+    qreal xOf(qint64 ms) const;
 
     qint64 m_length = 0;
     qreal m_paintedEnd = -1; // where the played part ended when it was last painted
