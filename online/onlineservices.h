@@ -56,6 +56,8 @@ public:
     // download ends, or the application quits during it, no box is shown and the verdict is
     // GivenUp. Does nothing while a check runs.
     void checkForUpdates(std::function<bool()> stillWanted = {});
+    // From checkForUpdates until updateCheckFinished.
+    bool updateCheckRunning() const { return m_updateCheckRunning; }
 
 signals:
     // The update check has ended with `verdict`, its box (if any) answered.

@@ -242,7 +242,7 @@ private:
     THotZone *btnDisagree = nullptr;
     THotZone *btnAgree = nullptr;
     TOnlineServices *m_online = nullptr;
-    bool m_updateCheckRunning = false;
+    bool m_updateCheckWaiting = false; // Check Updates' pause before its download
     // The lookup is started but its download waits for the first frame: it counts as running.
     bool m_lookupWaitsForFirstFrame = false;
     // A key on Report Piracy while the popup shows acts on the popup.

@@ -45,7 +45,6 @@ int currentYear()
 void TfrmMain::setupOnline()
 {
     m_online = new TOnlineServices(std::move(m_parts.online), this);
-    connect(m_online, &TOnlineServices::updateCheckFinished, this, [this] { m_updateCheckRunning = false; });
     const std::shared_ptr<IUrlOpener> opener = m_online->opener();
 
     lbCopyright =
@@ -203,18 +202,17 @@ void TfrmMain::HTMLabelNewsAnchorClick(const QString &)
 void TfrmMain::btnUpdatesMouseUp()
 {
     // A second click during the wait below or the download does nothing: one check at a time.
-    if (m_updateCheckRunning)
+    if (m_updateCheckWaiting || m_online->updateCheckRunning())
         return;
-    m_updateCheckRunning = true;
+    m_updateCheckWaiting = true;
     PumpWait(200);
+    m_updateCheckWaiting = false;
     // A close asked for during the wait hides the window: the program is ending, so it
     // neither downloads nor shows a box.
-    if (!isVisible()) {
-        m_updateCheckRunning = false;
+    if (!isVisible())
         return;
-    }
     // The download runs while the window goes on painting; a close during it ends the check
-    // the same way. The check reports its end through updateCheckFinished.
+    // the same way.
     m_online->checkForUpdates([this] { return isVisible(); });
 }
 
