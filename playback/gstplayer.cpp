@@ -179,11 +179,6 @@ TGstPlayer::TGstPlayer(QObject *parent)
     m_status = composeStatus();
 }
 
-void TGstPlayer::prepare()
-{
-    startEngine();
-}
-
 TGstPlayer::~TGstPlayer()
 {
     m_ticker.stop();
@@ -193,7 +188,7 @@ TGstPlayer::~TGstPlayer()
     retire(m_spare);
 }
 
-void TGstPlayer::startEngine()
+void TGstPlayer::prepare()
 {
     if (m_engineAsked)
         return;
@@ -472,7 +467,7 @@ void TGstPlayer::startRecording(qint64 startMs)
         // Taken up as soon as the sound system has started.
         m_phase = Phase::Starting;
         m_startAt = startMs;
-        startEngine();
+        prepare();
         return;
     }
     if (!m_setupFailure.isEmpty()) {

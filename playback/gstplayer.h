@@ -79,8 +79,7 @@ private:
         Running, // prerolled: playing or paused as asked
     };
 
-    // The sound system's start, on the engine pool, and what it found.
-    void startEngine();
+    // What the sound system's start (prepare(), on the engine pool) found.
     void engineStarted(const QString &failure, const QByteArray &output);
     // Pipelines: built here, commanded on the engine pool, taken down there.
     TPipelinePtr buildPipeline(bool stretch);

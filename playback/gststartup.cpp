@@ -1,8 +1,6 @@
 #include "gststartup.h"
 
 #include <QDir>
-#include <QFuture>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <gst/gst.h>
 
@@ -69,28 +67,16 @@ TStartup startUp()
     return startup;
 }
 
-// The start-up, begun on first use. Waiting for a run that has not left the pool's queue yet
-// takes it off the queue and runs it on the waiting thread.
-QFuture<TStartup> &starting()
-{
-    static QFuture<TStartup> future = QtConcurrent::run(&startUp);
-    return future;
-}
-
+// The start-up, run by the first caller; the others wait for it.
 const TStartup &startup()
 {
-    static const TStartup done = starting().result();
+    static const TStartup done = startUp();
     return done;
 }
 
 } // namespace
 
 namespace gststartup {
-
-void begin()
-{
-    starting();
-}
 
 QString failure()
 {

@@ -1,5 +1,5 @@
-// GStreamer's start-up, begun on a worker and asked for at once from several threads: it runs
-// once, and every caller gets its answer, as a player started while it runs does.
+// GStreamer's start-up, asked for at once from several threads: it runs once, and every caller
+// gets its answer, as a player started while it runs does.
 #include "gstplayer.h"
 #include "gststartup.h"
 
@@ -14,7 +14,6 @@ class TestGstStartup : public QObject
 private slots:
     void askedAtOnceWhileItRuns()
     {
-        gststartup::begin();
         constexpr int kThreads = 4;
         const char *outputs[kThreads] = {};
         QString failures[kThreads];
@@ -24,7 +23,6 @@ private slots:
                 failures[i] = gststartup::failure();
                 outputs[i] = gststartup::audioOutput();
             });
-        gststartup::begin(); // again: nothing more happens
         for (std::thread &thread : threads)
             thread.join();
         for (int i = 0; i < kThreads; ++i) {
