@@ -1,8 +1,8 @@
-#include "tapplication.h"
+#include "app/tapplication.h"
 
-#include "appstate.h"
-#include "artcache.h"
-#include "widgetmessagebox.h"
+#include "core/appstate.h"
+#include "ui/artcache.h"
+#include "ui/widgetmessagebox.h"
 
 #include <exception>
 

@@ -1,6 +1,6 @@
-#include "terminal.h"
+#include "app/terminal.h"
 
-#include "appstate.h"
+#include "core/appstate.h"
 
 #include <QList>
 #include <QString>

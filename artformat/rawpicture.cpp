@@ -1,4 +1,4 @@
-#include "rawpicture.h"
+#include "artformat/rawpicture.h"
 
 #include <QtEndian>
 

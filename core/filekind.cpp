@@ -1,4 +1,4 @@
-#include "filekind.h"
+#include "core/filekind.h"
 
 #include <cstring>
 

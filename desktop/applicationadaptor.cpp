@@ -1,6 +1,6 @@
-#include "applicationadaptor.h"
+#include "desktop/applicationadaptor.h"
 
-#include "mediacontrols.h"
+#include "desktop/mediacontrols.h"
 
 namespace desktop {
 

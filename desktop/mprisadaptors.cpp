@@ -1,7 +1,7 @@
-#include "mprisadaptors.h"
+#include "desktop/mprisadaptors.h"
 
-#include "appstate.h"
-#include "mediacontrols.h"
+#include "core/appstate.h"
+#include "desktop/mediacontrols.h"
 
 #include <QCryptographicHash>
 

@@ -1,8 +1,8 @@
-#include "mprisservice.h"
+#include "desktop/mprisservice.h"
 
-#include "applicationadaptor.h"
-#include "mediacontrols.h"
-#include "mprisadaptors.h"
+#include "desktop/applicationadaptor.h"
+#include "desktop/mediacontrols.h"
+#include "desktop/mprisadaptors.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>

@@ -1,6 +1,6 @@
-#include "singleinstance.h"
+#include "desktop/singleinstance.h"
 
-#include "mprisservice.h"
+#include "desktop/mprisservice.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>

@@ -1,4 +1,4 @@
-#include "startupnotice.h"
+#include "desktop/startupnotice.h"
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>

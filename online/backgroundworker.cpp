@@ -1,4 +1,4 @@
-#include "backgroundworker.h"
+#include "online/backgroundworker.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 

@@ -1,4 +1,4 @@
-#include "httpclient.h"
+#include "online/httpclient.h"
 
 #include <curl/curl.h>
 

@@ -1,7 +1,7 @@
-#include "onlineservices.h"
+#include "online/onlineservices.h"
 
-#include "appstate.h"
-#include "onlinetexts.h"
+#include "core/appstate.h"
+#include "online/onlinetexts.h"
 
 #include <QCoreApplication>
 #include <QLocale>

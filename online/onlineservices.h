@@ -1,10 +1,10 @@
 #pragma once
 
-#include "httpclient.h"
-#include "messagebox.h"
-#include "updatecheck.h"
-#include "urlopener.h"
-#include "webaddresses.h"
+#include "online/httpclient.h"
+#include "online/messagebox.h"
+#include "online/updatecheck.h"
+#include "online/urlopener.h"
+#include "online/webaddresses.h"
 
 #include <QFutureWatcher>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "onlinetexts.h"
+#include "online/onlinetexts.h"
 
 const char *const kConditionsText =
     "<b>CONDITIONS OF USE</b><br><br>Sondrel is licensed to the person who bought it, for that person's own "

@@ -1,4 +1,4 @@
-#include "sitehosts.h"
+#include "online/sitehosts.h"
 
 // Given by the build for each set of hosts; there is no default to fall back on.
 const char *const sitehosts::kSiteHost = SONDREL_SITE_HOST;

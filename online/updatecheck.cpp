@@ -1,6 +1,6 @@
-#include "updatecheck.h"
+#include "online/updatecheck.h"
 
-#include "appstate.h"
+#include "core/appstate.h"
 
 QString trimControlAndSpace(const QString &text)
 {

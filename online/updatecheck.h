@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messagebox.h"
+#include "online/messagebox.h"
 
 #include <QLocale>
 #include <QString>

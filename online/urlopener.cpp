@@ -1,4 +1,4 @@
-#include "urlopener.h"
+#include "online/urlopener.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -1,6 +1,6 @@
-#include "webaddresses.h"
+#include "online/webaddresses.h"
 
-#include "sitehosts.h"
+#include "online/sitehosts.h"
 
 TWebAddresses TWebAddresses::forHosts(const QString &siteHost, const QString &wwwHost, const QString &adminMailbox)
 {

@@ -1,4 +1,4 @@
-#include "catalogue.h"
+#include "playback/catalogue.h"
 
 #include <QDir>
 #include <QFile>

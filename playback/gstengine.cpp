@@ -1,4 +1,4 @@
-#include "gstengine.h"
+#include "playback/gstengine.h"
 
 #include <QThread>
 #include <QThreadPool>

@@ -1,9 +1,9 @@
-#include "gstplayer.h"
+#include "playback/gstplayer.h"
 
-#include "catalogue.h"
-#include "gstengine.h"
-#include "gststartup.h"
-#include "unplayable.h"
+#include "playback/catalogue.h"
+#include "playback/gstengine.h"
+#include "playback/gststartup.h"
+#include "playback/unplayable.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "gststartup.h"
+#include "playback/gststartup.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "mp3length.h"
+#include "playback/mp3length.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
-#include "playbackcontroller.h"
+#include "playback/playbackcontroller.h"
 
-#include "appstate.h"
-#include "mediaplayer.h"
-#include "recordinglist.h"
+#include "core/appstate.h"
+#include "playback/mediaplayer.h"
+#include "playback/recordinglist.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mediaplayer.h"
+#include "playback/mediaplayer.h"
 
 #include <QObject>
 #include <QString>

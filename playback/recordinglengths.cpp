@@ -1,7 +1,7 @@
-#include "recordinglengths.h"
+#include "playback/recordinglengths.h"
 
-#include "mp3length.h"
-#include "recordinglist.h"
+#include "playback/mp3length.h"
+#include "playback/recordinglist.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 

@@ -1,4 +1,4 @@
-#include "recordinglist.h"
+#include "playback/recordinglist.h"
 
 #include <algorithm>
 

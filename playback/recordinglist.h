@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue.h"
+#include "playback/catalogue.h"
 
 #include <QAbstractListModel>
 #include <QItemSelectionModel>

@@ -1,6 +1,6 @@
-#include "unplayable.h"
+#include "playback/unplayable.h"
 
-#include "filekind.h"
+#include "core/filekind.h"
 
 #include <gst/gst.h>
 

@@ -1,4 +1,4 @@
-#include "jpegdecoder.h"
+#include "poster/jpegdecoder.h"
 
 #include <algorithm>
 #include <csetjmp>

@@ -1,4 +1,4 @@
-#include "jpeglayout.h"
+#include "poster/jpeglayout.h"
 
 #include <algorithm>
 #include <cstring>

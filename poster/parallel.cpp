@@ -1,4 +1,4 @@
-#include "parallel.h"
+#include "poster/parallel.h"
 
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>

@@ -1,9 +1,9 @@
-#include "posterloader.h"
+#include "poster/posterloader.h"
 
-#include "filekind.h"
-#include "jpegdecoder.h"
-#include "jpeglayout.h"
-#include "parallel.h"
+#include "core/filekind.h"
+#include "poster/jpegdecoder.h"
+#include "poster/jpeglayout.h"
+#include "poster/parallel.h"
 
 #include <QFile>
 #include <QFuture>

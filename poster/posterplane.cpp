@@ -1,6 +1,6 @@
-#include "posterplane.h"
+#include "poster/posterplane.h"
 
-#include "parallel.h"
+#include "poster/parallel.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

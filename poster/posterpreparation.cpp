@@ -1,4 +1,4 @@
-#include "posterpreparation.h"
+#include "poster/posterpreparation.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "posterloader.h"
+#include "poster/posterloader.h"
 
 #include <QFuture>
 #include <QFutureWatcher>

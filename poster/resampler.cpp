@@ -1,6 +1,6 @@
-#include "resampler.h"
+#include "poster/resampler.h"
 
-#include "parallel.h"
+#include "poster/parallel.h"
 
 #include <algorithm>
 #include <cmath>

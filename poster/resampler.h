@@ -1,6 +1,6 @@
 #pragma once
 
-#include "posterplane.h"
+#include "poster/posterplane.h"
 
 #include <QImage>
 #include <QPointF>

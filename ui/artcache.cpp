@@ -1,7 +1,7 @@
-#include "artcache.h"
+#include "ui/artcache.h"
 
-#include "artscales.h"
-#include "rawpicture.h"
+#include "artformat/artscales.h"
+#include "artformat/rawpicture.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
-#include "backgroundimage.h"
+#include "ui/backgroundimage.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "artcache.h"
+#include "ui/artcache.h"
 
 TBackgroundImage::TBackgroundImage(const QString &name, const QString &picturePath, QWidget *parent)
     : QWidget(parent)

@@ -1,7 +1,7 @@
-#include "checklistaccessible.h"
+#include "ui/checklistaccessible.h"
 
-#include "checklistbox.h"
-#include "recordinglist.h"
+#include "playback/recordinglist.h"
+#include "ui/checklistbox.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,9 +1,9 @@
-#include "checklistbox.h"
+#include "ui/checklistbox.h"
 
-#include "checklistaccessible.h"
-#include "hotzone.h"
-#include "mainlayout.h"
-#include "recordinglist.h"
+#include "artformat/mainlayout.h"
+#include "playback/recordinglist.h"
+#include "ui/checklistaccessible.h"
+#include "ui/hotzone.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
-#include "conditionspanel.h"
+#include "ui/conditionspanel.h"
 
-#include "artcache.h"
-#include "mainlayout.h"
+#include "artformat/mainlayout.h"
+#include "ui/artcache.h"
 
 #include <QPainter>
 

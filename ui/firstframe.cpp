@@ -1,4 +1,4 @@
-#include "firstframe.h"
+#include "ui/firstframe.h"
 
 #include <QEvent>
 #include <QTimer>

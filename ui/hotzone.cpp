@@ -1,4 +1,4 @@
-#include "hotzone.h"
+#include "ui/hotzone.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

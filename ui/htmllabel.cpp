@@ -1,6 +1,6 @@
-#include "htmllabel.h"
+#include "ui/htmllabel.h"
 
-#include "hotzone.h"
+#include "ui/hotzone.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>

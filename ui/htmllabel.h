@@ -5,8 +5,8 @@
 #include <QRegularExpression>
 #include <QTextDocument>
 
-#include "richtext.h"
-#include "urlopener.h"
+#include "online/urlopener.h"
+#include "ui/richtext.h"
 
 #include <memory>
 

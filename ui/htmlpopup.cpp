@@ -1,6 +1,6 @@
-#include "htmlpopup.h"
+#include "ui/htmlpopup.h"
 
-#include "mainlayout.h"
+#include "artformat/mainlayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>

@@ -5,7 +5,7 @@
 #include <QTextDocument>
 #include <QWidget>
 
-#include "richtext.h"
+#include "ui/richtext.h"
 
 // A small borderless window, kept above all others, that shows the program's mark-up subset
 // on a white-to-grey shade. It hides as soon as the pointer leaves it; the link under the

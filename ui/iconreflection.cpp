@@ -1,4 +1,4 @@
-#include "iconreflection.h"
+#include "ui/iconreflection.h"
 
 #include <QLinearGradient>
 #include <QPainter>

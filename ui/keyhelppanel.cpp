@@ -1,6 +1,6 @@
-#include "keyhelppanel.h"
+#include "ui/keyhelppanel.h"
 
-#include "mainlayout.h"
+#include "artformat/mainlayout.h"
 
 #include <QApplication>
 #include <QKeyEvent>

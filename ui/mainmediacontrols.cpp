@@ -1,10 +1,10 @@
-#include "mainmediacontrols.h"
+#include "ui/mainmediacontrols.h"
 
-#include "catalogue.h"
-#include "mediaplayer.h"
-#include "playbackcontroller.h"
-#include "recordinglist.h"
-#include "startupnotice.h"
+#include "desktop/startupnotice.h"
+#include "playback/catalogue.h"
+#include "playback/mediaplayer.h"
+#include "playback/playbackcontroller.h"
+#include "playback/recordinglist.h"
 
 #include <QFileInfo>
 #include <QItemSelectionModel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mediacontrols.h"
+#include "desktop/mediacontrols.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mediaplayer.h"
-#include "onlineservices.h"
+#include "online/onlineservices.h"
+#include "playback/mediaplayer.h"
 
 #include <functional>
 #include <memory>

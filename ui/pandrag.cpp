@@ -1,4 +1,4 @@
-#include "pandrag.h"
+#include "ui/pandrag.h"
 
 bool TPanDrag::mouseDown(Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
                          bool doubleClick, QPoint position)

@@ -1,6 +1,6 @@
-#include "posterview.h"
+#include "ui/posterview.h"
 
-#include "posterplane.h"
+#include "poster/posterplane.h"
 
 #include <QAccessibleWidget>
 #include <QKeyEvent>

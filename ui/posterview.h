@@ -1,6 +1,6 @@
 #pragma once
 
-#include "resampler.h"
+#include "poster/resampler.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>

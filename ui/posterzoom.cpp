@@ -1,4 +1,4 @@
-#include "posterzoom.h"
+#include "ui/posterzoom.h"
 
 bool TPosterZoom::zoomIn()
 {

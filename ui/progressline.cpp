@@ -1,4 +1,4 @@
-#include "progressline.h"
+#include "ui/progressline.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "richtext.h"
+#include "ui/richtext.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>

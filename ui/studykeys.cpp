@@ -1,4 +1,4 @@
-#include "studykeys.h"
+#include "ui/studykeys.h"
 
 #include <QKeyEvent>
 #include <QShortcut>

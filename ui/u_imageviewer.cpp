@@ -1,9 +1,9 @@
-#include "u_imageviewer.h"
+#include "ui/u_imageviewer.h"
 
-#include "appstate.h"
-#include "artscales.h"
-#include "posterloader.h"
-#include "posterview.h"
+#include "artformat/artscales.h"
+#include "core/appstate.h"
+#include "poster/posterloader.h"
+#include "ui/posterview.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "pandrag.h"
-#include "posterpreparation.h"
-#include "posterzoom.h"
+#include "poster/posterpreparation.h"
+#include "ui/pandrag.h"
+#include "ui/posterzoom.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,16 +1,16 @@
-#include "u_main.h"
+#include "ui/u_main.h"
 
-#include "appstate.h"
-#include "artcache.h"
-#include "backgroundimage.h"
-#include "catalogue.h"
-#include "checklistbox.h"
-#include "hotzone.h"
-#include "htmlpopup.h"
-#include "mainlayout.h"
-#include "playbackcontroller.h"
-#include "recordinglist.h"
-#include "u_imageviewer.h"
+#include "artformat/mainlayout.h"
+#include "core/appstate.h"
+#include "playback/catalogue.h"
+#include "playback/playbackcontroller.h"
+#include "playback/recordinglist.h"
+#include "ui/artcache.h"
+#include "ui/backgroundimage.h"
+#include "ui/checklistbox.h"
+#include "ui/hotzone.h"
+#include "ui/htmlpopup.h"
+#include "ui/u_imageviewer.h"
 
 #include <QApplication>
 #include <QCloseEvent>

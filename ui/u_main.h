@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainparts.h"
+#include "ui/mainparts.h"
 
 #include <QPointer>
 #include <QWidget>

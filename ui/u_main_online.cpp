@@ -1,17 +1,17 @@
 // Online side of the main window: conditions screen, address labels, lookup, links, updates.
-#include "u_main.h"
+#include "ui/u_main.h"
 
-#include "appstate.h"
-#include "backgroundworker.h"
-#include "checklistbox.h"
-#include "conditionspanel.h"
-#include "firstframe.h"
-#include "hotzone.h"
-#include "htmllabel.h"
-#include "htmlpopup.h"
-#include "mainlayout.h"
-#include "onlineservices.h"
-#include "onlinetexts.h"
+#include "artformat/mainlayout.h"
+#include "core/appstate.h"
+#include "online/backgroundworker.h"
+#include "online/onlineservices.h"
+#include "online/onlinetexts.h"
+#include "ui/checklistbox.h"
+#include "ui/conditionspanel.h"
+#include "ui/firstframe.h"
+#include "ui/hotzone.h"
+#include "ui/htmllabel.h"
+#include "ui/htmlpopup.h"
 
 #include <QDate>
 #include <QTimer>

@@ -1,19 +1,19 @@
 // Playback side of the main window: transport buttons, volume slider, status label, player events.
-#include "u_main.h"
+#include "ui/u_main.h"
 
-#include "appstate.h"
-#include "artcache.h"
-#include "checklistbox.h"
-#include "hotzone.h"
-#include "htmllabel.h"
-#include "iconreflection.h"
-#include "mainlayout.h"
-#include "mediacontrols.h"
-#include "mediaplayer.h"
-#include "nomediaplayer.h"
-#include "playbackcontroller.h"
-#include "recordinglist.h"
-#include "volumeslider.h"
+#include "artformat/mainlayout.h"
+#include "core/appstate.h"
+#include "desktop/mediacontrols.h"
+#include "playback/mediaplayer.h"
+#include "playback/nomediaplayer.h"
+#include "playback/playbackcontroller.h"
+#include "playback/recordinglist.h"
+#include "ui/artcache.h"
+#include "ui/checklistbox.h"
+#include "ui/hotzone.h"
+#include "ui/htmllabel.h"
+#include "ui/iconreflection.h"
+#include "ui/volumeslider.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>

@@ -1,9 +1,9 @@
 // Poster side of the main window: the three poster hot zones open the viewer.
-#include "u_main.h"
+#include "ui/u_main.h"
 
-#include "hotzone.h"
-#include "mainlayout.h"
-#include "u_imageviewer.h"
+#include "artformat/mainlayout.h"
+#include "ui/hotzone.h"
+#include "ui/u_imageviewer.h"
 
 void TfrmMain::setupPosters()
 {

@@ -1,19 +1,19 @@
 // Study controls of the main window: the pause, repeat, loop, mute, volume and help keys, the
 // progress line in the status strip, the lit area button and the lengths read for the list.
-#include "u_main.h"
+#include "ui/u_main.h"
 
-#include "appstate.h"
-#include "artcache.h"
-#include "catalogue.h"
-#include "checklistbox.h"
-#include "hotzone.h"
-#include "keyhelppanel.h"
-#include "mainlayout.h"
-#include "playbackcontroller.h"
-#include "progressline.h"
-#include "recordinglengths.h"
-#include "recordinglist.h"
-#include "studykeys.h"
+#include "artformat/mainlayout.h"
+#include "core/appstate.h"
+#include "playback/catalogue.h"
+#include "playback/playbackcontroller.h"
+#include "playback/recordinglengths.h"
+#include "playback/recordinglist.h"
+#include "ui/artcache.h"
+#include "ui/checklistbox.h"
+#include "ui/hotzone.h"
+#include "ui/keyhelppanel.h"
+#include "ui/progressline.h"
+#include "ui/studykeys.h"
 
 #include <QLabel>
 

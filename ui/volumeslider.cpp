@@ -1,6 +1,6 @@
-#include "volumeslider.h"
+#include "ui/volumeslider.h"
 
-#include "mainlayout.h"
+#include "artformat/mainlayout.h"
 
 #include <QMouseEvent>
 #include <QPainter>

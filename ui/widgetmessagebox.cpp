@@ -1,4 +1,4 @@
-#include "widgetmessagebox.h"
+#include "ui/widgetmessagebox.h"
 
 #include <QMessageBox>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messagebox.h"
+#include "online/messagebox.h"
 
 // IMessageBox through QMessageBox: no owner window, application-modal.
 class TWidgetMessageBox : public IMessageBox

@@ -3,13 +3,13 @@
 // any length reading; then how long the lengths take to arrive off the user-interface thread,
 // how long the event loop is ever held up meanwhile, and the same lengths read on the
 // user-interface thread. Each sample is a fresh process.
-#include "appstate.h"
-#include "catalogue.h"
-#include "checklistbox.h"
-#include "mp3length.h"
-#include "recordinglengths.h"
-#include "recordinglist.h"
-#include "u_main.h"
+#include "core/appstate.h"
+#include "playback/catalogue.h"
+#include "playback/mp3length.h"
+#include "playback/recordinglengths.h"
+#include "playback/recordinglist.h"
+#include "ui/checklistbox.h"
+#include "ui/u_main.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 // one private sound server with a null sink, several rounds interleaved: the processor time and
 // the resident memory of each side. Then, with the program's player alone, how long Play takes to
 // become audible, how long the event loop is ever held up, and its peak memory while playing.
-#include "gstplayer.h"
+#include "playback/gstplayer.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -9,9 +9,9 @@
 // whole machine was kept from running (a virtual machine's processors taken by its host).
 //
 //   bench_playback_stress [--starts N] [--processes P] [--load-limit S]   (N starts per pass)
-#include "gstplayer.h"
-#include "nomediaplayer.h"
-#include "stressloop.h"
+#include "playback/gstplayer.h"
+#include "playback/nomediaplayer.h"
+#include "tests/stress/stressloop.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

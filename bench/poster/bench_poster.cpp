@@ -18,14 +18,14 @@
 //     longer than it keeps a poster, against what it held before the first poster.
 // Usage: bench_poster [poster folder [folder to keep the made posters in]]
 //        (default: the build's bin/Panel Graphics, made posters removed)
-#include "appstate.h"
-#include "jpegwriter.h"
-#include "parallel.h"
-#include "posterloader.h"
-#include "posterplane.h"
-#include "posterview.h"
-#include "resampler.h"
-#include "u_imageviewer.h"
+#include "core/appstate.h"
+#include "poster/parallel.h"
+#include "poster/posterloader.h"
+#include "poster/posterplane.h"
+#include "poster/resampler.h"
+#include "tools/jpegwriter/jpegwriter.h"
+#include "ui/posterview.h"
+#include "ui/u_imageviewer.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 // Work held back until a window's first frame: it runs once, after that frame was painted.
-#include "firstframe.h"
+#include "ui/firstframe.h"
 
 #include <QTest>
 #include <QWidget>

@@ -1,6 +1,6 @@
 // The last resort: a failure escaping a handler is shown in a box and the program goes on.
-#include "onlinefakes.h"
-#include "tapplication.h"
+#include "app/tapplication.h"
+#include "tests/online/onlinefakes.h"
 
 #include <QMouseEvent>
 #include <QTest>

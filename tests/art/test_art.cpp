@@ -1,8 +1,8 @@
 // Checks the pictures the program embeds, at every scale they are painted at: their sizes, the
 // magenta key of the zoom glyphs, and the colours that widgets laid over the main window's face
 // rely on to blend in.
-#include "artscales.h"
-#include "rawpicture.h"
+#include "artformat/artscales.h"
+#include "artformat/rawpicture.h"
 
 #include <QImage>
 #include <QResource>

@@ -1,9 +1,9 @@
 // The art cache's pixmaps: the picture painted at the scale nearest a screen's ratio, carrying
 // that scale, and for a picture with a raw twin the embedded pixels themselves, not a copy of
 // them (a full-window picture at 2x is 8 MB).
-#include "artcache.h"
-#include "artscales.h"
-#include "rawpicture.h"
+#include "artformat/artscales.h"
+#include "artformat/rawpicture.h"
+#include "ui/artcache.h"
 
 #include <QResource>
 #include <QTest>

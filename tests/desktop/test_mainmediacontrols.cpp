@@ -1,11 +1,11 @@
 // The desktop's media controls over the program's own player, playback run and list, with a
 // scripted player: each desktop command is the window's own action, and what the desktop shows
 // follows the player, whoever changed it.
-#include "appstate.h"
-#include "fakemediaplayer.h"
-#include "mainmediacontrols.h"
-#include "playbackcontroller.h"
-#include "recordinglist.h"
+#include "core/appstate.h"
+#include "playback/playbackcontroller.h"
+#include "playback/recordinglist.h"
+#include "tests/playback/fakemediaplayer.h"
+#include "ui/mainmediacontrols.h"
 
 #include <QFile>
 #include <QSignalSpy>

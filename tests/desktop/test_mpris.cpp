@@ -1,8 +1,8 @@
 // The media player interface on a private session bus, driven by playerctl and dbus-send as
 // the desktop would drive it, against fake controls that record what reached them.
-#include "mediacontrols.h"
-#include "mprisservice.h"
-#include "singleinstance.h"
+#include "desktop/mediacontrols.h"
+#include "desktop/mprisservice.h"
+#include "desktop/singleinstance.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

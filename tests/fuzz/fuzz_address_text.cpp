@@ -1,6 +1,6 @@
 // The site's address answer on its way into the two labels: whatever it holds, the rich text
 // built around it carries only the program's own tags and entities.
-#include "onlinetexts.h"
+#include "online/onlinetexts.h"
 
 #include <cstdint>
 #include <cstdlib>

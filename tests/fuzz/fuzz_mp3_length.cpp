@@ -1,6 +1,6 @@
 // Recordings are outside bytes: the length read from an MP3 file's headers must come out for
 // any content, never negative, and the same however often it is read.
-#include "mp3length.h"
+#include "playback/mp3length.h"
 
 #include <cstdint>
 #include <cstdlib>

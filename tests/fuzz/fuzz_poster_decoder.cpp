@@ -1,6 +1,6 @@
 // Any bytes named .jpg: the poster decoder gives a picture or a message, never a crash, also
 // when it decodes into the memory of the poster before.
-#include "posterloader.h"
+#include "poster/posterloader.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // File names from the recordings folders: the title taken from a name and the natural order
 // of titles must hold for any name.
-#include "catalogue.h"
+#include "playback/catalogue.h"
 
 #include <cstdint>
 #include <cstdlib>

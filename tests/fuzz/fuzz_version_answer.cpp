@@ -1,6 +1,6 @@
 // The site's answer to the update check, as 8-bit text: any answer gives one of the three
 // verdicts, and a number is only accepted when it is a plain, finite decimal.
-#include "updatecheck.h"
+#include "online/updatecheck.h"
 
 #include <cmath>
 #include <cstdint>

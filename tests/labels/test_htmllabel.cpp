@@ -1,9 +1,9 @@
 // The HTML label: its links after the text changes, and text that does not fit.
-#include "htmllabel.h"
-#include "mainlayout.h"
-#include "mediaplayer.h"
-#include "onlinefakes.h"
-#include "onlinetexts.h"
+#include "artformat/mainlayout.h"
+#include "online/onlinetexts.h"
+#include "playback/mediaplayer.h"
+#include "tests/online/onlinefakes.h"
+#include "ui/htmllabel.h"
 
 #include <QMouseEvent>
 #include <QSignalSpy>

@@ -1,11 +1,11 @@
 // A long checked run through the real player: every recording plays, in list order, each
 // unchecked as it starts, nothing after the last, and the run leaves no memory behind.
-#include "appstate.h"
-#include "catalogue.h"
-#include "gstplayer.h"
-#include "mediaplayer.h"
-#include "playbackcontroller.h"
-#include "recordinglist.h"
+#include "core/appstate.h"
+#include "playback/catalogue.h"
+#include "playback/gstplayer.h"
+#include "playback/mediaplayer.h"
+#include "playback/playbackcontroller.h"
+#include "playback/recordinglist.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "httpclient.h"
-#include "messagebox.h"
-#include "onlineservices.h"
-#include "urlopener.h"
+#include "online/httpclient.h"
+#include "online/messagebox.h"
+#include "online/onlineservices.h"
+#include "online/urlopener.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "httpclient.h"
+#include "online/httpclient.h"
 
 #include <QString>
 

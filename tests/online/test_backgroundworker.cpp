@@ -1,6 +1,6 @@
 // The worker that runs the address lookup: result and completion on the owner's thread, and
 // the running state the deferred close relies on.
-#include "backgroundworker.h"
+#include "online/backgroundworker.h"
 
 #include <QSemaphore>
 #include <QSignalSpy>

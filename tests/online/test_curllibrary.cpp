@@ -2,9 +2,9 @@
 // download loads them again and works as the first did, over http and over https. A download
 // cut short keeps the library for good (its name resolver may still be running in it). The
 // cases run in this order in a process of their own, which loads libcurl for nothing else.
-#include "httpclient.h"
-#include "quickdownloads.h"
-#include "rawserver.h"
+#include "online/httpclient.h"
+#include "tests/online/quickdownloads.h"
+#include "tests/online/rawserver.h"
 
 #include <QTest>
 

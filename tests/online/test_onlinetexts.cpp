@@ -1,6 +1,6 @@
 // The texts of the conditions screen, version label and popup, and the web address table.
-#include "onlinetexts.h"
-#include "webaddresses.h"
+#include "online/onlinetexts.h"
+#include "online/webaddresses.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -1,13 +1,13 @@
 // The online side of the main window: conditions screen, address labels, the close that waits
 // for the lookup, links, the update check and the piracy-report popup.
-#include "appstate.h"
-#include "hotzone.h"
-#include "htmllabel.h"
-#include "htmlpopup.h"
-#include "onlinefakes.h"
-#include "onlinetexts.h"
-#include "testparts.h"
-#include "u_main.h"
+#include "core/appstate.h"
+#include "online/onlinetexts.h"
+#include "tests/online/onlinefakes.h"
+#include "tests/support/testparts.h"
+#include "ui/hotzone.h"
+#include "ui/htmllabel.h"
+#include "ui/htmlpopup.h"
+#include "ui/u_main.h"
 
 #include <QAccessible>
 #include <QApplication>

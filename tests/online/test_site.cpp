@@ -1,11 +1,11 @@
 // The maker's side: nginx serving the site/ configuration on the loopback address, and the
 // program's address lookup and version download against it.
-#include "appstate.h"
-#include "backgroundworker.h"
-#include "httpclient.h"
-#include "onlinefakes.h"
-#include "onlineservices.h"
-#include "rawserver.h"
+#include "core/appstate.h"
+#include "online/backgroundworker.h"
+#include "online/httpclient.h"
+#include "online/onlineservices.h"
+#include "tests/online/onlinefakes.h"
+#include "tests/online/rawserver.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

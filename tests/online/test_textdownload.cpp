@@ -1,7 +1,7 @@
 // The text download against real servers on the loopback address.
-#include "httpclient.h"
-#include "quickdownloads.h"
-#include "rawserver.h"
+#include "online/httpclient.h"
+#include "tests/online/quickdownloads.h"
+#include "tests/online/rawserver.h"
 
 #include <QTest>
 

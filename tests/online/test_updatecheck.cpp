@@ -1,9 +1,9 @@
 // The update check: the verdict on the published text, the boxes it shows and the page it opens.
-#include "appstate.h"
-#include "onlinefakes.h"
-#include "onlineservices.h"
-#include "rawserver.h"
-#include "updatecheck.h"
+#include "core/appstate.h"
+#include "online/onlineservices.h"
+#include "online/updatecheck.h"
+#include "tests/online/onlinefakes.h"
+#include "tests/online/rawserver.h"
 
 #include <QSignalSpy>
 #include <QTest>

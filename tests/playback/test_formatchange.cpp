@@ -1,10 +1,10 @@
 // The real player going from one recording to another of a different sample rate or channel
 // count, at a slower, the normal and a faster speed: each recording plays to its end or is
 // replaced, and a whole queue of mixed recordings plays through at a changed speed.
-#include "appstate.h"
-#include "gstplayer.h"
-#include "playbackcontroller.h"
-#include "recordinglist.h"
+#include "core/appstate.h"
+#include "playback/gstplayer.h"
+#include "playback/playbackcontroller.h"
+#include "playback/recordinglist.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // GStreamer's start-up, asked for at once from several threads: it runs once, and every caller
 // gets its answer, as a player started while it runs does.
-#include "gstplayer.h"
-#include "gststartup.h"
+#include "playback/gstplayer.h"
+#include "playback/gststartup.h"
 
 #include <QTest>
 

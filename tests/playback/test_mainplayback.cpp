@@ -1,15 +1,15 @@
 // The playback side of the main window with the real player: where the transport buttons, the
 // volume slider and the status line sit, and a lesson played, paused, resumed, stopped by an
 // area switch and a checked queue played through the buttons.
-#include "appstate.h"
-#include "checklistbox.h"
-#include "gstplayer.h"
-#include "hotzone.h"
-#include "htmllabel.h"
-#include "mediaplayer.h"
-#include "playbackcontroller.h"
-#include "recordinglist.h"
-#include "u_main.h"
+#include "core/appstate.h"
+#include "playback/gstplayer.h"
+#include "playback/mediaplayer.h"
+#include "playback/playbackcontroller.h"
+#include "playback/recordinglist.h"
+#include "ui/checklistbox.h"
+#include "ui/hotzone.h"
+#include "ui/htmllabel.h"
+#include "ui/u_main.h"
 
 #include <QDir>
 #include <QElapsedTimer>

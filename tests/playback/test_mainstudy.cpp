@@ -2,18 +2,18 @@
 // loop, mute, volume and help keys wherever the keyboard is, the progress line under the mouse
 // and for a screen reader, the playing mark and the lit area button, and the lengths read for
 // a listed area from real MP3 files.
-#include "appstate.h"
-#include "checklistbox.h"
-#include "hotzone.h"
-#include "htmllabel.h"
-#include "keyhelppanel.h"
-#include "mainlayout.h"
-#include "mainmediacontrols.h"
-#include "playbackcontroller.h"
-#include "progressline.h"
-#include "recordinglist.h"
-#include "testparts.h"
-#include "u_main.h"
+#include "artformat/mainlayout.h"
+#include "core/appstate.h"
+#include "playback/playbackcontroller.h"
+#include "playback/recordinglist.h"
+#include "tests/support/testparts.h"
+#include "ui/checklistbox.h"
+#include "ui/hotzone.h"
+#include "ui/htmllabel.h"
+#include "ui/keyhelppanel.h"
+#include "ui/mainmediacontrols.h"
+#include "ui/progressline.h"
+#include "ui/u_main.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>

@@ -1,12 +1,12 @@
 // The real player on GStreamer with short MP3s made for the test: a queued run through the
 // controller, pause, replacing and stopping, files that cannot be played and why, seeking and
 // playback speed.
-#include "appstate.h"
-#include "catalogue.h"
-#include "gstengine.h"
-#include "gstplayer.h"
-#include "playbackcontroller.h"
-#include "recordinglist.h"
+#include "core/appstate.h"
+#include "playback/catalogue.h"
+#include "playback/gstengine.h"
+#include "playback/gstplayer.h"
+#include "playback/playbackcontroller.h"
+#include "playback/recordinglist.h"
 
 #include <QDir>
 #include <QElapsedTimer>

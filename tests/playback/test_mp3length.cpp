@@ -1,7 +1,7 @@
 // Lengths read from MP3 headers: files made by an encoder at several rates, channel counts and
 // bit-rate modes, with and without their length header, with tags before and after the audio
 // (a cover picture among them), and damaged or unusable files.
-#include "mp3length.h"
+#include "playback/mp3length.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The playback controller against a scripted player: the checked-queue cycle and the order in
 // which the transport commands, the run counter and the player's "stopped" reports meet.
-#include "appstate.h"
-#include "fakemediaplayer.h"
-#include "playbackcontroller.h"
-#include "recordinglist.h"
+#include "core/appstate.h"
+#include "playback/playbackcontroller.h"
+#include "playback/recordinglist.h"
+#include "tests/playback/fakemediaplayer.h"
 
 #include <QDir>
 #include <QFile>

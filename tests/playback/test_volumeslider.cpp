@@ -1,6 +1,6 @@
 // The volume slider reports what the user does to it, before the new position is applied, and
 // stays quiet when the program sets it.
-#include "volumeslider.h"
+#include "ui/volumeslider.h"
 
 #include <QTest>
 #include <QWheelEvent>

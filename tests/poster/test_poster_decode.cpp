@@ -1,11 +1,11 @@
 // Opening poster files: every kind of bad file gets a clear message, unusual colour models are
 // shown right, and decoding between restart markers on several threads gives the very same
 // picture as decoding in one piece.
-#include "jpeglayout.h"
-#include "jpegwriter.h"
-#include "posterfixtures.h"
-#include "posterloader.h"
-#include "posterpreparation.h"
+#include "poster/jpeglayout.h"
+#include "poster/posterloader.h"
+#include "poster/posterpreparation.h"
+#include "tests/poster/posterfixtures.h"
+#include "tools/jpegwriter/jpegwriter.h"
 
 #include <QBuffer>
 #include <QPainter>

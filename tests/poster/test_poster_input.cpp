@@ -1,6 +1,6 @@
 // Zoom stepping and bounds of the poster viewer, and its pan-drag state machine.
-#include "pandrag.h"
-#include "posterzoom.h"
+#include "ui/pandrag.h"
+#include "ui/posterzoom.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // The resampler against straightforward per-pixel versions, the pyramid's box filter and the
 // choice of level.
-#include "posterfixtures.h"
-#include "posterplane.h"
-#include "resampler.h"
+#include "poster/posterplane.h"
+#include "poster/resampler.h"
+#include "tests/poster/posterfixtures.h"
 
 #include <QTest>
 

@@ -1,13 +1,13 @@
 // The poster viewer window: the order of ShowPanelPoster, the failure path, zoom controls,
 // panning, layout, and the main window's three poster hot zones.
-#include "appstate.h"
-#include "hotzone.h"
-#include "jpegwriter.h"
-#include "posterfixtures.h"
-#include "posterview.h"
-#include "testparts.h"
-#include "u_imageviewer.h"
-#include "u_main.h"
+#include "core/appstate.h"
+#include "tests/poster/posterfixtures.h"
+#include "tests/support/testparts.h"
+#include "tools/jpegwriter/jpegwriter.h"
+#include "ui/hotzone.h"
+#include "ui/posterview.h"
+#include "ui/u_imageviewer.h"
+#include "ui/u_main.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // Poster generator: the restart-marker JPEG writer, the band renderer and band seams.
-#include "bandrenderer.h"
-#include "drawcontrols.h"
-#include "jpegstripwriter.h"
-#include "posterpainter.h"
+#include "tools/postergen/bandrenderer.h"
+#include "tools/postergen/drawcontrols.h"
+#include "tools/postergen/jpegstripwriter.h"
+#include "tools/postergen/posterpainter.h"
 
 #include <QDir>
 #include <QFile>

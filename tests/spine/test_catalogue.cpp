@@ -1,5 +1,5 @@
-#include "catalogue.h"
-#include "recordinglist.h"
+#include "playback/catalogue.h"
+#include "playback/recordinglist.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 // The program starts cleanly whatever is wrong around it: no recordings, no posters, no network.
-#include "appstate.h"
-#include "hotzone.h"
-#include "htmllabel.h"
-#include "onlineservices.h"
-#include "recordinglist.h"
-#include "testparts.h"
-#include "u_imageviewer.h"
-#include "u_main.h"
+#include "core/appstate.h"
+#include "online/onlineservices.h"
+#include "playback/recordinglist.h"
+#include "tests/support/testparts.h"
+#include "ui/hotzone.h"
+#include "ui/htmllabel.h"
+#include "ui/u_imageviewer.h"
+#include "ui/u_main.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "stressloop.h"
+#include "tests/stress/stressloop.h"
 
-#include "mediaplayer.h"
+#include "playback/mediaplayer.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // A few thousand recording starts in four player processes side by side, each replacing the one
 // before 5 to 200 ms after it began, with Stop, Play and Pause in between and a damaged file
 // every tenth: every start is made, and no user-interface thread hangs.
-#include "gstplayer.h"
-#include "stressloop.h"
+#include "playback/gstplayer.h"
+#include "tests/stress/stressloop.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,2 +1,2 @@
 // The fake player's meta-object code is built once, here, for every test that uses it.
-#include "testparts.h"
+#include "tests/support/testparts.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fakemediaplayer.h"
-#include "mainparts.h"
+#include "tests/playback/fakemediaplayer.h"
+#include "ui/mainparts.h"
 
 #include <memory>
 

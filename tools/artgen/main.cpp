@@ -7,8 +7,8 @@
 // background@2x.png). With file names after the folder only those pictures are written (named
 // by their 1x file). --icons writes the application icon into an icon theme tree instead:
 // <folder>/hicolor/<n>x<n>/apps/sondrel.png for every size of the desktop's icon theme.
-#include "artscales.h"
-#include "pictures.h"
+#include "artformat/artscales.h"
+#include "tools/artgen/pictures.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
-#include "pictures.h"
+#include "tools/artgen/pictures.h"
 
-#include "artkit.h"
-#include "mainlayout.h"
+#include "artformat/mainlayout.h"
+#include "tools/artgen/artkit.h"
 
 #include <QLinearGradient>
 #include <QPainter>

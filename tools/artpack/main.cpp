@@ -1,6 +1,6 @@
 // sondrel_artpack <in.png> <out.raw>: writes a picture as raw pixels, so that the program can
 // show it at start without spending time on decoding.
-#include "rawpicture.h"
+#include "artformat/rawpicture.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "jpegwriter.h"
+#include "tools/jpegwriter/jpegwriter.h"
 
 #include <QBuffer>
 #include <QIODevice>

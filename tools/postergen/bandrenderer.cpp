@@ -1,4 +1,4 @@
-#include "bandrenderer.h"
+#include "tools/postergen/bandrenderer.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 // The centre console between the pilots: control stand, control display units and the
 // aft electronic panel of radios, transponder, weather radar and cargo fire controls.
-#include "scene.h"
-#include "scenebuild.h"
+#include "tools/postergen/scene.h"
+#include "tools/postergen/scenebuild.h"
 
 using namespace Build;
 

@@ -1,7 +1,7 @@
 // The main instrument panel under the glareshield: flight displays, engine displays,
 // standby instruments, landing gear and clocks, with the mode control panel above.
-#include "scene.h"
-#include "scenebuild.h"
+#include "tools/postergen/scene.h"
+#include "tools/postergen/scenebuild.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "jpegstripwriter.h"
+#include "tools/postergen/jpegstripwriter.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jpegwriter.h"
+#include "tools/jpegwriter/jpegwriter.h"
 
 #include <QSaveFile>
 #include <QString>

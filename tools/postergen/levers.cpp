@@ -1,5 +1,5 @@
-#include "drawcontrols.h"
-#include "paintkit.h"
+#include "tools/postergen/drawcontrols.h"
+#include "tools/postergen/paintkit.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // sondrel_postergen: paints the demo cockpit study posters into a folder.
-#include "bandrenderer.h"
-#include "jpegstripwriter.h"
-#include "posterpainter.h"
+#include "tools/postergen/bandrenderer.h"
+#include "tools/postergen/jpegstripwriter.h"
+#include "tools/postergen/posterpainter.h"
 
 #include <QCommandLineParser>
 #include <QDir>

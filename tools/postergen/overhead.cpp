@@ -1,6 +1,6 @@
 // The overhead panel: systems modules arranged in three rows on the overhead frame.
-#include "scene.h"
-#include "scenebuild.h"
+#include "tools/postergen/scene.h"
+#include "tools/postergen/scenebuild.h"
 
 using namespace Build;
 

@@ -1,4 +1,4 @@
-#include "paintkit.h"
+#include "tools/postergen/paintkit.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

@@ -1,8 +1,8 @@
-#include "posterpainter.h"
+#include "tools/postergen/posterpainter.h"
 
-#include "drawcontrols.h"
-#include "paintkit.h"
-#include "scenebuild.h"
+#include "tools/postergen/drawcontrols.h"
+#include "tools/postergen/paintkit.h"
+#include "tools/postergen/scenebuild.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene.h"
+#include "tools/postergen/scene.h"
 
 class QPainter;
 

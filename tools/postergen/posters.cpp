@@ -1,4 +1,4 @@
-#include "scene.h"
+#include "tools/postergen/scene.h"
 
 QList<TPosterScene> allPosters()
 {

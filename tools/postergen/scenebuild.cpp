@@ -1,4 +1,4 @@
-#include "scenebuild.h"
+#include "tools/postergen/scenebuild.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene.h"
+#include "tools/postergen/scene.h"
 
 // Short-hand record makers for the poster tables, so that each table reads like a list
 // of the panel's controls rather than a list of field assignments.
