@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Sondrel need.
 # Quick when everything is already there: apt is only called for what is missing.
+# Usage: tools/install-deps.sh [soak]   (soak: also the CPU stressor tools/soak.sh loads with)
 set -euo pipefail
 
 packages=(
@@ -20,6 +21,8 @@ packages=(
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   audacious mpv pulseaudio pulseaudio-utils
 )
+# Only the soak loads the machine; the normal build and test path does without it.
+[[ ${1:-} != soak ]] || packages+=(stress-ng)
 
 missing=()
 for p in "${packages[@]}"; do
