@@ -180,6 +180,8 @@ void TfrmMain::FormCreate()
     pnlConditions->setGeometry(rect());
     pnlConditions->raise();
     QueueRun = 0;
+    // No close waits for this window's lookup yet, whatever an earlier window left behind.
+    CloseAllowed = true;
     AppDir = appstate::dataDirectoryOf(QCoreApplication::applicationFilePath());
     // Until Agree the keyboard belongs to the conditions screen.
     showFace(false);
