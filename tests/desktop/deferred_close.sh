@@ -6,7 +6,7 @@
 # Usage: deferred_close.sh <program built against the local site> <folder with Recordings/> <port>
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/lib.sh"
+source "$here/../support/desktop.sh"
 in_virtual_x 1280x1024 "$@"
 program=$1 data=$2 port=$3
 work=$(mktemp -d)

@@ -6,7 +6,7 @@
 # Usage: install_and_package.sh <build-folder> <the program built with the site at a closed loopback port>
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/lib.sh"
+source "$here/../support/desktop.sh"
 in_virtual_x 1280x1024 "$@"
 build=$1 twin=$2
 work=$(mktemp -d)

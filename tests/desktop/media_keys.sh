@@ -5,7 +5,7 @@
 # Usage: media_keys.sh <program> <folder with Recordings/>
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/lib.sh"
+source "$here/../support/desktop.sh"
 in_virtual_x 1280x1024 "$@"
 program=$1 data=$2
 work=$(mktemp -d)

@@ -6,7 +6,7 @@
 # Usage: scaled_screen.sh <program> <bin-folder> <art-folder> [artefact-folder]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/lib.sh"
+source "$here/../support/desktop.sh"
 in_virtual_x 2400x1800 "$@"
 program=$1 bin=$2 art=$3 artefacts=${4:-}
 work=$(mktemp -d)

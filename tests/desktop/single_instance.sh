@@ -6,7 +6,7 @@
 # Usage: single_instance.sh <program> <startup message listener>
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/lib.sh"
+source "$here/../support/desktop.sh"
 in_virtual_x 1280x1024 "$@"
 program=$1 listener=$2
 work=$(mktemp -d)

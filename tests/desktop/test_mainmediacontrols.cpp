@@ -4,7 +4,7 @@
 #include "core/appstate.h"
 #include "playback/playbackcontroller.h"
 #include "playback/recordinglist.h"
-#include "tests/playback/fakemediaplayer.h"
+#include "tests/support/fakemediaplayer.h"
 #include "ui/mainmediacontrols.h"
 
 #include <QFile>

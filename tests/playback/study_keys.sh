@@ -7,7 +7,7 @@
 # Usage: study_keys.sh <program> <folder with Recordings/> <artefact folder>
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/../desktop/lib.sh"
+source "$here/../support/desktop.sh"
 in_virtual_x 1280x1024 "$@"
 program=$1 data=$2 artefacts=$3
 work=$(mktemp -d)

@@ -6,7 +6,7 @@
 #include "core/appstate.h"
 #include "playback/playbackcontroller.h"
 #include "playback/recordinglist.h"
-#include "tests/support/testparts.h"
+#include "tests/support/testwindow.h"
 #include "ui/checklistbox.h"
 #include "ui/hotzone.h"
 #include "ui/htmllabel.h"
@@ -51,7 +51,6 @@ private slots:
 
 private:
     std::unique_ptr<TfrmMain> makeWindow(bool agree = true);
-    static TFakeMediaPlayer *playerOf(const TfrmMain &w) { return w.findChild<TFakeMediaPlayer *>(); }
     static THTMLabel *statusOf(const TfrmMain &w) { return w.findChild<THTMLabel *>(QStringLiteral("lbStatus")); }
     static void press(TfrmMain &w, const QString &keys);
 
@@ -72,35 +71,22 @@ void TestMainStudy::initTestCase()
 
 std::unique_ptr<TfrmMain> TestMainStudy::makeWindow(bool agree)
 {
-    auto w = std::make_unique<TfrmMain>(fakeMainParts());
-    w->show();
-    AppDir = m_dir.path() + QLatin1Char('/');
-    w->btnMiscMouseUp();
-    if (agree)
-        w->btnAgreeMouseUp();
-    QApplication::setActiveWindow(w.get());
-    if (!QTest::qWaitForWindowActive(w.get()))
-        qWarning("the window did not become active");
+    auto w = ::makeWindow(m_dir.path(), agree);
+    if (!makeActive(*w))
+        QTest::qFail("the window has not got the keyboard", __FILE__, __LINE__);
     return w;
 }
 
-// Keys as the keyboard sends them: to the window, which hands them to its focus widget.
+// Keys as the keyboard sends them, each followed by the player's events; "at:<ms>" puts the
+// player at that place.
 void TestMainStudy::press(TfrmMain &w, const QString &keys)
 {
-    static const QHash<QString, Qt::Key> named = {
-        {QStringLiteral("K"), Qt::Key_K},           {QStringLiteral("Pause"), Qt::Key_Pause},
-        {QStringLiteral("R"), Qt::Key_R},           {QStringLiteral("L"), Qt::Key_L},
-        {QStringLiteral("M"), Qt::Key_M},           {QStringLiteral("PgUp"), Qt::Key_PageUp},
-        {QStringLiteral("PgDn"), Qt::Key_PageDown}, {QStringLiteral("F1"), Qt::Key_F1},
-        {QStringLiteral("Space"), Qt::Key_Space},   {QStringLiteral("Down"), Qt::Key_Down},
-    };
     for (const QString &key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (key.startsWith(QLatin1String("at:"))) {
             playerOf(w)->setPlace(key.mid(3).toLongLong());
             continue;
         }
-        QVERIFY2(named.contains(key), qPrintable(key));
-        QTest::keyClick(w.windowHandle(), named.value(key));
+        ::press(w, key);
         playerOf(w)->deliver();
     }
 }

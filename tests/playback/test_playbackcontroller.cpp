@@ -3,7 +3,7 @@
 #include "core/appstate.h"
 #include "playback/playbackcontroller.h"
 #include "playback/recordinglist.h"
-#include "tests/playback/fakemediaplayer.h"
+#include "tests/support/fakemediaplayer.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-# Shared by the desktop tests: the program driven on a virtual X server, each test in a
-# temporary folder of its own.
+# Shared by the scripts that drive the real program on a virtual X server (the desktop and
+# study-key tests), each test in a temporary folder of its own.
 
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -9,15 +9,15 @@ in_virtual_x() {
   # The program draws on that X server, whatever platform the test run was given.
   export QT_QPA_PLATFORM=xcb
   if [[ -z "${DESKTOP_TEST_INNER:-}" ]]; then
-    DESKTOP_TEST_INNER=1 exec bash "$(dirname "${BASH_SOURCE[0]}")/../support/virtual_x.sh" "${size}x24" bash "$0" "$@"
+    DESKTOP_TEST_INNER=1 exec bash "$(dirname "${BASH_SOURCE[0]}")/virtual_x.sh" "${size}x24" bash "$0" "$@"
   fi
 }
 
 # The window id of the first visible window with the given title (Sondrel unless told),
-# waiting up to 10 s.
+# waiting up to 60 s: a loaded machine or an instrumented build may start the program slowly.
 wait_window() {
   local win="" title=${1:-Sondrel}
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     win=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1 || true)
     [[ -n $win ]] && { echo "$win"; return 0; }
     sleep 0.1

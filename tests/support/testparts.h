@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/playback/fakemediaplayer.h"
+#include "tests/support/fakemediaplayer.h"
 #include "ui/mainparts.h"
 
 #include <memory>
