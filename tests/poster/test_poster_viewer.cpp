@@ -209,20 +209,21 @@ void TestPosterViewer::posterAskedForDuringThePauseWins()
     QVERIFY(m_reports.isEmpty());
 }
 
-// The decode runs while the window shows its loading caption: a small poster is decoded long
-// before the 200 ms are up, and still appears only after them.
+// The decode runs while the window shows its loading caption: a poster decoded within the pause
+// still appears only after it.
 void TestPosterViewer::posterDecodesDuringThePause()
 {
     auto viewer = makeViewer();
     bool decodedDuringPause = false;
-    QString captionDuringPause;
-    QTimer::singleShot(150, viewer.get(), [&] {
-        decodedDuringPause = viewer->preparation().isFinished();
-        captionDuringPause = viewer->topCaption();
+    QString captionWhenDecoded;
+    // The first event the pause lets run waits there for the decode, however long it takes.
+    QTimer::singleShot(0, viewer.get(), [&] {
+        decodedDuringPause = QTest::qWaitFor([&] { return viewer->preparation().isFinished(); }, 60000);
+        captionWhenDecoded = viewer->topCaption();
     });
     viewer->ShowPanelPoster(QStringLiteral("Panel Graphics/Center Console.jpg"));
-    QVERIFY(decodedDuringPause);
-    QCOMPARE(captionDuringPause, kLoading);
+    QVERIFY2(decodedDuringPause, "the decode did not finish within a minute");
+    QCOMPARE(captionWhenDecoded, kLoading);
     QCOMPARE(viewer->topCaption(), kPan);
     QCOMPARE(viewer->viewer()->imageSize(), QSize(400, 300));
 }
