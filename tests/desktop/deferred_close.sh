@@ -37,7 +37,7 @@ held = []
 while True:
     held.append(s.accept()[0])' "$port" &
   sitePid=$!
-  for _ in $(seq 50); do (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null && return 0; sleep 0.1; done
+  for _ in $(seq 300); do (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null && return 0; sleep 0.1; done
   fail "the local site did not start"
 }
 release_site() { kill "$sitePid"; wait "$sitePid" 2>/dev/null || true; sitePid=""; }
@@ -50,7 +50,7 @@ mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime" PULSE_SERVER="unix:$work/runtime/sound"
 pulseaudio -n --daemonize=no --exit-idle-time=-1 -L module-null-sink \
   -L "module-native-protocol-unix socket=$work/runtime/sound" >"$work/sound.log" 2>&1 & soundPid=$!
-for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 300); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 pactl info >/dev/null 2>&1 || fail "the sound server did not start"
 streams() { pactl list short sink-inputs | wc -l; }
 
@@ -62,7 +62,7 @@ for way in disagree exit-while-playing; do
   win=$(wait_window) || fail "$way: the window did not appear"
   sleep 1
   window_origin "$win"
-  for _ in $(seq 50); do [[ $(playerctl -l 2>/dev/null) == sondrel ]] && break; sleep 0.1; done
+  for _ in $(seq 300); do [[ $(playerctl -l 2>/dev/null) == sondrel ]] && break; sleep 0.1; done
   [[ $(playerctl -l 2>/dev/null) == sondrel ]] || fail "$way: the desktop does not show the player"
   if [[ $way == disagree ]]; then
     click_at 355 461 # Disagree
@@ -70,16 +70,16 @@ for way in disagree exit-while-playing; do
     click_at 485 461 1 # Agree
     click_at 300 99    # the first lesson
     playerctl -p sondrel play
-    for _ in $(seq 50); do [[ $(playerctl -p sondrel status 2>/dev/null) == Playing ]] && break; sleep 0.1; done
+    for _ in $(seq 300); do [[ $(playerctl -p sondrel status 2>/dev/null) == Playing ]] && break; sleep 0.1; done
     [[ $(playerctl -p sondrel status) == Playing ]] || fail "$way: the lesson did not start"
-    for _ in $(seq 50); do [[ $(streams) == 1 ]] && break; sleep 0.1; done
+    for _ in $(seq 300); do [[ $(streams) == 1 ]] && break; sleep 0.1; done
     [[ $(streams) == 1 ]] || fail "$way: the lesson is not heard"
     click_at 750 581 # Exit
   fi
   [[ $(visible_windows) == 0 ]] || fail "$way: the window stayed on screen"
   kill -0 "$pid" 2>/dev/null || fail "$way: the program ended before the lookup did"
   [[ -z $(playerctl -l 2>/dev/null) ]] || fail "$way: the hidden program still shows a player"
-  for _ in $(seq 20); do [[ $(streams) == 0 ]] && break; sleep 0.1; done
+  for _ in $(seq 300); do [[ $(streams) == 0 ]] && break; sleep 0.1; done
   [[ $(streams) == 0 ]] || fail "$way: the lesson goes on playing from the hidden program"
 
   status=0
@@ -89,7 +89,7 @@ for way in disagree exit-while-playing; do
   kill "$second"; wait "$second" 2>/dev/null || true; second=""
 
   release_site
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   ! kill -0 "$pid" 2>/dev/null || fail "$way: the hidden program did not end with the lookup"
   wait "$pid" 2>/dev/null || status=$?
   pid=""

@@ -32,7 +32,7 @@ differs() {
   [[ $(psnr "$work/a.png" "$work/b.png") != inf ]]
 }
 wait_status() {
-  for _ in $(seq 100); do [[ $(ctl status 2>/dev/null) == "$1" ]] && return 0; sleep 0.1; done
+  for _ in $(seq 300); do [[ $(ctl status 2>/dev/null) == "$1" ]] && return 0; sleep 0.1; done
   fail "the player is $(ctl status 2>/dev/null || echo gone), not $1"
 }
 

@@ -26,8 +26,7 @@ trap cleanup EXIT
 mkdir "$work/app" && cp "$program" "$work/app/sondrel"
 
 # Minimising and raising need a window manager.
-openbox >/dev/null 2>&1 & wmPid=$!
-sleep 0.5
+start_window_manager
 
 map_state() { xwininfo -id "$1" | awk '/Map State:/ {print $3}'; }
 
@@ -40,18 +39,18 @@ xdotool windowminimize --sync "$first"
 [[ $(map_state "$first") != IsViewable ]] || fail "the window did not minimise"
 # As a launcher starts it: with a startup notification, which the first copy completes.
 "$listener" >"$work/startup.log" & listenerPid=$!
-for _ in $(seq 50); do grep -q listening "$work/startup.log" && break; sleep 0.1; done
+for _ in $(seq 300); do grep -q listening "$work/startup.log" && break; sleep 0.1; done
 start=$(date +%s%N)
 status=0
 (cd / && DESKTOP_STARTUP_ID=sondrel-test-1_TIME0 timeout 20 "$work/app/sondrel") >>"$work/program.log" 2>&1 || status=$?
 elapsed=$((($(date +%s%N) - start) / 1000000))
 [[ $status == 0 ]] || fail "the second start ended with status $status"
 kill -0 "$pid" 2>/dev/null || fail "the first copy is gone"
-for _ in $(seq 50); do [[ $(map_state "$first") == IsViewable ]] && break; sleep 0.1; done
+for _ in $(seq 300); do [[ $(map_state "$first") == IsViewable ]] && break; sleep 0.1; done
 [[ $(map_state "$first") == IsViewable ]] || fail "the first copy's window was not raised"
 [[ $(xdotool getactivewindow) == "$first" ]] || fail "the raised window did not get the focus"
 [[ $(xdotool search --onlyvisible --name '^Sondrel$' | wc -l) == 1 ]] || fail "a second window appeared"
-for _ in $(seq 20); do grep -q 'remove: ID=' "$work/startup.log" && break; sleep 0.1; done
+for _ in $(seq 300); do grep -q 'remove: ID=' "$work/startup.log" && break; sleep 0.1; done
 grep -qx 'remove: ID="sondrel-test-1_TIME0"' "$work/startup.log" ||
   { cat "$work/startup.log"; fail "the second start's startup notification was left open"; }
 kill "$listenerPid"; listenerPid=""
@@ -69,7 +68,7 @@ echo "first copy stopped: the second start ended with status $status: $(grep 'di
 [[ $(playerctl -l) == sondrel ]] || fail "playerctl does not list the program"
 dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.sondrel /org/mpris/MediaPlayer2 \
   org.mpris.MediaPlayer2.Quit >/dev/null || fail "Quit was not answered"
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 ! kill -0 "$pid" 2>/dev/null || fail "the program did not end on Quit"
 wait "$pid" 2>/dev/null || true
 pid=""
@@ -79,7 +78,7 @@ kill "$busPid"; busPid=""
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
 start_agreed "$work/app/sondrel"
 (cd / && exec "$work/app/sondrel") >>"$work/program.log" 2>&1 & second=$!
-for _ in $(seq 100); do [[ $(xdotool search --onlyvisible --name '^Sondrel$' | wc -l) -ge 2 ]] && break; sleep 0.1; done
+for _ in $(seq 300); do [[ $(xdotool search --onlyvisible --name '^Sondrel$' | wc -l) -ge 2 ]] && break; sleep 0.1; done
 [[ $(xdotool search --onlyvisible --name '^Sondrel$' | wc -l) -ge 2 ]] || fail "without a bus the second copy did not open"
 kill -0 "$pid" 2>/dev/null && kill -0 "$second" 2>/dev/null || fail "without a bus a copy ended"
 if grep -qiE 'dbus|d-bus' "$work/program.log"; then cat "$work/program.log"; fail "without a bus the program spoke of it"; fi

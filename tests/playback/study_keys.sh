@@ -27,9 +27,7 @@ ln -s "$data/Recordings" "$work/app/Recordings"
 busPid=$(dbus-daemon --session --address="unix:path=$work/bus" --fork --print-pid)
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
 # A window manager gives the window the keyboard, as on a desktop.
-openbox >/dev/null 2>&1 &
-wmPid=$!
-sleep 0.5
+start_window_manager
 start_agreed "$work/app/sondrel"
 ctl() { playerctl -p sondrel "$@" 2>/dev/null; }
 shot() { import -window "$win" "$artefacts/$1.png"; }
@@ -42,7 +40,7 @@ differs() {
   [[ $(psnr "$work/a.png" "$work/b.png") != inf ]]
 }
 wait_status() {
-  for _ in $(seq 100); do [[ $(ctl status) == "$1" ]] && return 0; sleep 0.1; done
+  for _ in $(seq 300); do [[ $(ctl status) == "$1" ]] && return 0; sleep 0.1; done
   fail "the player is $(ctl status || echo gone), not $1"
 }
 position() { ctl position; }

@@ -25,6 +25,18 @@ wait_window() {
   return 1
 }
 
+# Starts openbox and waits until it manages the screen: minimising, raising and the keyboard
+# focus need it. Sets wmPid.
+start_window_manager() {
+  openbox >/dev/null 2>&1 &
+  wmPid=$!
+  for _ in $(seq 300); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  fail "the window manager did not start"
+}
+
 # Sets ox, oy: where the window's client area lies on the screen.
 window_origin() {
   eval "$(xdotool getwindowgeometry --shell "$1")"

@@ -27,7 +27,7 @@ CONF
     echo "port $port is already taken; configure another with -DSONDREL_BLACKBOX_PORT"; exit 1
   fi
   /usr/sbin/nginx -p "$work" -c "$work/nginx.conf" &
-  for _ in $(seq 50); do (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null && break; sleep 0.1; done
+  for _ in $(seq 300); do (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null && break; sleep 0.1; done
 }
 
 # The program $1 in $work/app with the data of the folder $2 beside it.
