@@ -11,14 +11,9 @@ program=$1 bin=$2 site=$3 port=$4 artefacts=$5
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [[ -z "${ACCESS_INNER:-}" ]]; then
-  rm -rf "$artefacts"; mkdir -p "$artefacts"
-  work=$(mktemp -d)
-  trap 'kill $(cat "$work/nginx.pid" 2>/dev/null) 2>/dev/null || true; rm -rf "$work"' EXIT
-
   # The maker's site, and the program with its data beside it, as it is delivered.
   source "$(dirname "$0")/../support/local_site.sh"
-  start_local_site "$site" "$port"
-  lay_out_program "$program" "$bin"
+  begin_site_run "$artefacts" "$site" "$port" "$program" "$bin"
   mkdir -p "$work/fakebin" "$work/run"
   # The desktop's link handler, as the program finds it: it only writes down what it was given.
   cat >"$work/fakebin/xdg-open" <<'OPEN'

@@ -6,14 +6,9 @@ set -euo pipefail
 program=$1 bin=$2 site=$3 port=$4 artefacts=$5
 
 if [[ -z "${BLACKBOX_INNER:-}" ]]; then
-  rm -rf "$artefacts"; mkdir -p "$artefacts"
-  work=$(mktemp -d)
-  trap 'kill $(cat "$work/nginx.pid" 2>/dev/null) 2>/dev/null || true; rm -rf "$work"' EXIT
-
   # The maker's site, and the program with its data beside it, as it is delivered.
   source "$(dirname "$0")/../support/local_site.sh"
-  start_local_site "$site" "$port"
-  lay_out_program "$program" "$bin"
+  begin_site_run "$artefacts" "$site" "$port" "$program" "$bin"
 
   BLACKBOX_INNER=1 BLACKBOX_WORK=$work bash "$(dirname "$0")/../support/virtual_x.sh" 1280x1024x24 \
     bash "$0" "$@"

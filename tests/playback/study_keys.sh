@@ -44,6 +44,10 @@ wait_status() {
   fail "the player is $(ctl status || echo gone), not $1"
 }
 position() { ctl position; }
+loop_is() { [[ $(ctl loop) == "$1" ]]; }
+volume_is() { [[ $(ctl volume) == "$1"* ]]; }
+# Whether a new screenshot `$1` differs from the screenshot `$2` in a rectangle x y w h.
+shot_differs() { shot "$1"; differs "$2" "$3" "$4" "$5" "$6" "$1"; }
 within() { python3 -c "import sys; sys.exit(0 if float('$2') <= float('$1') <= float('$3') else 1)"; }
 
 shot 1-agreed
@@ -58,9 +62,9 @@ wait_status Playing
 
 [[ $(ctl loop) == None ]] || fail "the loop status reads $(ctl loop) before R"
 press r
-[[ $(ctl loop) == Track ]] || fail "R did not show as the loop status Track"
+within_seconds 30 loop_is Track || fail "R did not show as the loop status Track"
 press r
-[[ $(ctl loop) == None ]] || fail "R again did not end the repeat"
+within_seconds 30 loop_is None || fail "R again did not end the repeat"
 
 sleep 1
 a=$(position)
@@ -78,33 +82,33 @@ done
 press l
 
 press F1
-shot 3-help
-differs 1-agreed 300 200 300 200 3-help || fail "F1 showed no help panel"
+within_seconds 30 shot_differs 3-help 1-agreed 300 200 300 200 || fail "F1 showed no help panel"
 press x
-shot 4-help-closed
-differs 3-help 300 200 300 200 4-help-closed || fail "a key did not close the help panel"
+within_seconds 30 shot_differs 4-help-closed 3-help 300 200 300 200 || fail "a key did not close the help panel"
 [[ $(ctl status) == Playing ]] || fail "the key that closed the help did more"
 
-click_at 646 548 0.6                  # three quarters along the progress line
-p=$(position)
 length=$(ctl metadata mpris:length)
-within "$p" "$(python3 -c "print($length / 1e6 * 0.70)")" "$(python3 -c "print($length / 1e6 * 0.80)")" ||
+at_three_quarters() {
+  p=$(position)
+  within "$p" "$(python3 -c "print($length / 1e6 * 0.70)")" "$(python3 -c "print($length / 1e6 * 0.80)")"
+}
+click_at 646 548 0.6                  # three quarters along the progress line
+within_seconds 30 at_three_quarters ||
   fail "a click at three quarters of the line went to $p s of $((length / 1000000)) s"
 
 press m
-[[ $(ctl volume) == 0* && $(ctl volume) != 0.5* ]] || fail "M did not mute: volume $(ctl volume)"
+within_seconds 30 volume_is 0.0 || fail "M did not mute: volume $(ctl volume)"
 shot 5-muted
 press m
-[[ $(ctl volume) == 0.5* ]] || fail "M again did not unmute: volume $(ctl volume)"
+within_seconds 30 volume_is 0.5 || fail "M again did not unmute: volume $(ctl volume)"
 press Next                            # in the list: it pages the list
 [[ $(ctl volume) == 0.5* ]] || fail "Page Down in the list moved the volume"
 press Tab                             # to the volume slider
 press Prior
-[[ $(ctl volume) == 0.6* ]] || fail "Page Up on the slider gave volume $(ctl volume)"
+within_seconds 30 volume_is 0.6 || fail "Page Up on the slider gave volume $(ctl volume)"
 
 shot 6-misc
 click_at 106 173                      # AFT Overhead
-shot 7-aft
-differs 6-misc 31 146 150 55 7-aft || fail "the AFT Overhead button did not light up"
+within_seconds 30 shot_differs 7-aft 6-misc 31 146 150 55 || fail "the AFT Overhead button did not light up"
 differs 6-misc 31 80 150 55 7-aft || fail "the Misc button stayed lit"
 echo "study keys: pause, repeat as loop status, a loop $a..$b s, help, progress line, mute, volume and the lit area all seen"

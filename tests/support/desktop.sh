@@ -25,6 +25,17 @@ wait_window() {
   return 1
 }
 
+# Whether a command succeeds within $1 seconds, tried every 0.1 s: for a state the program
+# reaches in its own time, which on a loaded machine may be long after the key or click.
+within_seconds() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < end)) || return 1
+    sleep 0.1
+  done
+}
+
 # Starts openbox and waits until it manages the screen: minimising, raising and the keyboard
 # focus need it. Sets wmPid.
 start_window_manager() {

@@ -37,3 +37,15 @@ lay_out_program() {
   ln -s "$2/Recordings" "$work/app/Recordings"
   ln -s "$2/Panel Graphics" "$work/app/Panel Graphics"
 }
+
+# The start of a whole-program run: a fresh artefact folder $1, a work folder (sets work) that
+# goes at the end with the site's server, the site folder $2 served on port $3, and the program $4
+# laid out with the data of the folder $5 beside it, as it is delivered.
+begin_site_run() {
+  rm -rf "$1"
+  mkdir -p "$1"
+  work=$(mktemp -d)
+  trap 'kill $(cat "$work/nginx.pid" 2>/dev/null) 2>/dev/null || true; rm -rf "$work"' EXIT
+  start_local_site "$2" "$3"
+  lay_out_program "$4" "$5"
+}
