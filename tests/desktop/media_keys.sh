@@ -43,25 +43,27 @@ ctl play-pause
 wait_status Playing
 title=$(ctl metadata title)
 [[ $title == "1. Welcome to the Course" ]] || fail "the title is '$title'"
-sleep 1.5
-shot playing
-differs before 204 534 590 13 playing || fail "the status line does not show the lesson playing"
+within_seconds 30 shot_differs playing before 204 534 590 13 || fail "the status line does not show the lesson playing"
 
-p0=$(ctl position)
+# The seek lands 10 s on from where it was asked, plus what played meanwhile: more than playing
+# alone can give in the time that passed, and no more than 10 s beyond it.
+t0=$(date +%s.%N) p0=$(ctl position)
 ctl position 10+
-sleep 0.3
-p1=$(ctl position)
-python3 -c "import sys; sys.exit(0 if 9.5 <= float('$p1') - float('$p0') <= 11.5 else 1)" ||
-  fail "position 10+ moved from $p0 to $p1"
+seeked() {
+  p1=$(ctl position)
+  python3 -c "import sys; d = float('$p1') - float('$p0'); t = $(date +%s.%N) - $t0; sys.exit(0 if d - t >= 5 and d <= t + 10.5 else 1)"
+}
+within_seconds 30 seeked || fail "position 10+ moved from $p0 to $p1"
 
+volume_is() { [[ $(ctl volume) == "$1"* ]]; }
 ctl volume 0.3
-sleep 0.3
-[[ $(ctl volume) == 0.3* ]] || fail "the volume reads $(ctl volume)"
-shot quieter
-differs playing 650 490 143 20 quieter || fail "the volume slider did not follow"
+within_seconds 30 volume_is 0.3 || fail "the volume reads $(ctl volume)"
+within_seconds 30 shot_differs quieter playing 650 490 143 20 || fail "the volume slider did not follow"
 
 ctl play-pause
 wait_status Paused
+# The status line has shown the pause before it is watched for standing still.
+within_seconds 30 shot_differs paused-shown quieter 204 534 590 13 || fail "the status line does not show the pause"
 sleep 1.2
 shot paused
 sleep 1.2

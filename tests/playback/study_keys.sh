@@ -46,8 +46,6 @@ wait_status() {
 position() { ctl position; }
 loop_is() { [[ $(ctl loop) == "$1" ]]; }
 volume_is() { [[ $(ctl volume) == "$1"* ]]; }
-# Whether a new screenshot `$1` differs from the screenshot `$2` in a rectangle x y w h.
-shot_differs() { shot "$1"; differs "$2" "$3" "$4" "$5" "$6" "$1"; }
 within() { python3 -c "import sys; sys.exit(0 if float('$2') <= float('$1') <= float('$3') else 1)"; }
 
 shot 1-agreed

@@ -36,6 +36,10 @@ within_seconds() {
   done
 }
 
+# Whether a new screenshot $1 differs from the screenshot $2 in a rectangle x y w h, through the
+# calling script's `shot` and `differs`.
+shot_differs() { shot "$1"; differs "$2" "$3" "$4" "$5" "$6" "$1"; }
+
 # Starts openbox and waits until it manages the screen: minimising, raising and the keyboard
 # focus need it. Sets wmPid.
 start_window_manager() {
