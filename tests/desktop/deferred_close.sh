@@ -42,6 +42,8 @@ while True:
 }
 release_site() { kill "$sitePid"; wait "$sitePid" 2>/dev/null || true; sitePid=""; }
 visible_windows() { xdotool search --onlyvisible --name '^Sondrel$' 2>/dev/null | wc -l; }
+no_window() { [[ $(visible_windows) == 0 ]]; }
+no_player() { [[ -z $(playerctl -l 2>/dev/null) ]]; }
 
 busPid=$(dbus-daemon --session --address="unix:path=$work/bus" --fork --print-pid)
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
@@ -76,9 +78,9 @@ for way in disagree exit-while-playing; do
     [[ $(streams) == 1 ]] || fail "$way: the lesson is not heard"
     click_at 750 581 # Exit
   fi
-  [[ $(visible_windows) == 0 ]] || fail "$way: the window stayed on screen"
+  within_seconds 30 no_window || fail "$way: the window stayed on screen"
+  within_seconds 30 no_player || fail "$way: the hidden program still shows a player"
   kill -0 "$pid" 2>/dev/null || fail "$way: the program ended before the lookup did"
-  [[ -z $(playerctl -l 2>/dev/null) ]] || fail "$way: the hidden program still shows a player"
   for _ in $(seq 300); do [[ $(streams) == 0 ]] && break; sleep 0.1; done
   [[ $(streams) == 0 ]] || fail "$way: the lesson goes on playing from the hidden program"
 

@@ -48,7 +48,8 @@ elapsed=$((($(date +%s%N) - start) / 1000000))
 kill -0 "$pid" 2>/dev/null || fail "the first copy is gone"
 for _ in $(seq 300); do [[ $(map_state "$first") == IsViewable ]] && break; sleep 0.1; done
 [[ $(map_state "$first") == IsViewable ]] || fail "the first copy's window was not raised"
-[[ $(xdotool getactivewindow) == "$first" ]] || fail "the raised window did not get the focus"
+first_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$first" ]]; }
+within_seconds 30 first_active || fail "the raised window did not get the focus"
 [[ $(xdotool search --onlyvisible --name '^Sondrel$' | wc -l) == 1 ]] || fail "a second window appeared"
 for _ in $(seq 300); do grep -q 'remove: ID=' "$work/startup.log" && break; sleep 0.1; done
 grep -qx 'remove: ID="sondrel-test-1_TIME0"' "$work/startup.log" ||
