@@ -17,28 +17,37 @@ mkdir "$work/app" && cp "$program" "$work/app/sondrel"
 ln -s "$bin/Recordings" "$work/app/Recordings"
 ln -s "$bin/Panel Graphics" "$work/app/Panel Graphics"
 
+crop() { convert "$1" -crop "$4x$5+$2+$3" +repage "$6"; }
+shot() { import -window "$win" "$work/$1.png"; }
+# Whether a rectangle x y w h differs between two screenshots.
+differs() {
+  crop "$work/$1.png" "$2" "$3" "$4" "$5" "$work/d1.png"
+  crop "$work/$6.png" "$2" "$3" "$4" "$5" "$work/d2.png"
+  [[ $(psnr "$work/d1.png" "$work/d2.png") != inf ]]
+}
 # At each scale: the main face, the face after a category switch, and the Overhead poster.
 for s in 1 2; do
   start_agreed "$work/app/sondrel" "$s"
-  import -window "$win" "$work/face$s.png"
+  within_seconds 30 settled "$win" "$work/face$s.png" || fail "the face at ${s}x did not settle"
   click_at $(((31 + 75) * s)) $(((146 + 27) * s)) 1 # AFT Overhead, at its logical place
-  import -window "$win" "$work/aft$s.png"
+  within_seconds 30 shot_differs "aft$s" "face$s" $((201 * s)) $((90 * s)) $((300 * s)) $((18 * s)) ||
+    fail "the AFT Overhead zone did not answer at ${s}x"
   click_at $(((469 + 55) * s)) $(((20 + 20) * s)) 0.5 # Overhead Panel Poster
   viewer=$(wait_window "Cockpit Panel Poster Viewer") || fail "the poster viewer did not open at ${s}x"
   for w in "$win" "$viewer"; do
     xprop -id "$w" _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL) = ' || fail "a window has no icon at ${s}x"
   done
-  sleep 4 # the poster loads
+  within_seconds 60 shows_detail "$viewer" 0 $((30 * s)) $((600 * s)) $((570 * s)) ||
+    fail "the poster did not appear at ${s}x"
   # Zoomed out, the 2x screen has room for the poster's own detail that 1x must leave out.
   window_origin "$viewer"
   for _ in 1 2 3 4 5 6 7; do click_at $(((573 + 14) * s)) $((12 * s)) 0.4; done # zoom out to 0.3
-  sleep 1
-  import -window "$viewer" "$work/poster$s.png"
+  within_seconds 30 settled "$viewer" "$work/poster$s.png" || fail "the poster at ${s}x did not settle"
   stop_program
 done
 # At 1.5x only the face is looked at.
 start_agreed "$work/app/sondrel" 1.5
-import -window "$win" "$work/face1.5.png"
+within_seconds 30 settled "$win" "$work/face1.5.png" || fail "the face at 1.5x did not settle"
 stop_program
 [[ -n $artefacts ]] && mkdir -p "$artefacts" && cp "$work"/*.png "$artefacts/"
 
@@ -60,7 +69,6 @@ done
 [[ $(identify -format '%wx%h' "$work/face1.5.png") == 1260x930 ]] || fail "the 1.5x window is not 1260x930"
 
 # The category zone answered where it is at 2x: the list shows other titles.
-crop() { convert "$1" -crop "$4x$5+$2+$3" +repage "$6"; }
 crop "$work/face2.png" 402 180 600 36 "$work/row-before.png"
 crop "$work/aft2.png" 402 180 600 36 "$work/row-after.png"
 [[ $(psnr "$work/row-before.png" "$work/row-after.png") != inf ]] || fail "the AFT Overhead zone did not answer at 2x"

@@ -83,6 +83,34 @@ start_agreed() {
   sleep 1
   window_origin "$win"
   click_at "$(scaled 485 "$scale")" "$(scaled 461 "$scale")" 1 # Agree
+  within_seconds 30 conditions_gone "$scale" || fail "the conditions screen stayed after Agree"
+}
+
+# Whether the window shows its face at scale $1: the list's first row, light grey with titles or
+# without, where the conditions screen is dark.
+conditions_gone() {
+  import -window "$win" "$work/face-check.png"
+  local m
+  m=$(mean_of "$work/face-check.png" "$(scaled 201 "$1")" "$(scaled 90 "$1")" "$(scaled 300 "$1")" "$(scaled 18 "$1")")
+  python3 -c "import sys; sys.exit(0 if float('$m') > 0.45 else 1)"
+}
+
+# Whether a window has painted a picture with detail in the rectangle w x h at (x, y): not one
+# plain colour, as a window is before its picture comes.
+shows_detail() {
+  import -window "$1" "$work/detail-check.png"
+  local d
+  d=$(convert "$work/detail-check.png" -crop "$4x$5+$2+$3" +repage -colorspace Gray -format '%[fx:standard_deviation]' info:)
+  python3 -c "import sys; sys.exit(0 if float('$d') > 0.02 else 1)"
+}
+
+# Whether two screenshots of a window taken 0.5 s apart are the same: all it was asked to draw
+# is drawn. Leaves the picture in the file $2.
+settled() {
+  import -window "$1" "$work/settle-a.png"
+  sleep 0.5
+  import -window "$1" "$2"
+  [[ $(psnr "$work/settle-a.png" "$2") == inf ]]
 }
 
 stop_program() { [[ -n ${pid:-} ]] || return 0; kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true; pid=""; }
