@@ -1,5 +1,13 @@
 # sondrel_add_test(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>] [LABELS <labels...>])
 # One Qt Test executable per behaviour area; every test runs on the offscreen platform.
+if(SONDREL_SANITIZE)
+  set(sondrel_timeout_factor 5)
+else()
+  set(sondrel_timeout_factor 1)
+endif()
+set(SONDREL_TEST_TIMEOUT_FACTOR ${sondrel_timeout_factor} CACHE STRING
+  "How many times its own upper bound a test may take (an instrumented build is slower)")
+
 function(sondrel_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -10,6 +18,8 @@ function(sondrel_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  # The bound is for a test that hangs; an instrumented build does the same work slower.
+  math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${SONDREL_TEST_TIMEOUT_FACTOR}")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
