@@ -24,6 +24,8 @@ trap cleanup EXIT
 mkdir "$work/app" && cp "$program" "$work/app/sondrel"
 ln -s "$data/Recordings" "$work/app/Recordings"
 
+source "$here/../support/local_site.sh"
+hold_port "$port"
 if (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null; then
   fail "port $port is already taken; configure another with -DSONDREL_BLACKBOX_PORT"
 fi

@@ -1,6 +1,14 @@
 # Shared by the whole-program runs: the maker's site served by nginx on a loopback port, and
 # the program laid out as it is delivered. Source it; both work in the folder "$work".
 
+# Holds the loopback port $1 for the rest of the calling script and what it starts: another run
+# that wants the same port (the other build's suite, a second suite at the same time) waits here
+# until this one is over, instead of finding the port taken.
+hold_port() {
+  exec {port_lock}>"${TMPDIR:-/tmp}/sondrel-port-$1.lock"
+  flock -w 900 "$port_lock" || { echo "port $1 stayed held by another run for 15 minutes"; exit 1; }
+}
+
 # Serves the site folder $1 on 127.0.0.1:$2 until the calling script ends ($work/nginx.pid).
 start_local_site() {
   local site=$1 port=$2
@@ -23,6 +31,7 @@ http {
   }
 }
 CONF
+  hold_port "$port"
   if (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null; then
     echo "port $port is already taken; configure another with -DSONDREL_BLACKBOX_PORT"; exit 1
   fi
