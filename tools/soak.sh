@@ -74,12 +74,17 @@ for preset in presets:
         if not path.exists():
             failed.setdefault("(the suite did not run)", []).append((run, []))
             continue
+        # How CTest saw each failed test end: Failed, Timeout, a signal, ...
+        log = (logs / f"{preset}-{run}.log").read_text(errors="replace")
+        ends = dict(re.findall(r"Test +#\d+: (\S+) \.+\s*\*+(.+?) +[\d.]+ sec", log))
         for case in ET.parse(path).getroot().iter("testcase"):
             if case.get("status") in ("run", "disabled", "notrun") and case.find("failure") is None:
                 continue
             out = (case.findtext("system-out") or "").splitlines()
             lines = [l.strip() for l in out if telling.search(l)][:6] or [l.strip() for l in out[-4:]]
-            failed.setdefault(case.get("name"), []).append((run, lines))
+            name = case.get("name")
+            lines.insert(0, f"{ends.get(name, 'Failed')} after {float(case.get('time', 0)):.0f} s")
+            failed.setdefault(name, []).append((run, lines))
     count = sum(len(v) for v in failed.values())
     total += count
     print(f"soak summary, {preset}: {runs} runs, {count} failures" + (":" if count else ""))
