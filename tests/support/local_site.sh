@@ -51,6 +51,8 @@ lay_out_program() {
 # goes at the end with the site's server, the site folder $2 served on port $3, and the program $4
 # laid out with the data of the folder $5 beside it, as it is delivered.
 begin_site_run() {
+  # Before the artefact folder: a run that holds the port may still be writing to it.
+  hold_port "$3"
   rm -rf "$1"
   mkdir -p "$1"
   work=$(mktemp -d)
