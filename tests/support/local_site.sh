@@ -5,6 +5,8 @@
 # that wants the same port (the other build's suite, a second suite at the same time) waits here
 # until this one is over, instead of finding the port taken.
 hold_port() {
+  [[ ${held_port:-} != "$1" ]] || return 0
+  held_port=$1
   exec {port_lock}>"${TMPDIR:-/tmp}/sondrel-port-$1.lock"
   flock -w 900 "$port_lock" || { echo "port $1 stayed held by another run for 15 minutes"; exit 1; }
 }
