@@ -159,7 +159,8 @@ void TestPosterViewer::showPanelPosterInOrder()
     auto viewer = makeViewer();
     bool shownDuringPause = false;
     QString captionDuringPause;
-    QTimer::singleShot(60, viewer.get(), [&] {
+    // The first event the pause lets run looks; a timer's time could come only after the pause.
+    QTimer::singleShot(0, viewer.get(), [&] {
         shownDuringPause = viewer->isVisible();
         captionDuringPause = viewer->topCaption();
     });
@@ -183,7 +184,8 @@ void TestPosterViewer::secondPosterReusesWindowAndResetsScale()
 
     bool greyDuringPause = false;
     float scaleDuringPause = 0;
-    QTimer::singleShot(60, viewer.get(), [&] {
+    // The first event the pause lets run looks; a timer's time could come only after the pause.
+    QTimer::singleShot(0, viewer.get(), [&] {
         greyDuringPause = viewer->viewer()->isGrey();
         scaleDuringPause = viewer->scale();
     });
@@ -201,7 +203,8 @@ void TestPosterViewer::secondPosterReusesWindowAndResetsScale()
 void TestPosterViewer::posterAskedForDuringThePauseWins()
 {
     auto viewer = makeViewer();
-    QTimer::singleShot(50, viewer.get(),
+    // Asked for by the first event the pause lets run, as a click there would be.
+    QTimer::singleShot(0, viewer.get(),
                        [&] { viewer->ShowPanelPoster(QStringLiteral("Panel Graphics/Center Console.jpg")); });
     viewer->ShowPanelPoster(QStringLiteral("Panel Graphics/Overhead.jpg"));
     QCOMPARE(viewer->viewer()->imageSize(), QSize(400, 300));
