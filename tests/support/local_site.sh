@@ -1,14 +1,27 @@
 # Shared by the whole-program runs: the maker's site served by nginx on a loopback port, and
 # the program laid out as it is delivered. Source it; both work in the folder "$work".
 
-# Holds the loopback port $1 for the rest of the calling script and what it starts: another run
-# that wants the same port (the other build's suite, a second suite at the same time) waits here
-# until this one is over, instead of finding the port taken.
+# Holds the loopback port $1 for as long as the calling script runs: another run that wants the
+# same port (the other build's suite, a second suite at the same time) waits here until this one
+# is over, instead of finding the port taken. A keeper of its own holds the lock, so that nothing
+# the script starts inherits it, and lets go as soon as the script is gone, however it ended.
 hold_port() {
   [[ ${held_port:-} != "$1" ]] || return 0
   held_port=$1
-  exec {port_lock}>"${TMPDIR:-/tmp}/sondrel-port-$1.lock"
-  flock -w 900 "$port_lock" || { echo "port $1 stayed held by another run for 15 minutes"; exit 1; }
+  local lock="${TMPDIR:-/tmp}/sondrel-port-$1.lock" owner=$$ ready keeper
+  ready=$(mktemp)
+  (
+    exec 9>"$lock"
+    flock -w 900 9 || exit 1
+    echo held >"$ready"
+    while kill -0 "$owner" 2>/dev/null; do sleep 0.5; done
+  ) </dev/null >/dev/null 2>&1 &
+  keeper=$!
+  until [[ -s $ready ]]; do
+    kill -0 "$keeper" 2>/dev/null || { rm -f "$ready"; echo "port $1 stayed held by another run for 15 minutes"; exit 1; }
+    sleep 0.1
+  done
+  rm -f "$ready"
 }
 
 # Serves the site folder $1 on 127.0.0.1:$2 until the calling script ends ($work/nginx.pid).
