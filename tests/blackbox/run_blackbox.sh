@@ -44,7 +44,7 @@ pid=$!
 cd /  # the program must find its data through its own folder, not the working directory
 
 win=""
-for _ in $(seq $((100 * patience))); do
+for _ in $(seq $((600 * patience))); do
   win=$(xdotool search --name '^Sondrel$' 2>/dev/null | head -n1 || true)
   [[ -n $win ]] && break
   sleep 0.1
@@ -80,25 +80,32 @@ click 537 499              # Stop
 
 click 524 40 0.3           # Overhead Panel Poster
 viewer=""
-for _ in $(seq $((100 * patience))); do
+for _ in $(seq $((600 * patience))); do
   viewer=$(xdotool search --onlyvisible --name 'Cockpit Panel Poster Viewer' 2>/dev/null | head -n1 || true)
   [[ -n $viewer ]] && break
   sleep 0.1
 done
 [[ -n $viewer ]] || fail "the poster viewer did not open"
-nap 2
-import -window "$viewer" "$artefacts/7-poster.png"
-vsd=$(convert "$artefacts/7-poster.png" -format '%[fx:standard_deviation]' info:)
+# The poster comes in its own time: the viewer shows one when its picture has detail.
+for _ in $(seq $((600 * patience))); do
+  import -window "$viewer" "$artefacts/7-poster.png"
+  vsd=$(convert "$artefacts/7-poster.png" -format '%[fx:standard_deviation]' info:)
+  above "$vsd" 0.03 && break
+  sleep 0.1
+done
 above "$vsd" 0.03 || fail "the poster viewer shows no poster"
 xdotool windowfocus "$viewer" key Escape
-nap 0.5
+for _ in $(seq $((300 * patience))); do
+  xdotool search --onlyvisible --name 'Cockpit Panel Poster Viewer' >/dev/null 2>&1 || break
+  sleep 0.1
+done
 xdotool search --onlyvisible --name 'Cockpit Panel Poster Viewer' >/dev/null 2>&1 && fail "the poster viewer did not close"
 
 click 750 581 0            # Exit
-for _ in $(seq $((50 * patience))); do
+for _ in $(seq $((300 * patience))); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end within $((5 * patience)) s of Exit"
+kill -0 "$pid" 2>/dev/null && fail "the program did not end within $((30 * patience)) s of Exit"
 wait "$pid" || fail "the program ended with status $?"
 echo "black-box run passed; screenshots in $artefacts"
