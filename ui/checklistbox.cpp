@@ -152,6 +152,15 @@ TCheckListBox::TCheckListBox(TRecordingList *list, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setAccessibleName(QStringLiteral("Recordings"));
+    // A new listing has no highlighted item: whichever comes next is news to the reader.
+    connect(list, &QAbstractItemModel::modelReset, this, [this] {
+        m_focusRow = -1;
+        announceNewListing(this);
+    });
+    connect(list, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
+                announceChangedItems(this, from, to, roles);
+            });
 
     setFont(mainlayout::makeFont(mainlayout::kListFont));
     QPalette pal = palette();
@@ -223,6 +232,38 @@ void TCheckListBox::focusInEvent(QFocusEvent *event)
         m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     viewport()->update();
     QListView::focusInEvent(event);
+    followFocus();
+}
+
+void TCheckListBox::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // The list view's own version tells a reader that the focus went to the new current item
+    // even while the keyboard is elsewhere (Play starting a run highlights the lesson it plays):
+    // here the reader follows the keyboard only.
+    QAbstractItemView::currentChanged(current, previous);
+    followFocus();
+}
+
+void TCheckListBox::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+    for (const QModelIndex &index : deselected.indexes())
+        announceSelectedItem(this, index.row());
+    // The first highlight in a fresh list lands on the row that was current all along: no
+    // change of the current item follows, so the highlight itself takes the reader there.
+    followFocus();
+    for (const QModelIndex &index : selected.indexes())
+        announceSelectedItem(this, index.row());
+}
+
+void TCheckListBox::followFocus()
+{
+    const int row = hasFocus() ? m_list->selectedRow() : -1;
+    if (row == m_focusRow)
+        return;
+    m_focusRow = row;
+    if (row >= 0)
+        announceFocusedItem(this, row);
 }
 
 void TCheckListBox::focusOutEvent(QFocusEvent *event)
@@ -231,6 +272,7 @@ void TCheckListBox::focusOutEvent(QFocusEvent *event)
         m_keyboardFocus = false;
     viewport()->update();
     QListView::focusOutEvent(event);
+    followFocus();
 }
 
 void TCheckListBox::mouseDoubleClickEvent(QMouseEvent *event)
