@@ -193,11 +193,15 @@ void TRecordingList::setLengths(quint64 listing, const QList<qint64> &lengths)
     if (listing != m_listing || lengths.size() != m_items.size() || m_items.isEmpty())
         return;
     m_longest = 0;
+    bool changed = false;
     for (qsizetype row = 0; row < lengths.size(); ++row) {
+        changed = changed || m_items.at(row).length != lengths.at(row);
         m_items[row].length = lengths.at(row);
         m_longest = qMax(m_longest, lengths.at(row));
     }
-    emit dataChanged(index(0), index(count() - 1), {LengthRole, Qt::AccessibleDescriptionRole});
+    // Lengths that are what they were are no news (to a screen reader least of all).
+    if (changed)
+        emit dataChanged(index(0), index(count() - 1), {LengthRole, Qt::AccessibleDescriptionRole});
 }
 
 void TRecordingList::setPlayingRow(int row)

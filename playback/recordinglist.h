@@ -62,7 +62,7 @@ public:
     // The recording's length in milliseconds, 0 while it is not known.
     qint64 length(int row) const;
     // The lengths of every item of `listing`, in row order; those of an older listing are
-    // dropped. One change notice for the lot.
+    // dropped. One change notice for the lot, none when nothing changed.
     void setLengths(quint64 listing, const QList<qint64> &lengths);
     // The longest length of the listing, 0 while none is known: the list's length column is as
     // wide as its text.
