@@ -5,9 +5,9 @@
 
 class TRecordingList;
 
-// Paints the recording list's items: a check box, the title drawn as plain text, and the
-// gradient highlight of the selected item. The space bar is left to the window's handler,
-// so one press toggles a check exactly once.
+// Paints the recording list's items: a check box, the title drawn as plain text and clipped
+// before the row's marks and its length column, and the gradient highlight of the selected
+// item. The space bar is left to the window's handler, so one press toggles a check once.
 class TCheckListDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
