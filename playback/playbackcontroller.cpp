@@ -179,6 +179,9 @@ void TPlaybackController::playStateChange(IMediaPlayer::PlayState newState)
     if (newState == IMediaPlayer::Stopped && playerIdle) {
         m_progressTimer.stop();
         m_loopTimer.stop();
+        // A lesson played to its end is marked as heard for the rest of the session.
+        if (endedAtItsEnd())
+            m_list.markHeard(m_currentFile);
         // At its end, a repeated recording (or a loop that reaches the end) starts again, and
         // the run waits for it.
         const bool looping = m_loopStart >= 0 && m_loopEnd >= 0;

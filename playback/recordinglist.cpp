@@ -1,6 +1,31 @@
 #include "playback/recordinglist.h"
 
+#include <QStringList>
+
 #include <algorithm>
+
+namespace {
+
+// "1 minute", "2 minutes".
+QString counted(qint64 count, const char *unit)
+{
+    return QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(unit)).arg(count == 1 ? "" : "s");
+}
+
+} // namespace
+
+QString spokenLength(qint64 ms)
+{
+    const qint64 seconds = qMax<qint64>(0, ms) / 1000;
+    QStringList parts;
+    if (seconds >= 3600)
+        parts << counted(seconds / 3600, "hour");
+    if (seconds / 60 % 60 > 0)
+        parts << counted(seconds / 60 % 60, "minute");
+    if (seconds % 60 > 0 || parts.isEmpty())
+        parts << counted(seconds % 60, "second");
+    return parts.join(QLatin1Char(' '));
+}
 
 TRecordingList::TRecordingList(QObject *parent)
     : QAbstractListModel(parent)
@@ -30,8 +55,22 @@ QVariant TRecordingList::data(const QModelIndex &index, int role) const
         return item.length;
     case PlayingRole:
         return index.row() == m_playingRow;
-    case Qt::AccessibleDescriptionRole:
-        return index.row() == m_playingRow ? QStringLiteral("Playing") : QString();
+    case HeardRole:
+        return m_heard.contains(item.recording.nativePath());
+    case Qt::AccessibleDescriptionRole: {
+        // What a reader says after the title: its length, whether it plays, whether it was heard.
+        QStringList parts;
+        if (item.length > 0)
+            parts << spokenLength(item.length);
+        if (index.row() == m_playingRow)
+            parts << QStringLiteral("playing");
+        if (m_heard.contains(item.recording.nativePath()))
+            parts << QStringLiteral("heard this session");
+        QString text = parts.join(QStringLiteral(", "));
+        if (!text.isEmpty())
+            text[0] = text[0].toUpper();
+        return text;
+    }
     default:
         return {};
     }
@@ -61,6 +100,7 @@ void TRecordingList::setRecordings(const QList<TRecording> &recordings)
 {
     beginResetModel();
     ++m_listing;
+    m_longest = 0;
     m_playingRow = -1;
     m_items.clear();
     m_items.reserve(recordings.size());
@@ -152,9 +192,16 @@ void TRecordingList::setLengths(quint64 listing, const QList<qint64> &lengths)
 {
     if (listing != m_listing || lengths.size() != m_items.size() || m_items.isEmpty())
         return;
-    for (qsizetype row = 0; row < lengths.size(); ++row)
+    m_longest = 0;
+    bool changed = false;
+    for (qsizetype row = 0; row < lengths.size(); ++row) {
+        changed = changed || m_items.at(row).length != lengths.at(row);
         m_items[row].length = lengths.at(row);
-    emit dataChanged(index(0), index(count() - 1), {LengthRole});
+        m_longest = qMax(m_longest, lengths.at(row));
+    }
+    // Lengths that are what they were are no news (to a screen reader least of all).
+    if (changed)
+        emit dataChanged(index(0), index(count() - 1), {LengthRole, Qt::AccessibleDescriptionRole});
 }
 
 void TRecordingList::setPlayingRow(int row)
@@ -169,4 +216,20 @@ void TRecordingList::setPlayingRow(int row)
         if (changed >= 0)
             emit dataChanged(index(changed), index(changed), {PlayingRole, Qt::AccessibleDescriptionRole});
     }
+}
+
+void TRecordingList::markHeard(const QByteArray &nativePath)
+{
+    if (nativePath.isEmpty() || m_heard.contains(nativePath))
+        return;
+    m_heard.insert(nativePath);
+    for (int row = 0; row < count(); ++row) {
+        if (m_items.at(row).recording.nativePath() == nativePath)
+            emit dataChanged(index(row), index(row), {HeardRole, Qt::AccessibleDescriptionRole});
+    }
+}
+
+bool TRecordingList::isHeard(int row) const
+{
+    return row >= 0 && row < count() && m_heard.contains(m_items.at(row).recording.nativePath());
 }

@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QItemSelectionModel>
+#include <QSet>
 
 // The recordings of the area on show, each with its check mark, and the one highlighted item.
 // The checked items are the queue that the playback controller works through.
@@ -17,6 +18,8 @@ public:
     static constexpr int LengthRole = Qt::UserRole + 2;
     // True for the item of the recording in the player (playing or paused).
     static constexpr int PlayingRole = Qt::UserRole + 3;
+    // True for an item whose recording has been played to its end since the program started.
+    static constexpr int HeardRole = Qt::UserRole + 4;
 
     explicit TRecordingList(QObject *parent = nullptr);
 
@@ -59,12 +62,20 @@ public:
     // The recording's length in milliseconds, 0 while it is not known.
     qint64 length(int row) const;
     // The lengths of every item of `listing`, in row order; those of an older listing are
-    // dropped. One change notice for the lot.
+    // dropped. One change notice for the lot, none when nothing changed.
     void setLengths(quint64 listing, const QList<qint64> &lengths);
+    // The longest length of the listing, 0 while none is known: the list's length column is as
+    // wide as its text.
+    qint64 longestLength() const { return m_longest; }
 
     // The item whose recording is in the player, or -1; it keeps that mark whatever is selected.
     int playingRow() const { return m_playingRow; }
     void setPlayingRow(int row);
+
+    // The recording in `nativePath` (file-system bytes, as file() gives them) has been played
+    // to its end. The mark lasts until the program ends, in every listing that holds the file.
+    void markHeard(const QByteArray &nativePath);
+    bool isHeard(int row) const;
 
 private:
     struct Item
@@ -76,5 +87,12 @@ private:
     QList<Item> m_items;
     QItemSelectionModel m_selection;
     quint64 m_listing = 0;
+    qint64 m_longest = 0;
     int m_playingRow = -1;
+    // Kept in memory only, across listings: nothing of it is written anywhere.
+    QSet<QByteArray> m_heard;
 };
+
+// A length as a screen reader says it: "1 minute 3 seconds", "45 seconds", "1 hour 2 minutes";
+// whole seconds, as the list shows it.
+QString spokenLength(qint64 ms);

@@ -1,6 +1,7 @@
 #include "ui/checklistbox.h"
 
 #include "artformat/mainlayout.h"
+#include "playback/playbackcontroller.h"
 #include "playback/recordinglist.h"
 #include "ui/checklistaccessible.h"
 #include "ui/hotzone.h"
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygonF>
 #include <QToolTip>
 
@@ -20,6 +22,72 @@ const QColor kText = mainlayout::kListTextColour;
 const QColor kSelectionBorder(0x58, 0x58, 0x58);
 const QColor kGradientOuter(0xC0, 0xC0, 0xC0);
 const QColor kGradientInner(0x6A, 0x6A, 0x6A);
+// Under the highlight text on the gradient: a dark rim a pixel wide, so that the light text
+// stands out from the gradient's light ends as well as from its dark middle.
+const QColor kTextRim(0x26, 0x26, 0x26);
+const QColor kPlayMark(0x2a, 0x7d, 0x2e);
+const QColor kHeardMark(0x5a, 0x5a, 0x5a);
+
+// Where the parts of a row lie from its right end: the length column (as wide as the longest
+// length of the listing), the play mark and the heard mark before it, and the title, clipped
+// before whichever of them the row shows (the list elides nothing).
+struct TRowLayout
+{
+    QRectF length; // empty while no length of the listing is known
+    QRectF playMark;
+    QRectF heardMark;
+    qreal titleEnd;
+};
+
+TRowLayout rowLayout(const QRect &r, const QFontMetrics &metrics, qint64 longest, bool playing, bool heard)
+{
+    constexpr qreal kEndMargin = 6, kColumnGap = 8, kMarkGap = 5, kTitleGap = 4;
+    constexpr qreal kPlayMarkWidth = 13, kHeardMarkSide = 6;
+    TRowLayout layout;
+    qreal end = r.left() + r.width();
+    qreal marksEnd = end - 8;
+    if (longest > 0) {
+        // Every digit as wide as a nought: the column holds any length up to the longest.
+        QString widest = TPlaybackController::clockText(longest);
+        for (QChar &c : widest)
+            c = c.isDigit() ? QLatin1Char('0') : c;
+        const qreal width = metrics.horizontalAdvance(widest);
+        layout.length = QRectF(end - kEndMargin - width, r.top(), width, r.height());
+        marksEnd = layout.length.left() - kColumnGap;
+        end = layout.length.left() - kColumnGap + kTitleGap;
+    }
+    const qreal cy = r.top() + r.height() / 2.0;
+    layout.playMark = QRectF(marksEnd - kPlayMarkWidth, cy - 4.5, kPlayMarkWidth, 9);
+    layout.heardMark = QRectF(layout.playMark.left() - kMarkGap - kHeardMarkSide, cy - kHeardMarkSide / 2,
+                              kHeardMarkSide, kHeardMarkSide);
+    if (heard)
+        end = layout.heardMark.left();
+    else if (playing)
+        end = layout.playMark.left();
+    layout.titleEnd = end - kTitleGap;
+    return layout;
+}
+
+// Text in one line, vertically centred; on the highlight with the dark rim under it: the
+// text's outline stroked wide enough that a whole pixel of rim lies next to every edge, also
+// where an edge falls between two device pixels.
+void drawRowText(QPainter *painter, const QRectF &rect, Qt::Alignment alignment, const QString &text,
+                 const QColor &colour, bool rimmed)
+{
+    constexpr qreal kRimWidth = 2.6; // across the outline: 1.3 pixels outside it
+    const int flags = int(alignment | Qt::AlignVCenter) | Qt::TextSingleLine;
+    if (rimmed) {
+        const QFontMetricsF metrics(painter->font());
+        const QRectF bounds = painter->boundingRect(rect, flags, text);
+        QPainterPath outline;
+        outline.addText(QPointF(bounds.left(), bounds.top() + metrics.ascent()), painter->font(), text);
+        QPen rim(kTextRim, kRimWidth);
+        rim.setJoinStyle(Qt::RoundJoin);
+        painter->strokePath(outline, rim);
+    }
+    painter->setPen(colour);
+    painter->drawText(rect, flags, text);
+}
 } // namespace
 
 QRect TCheckListDelegate::checkBoxRect(const QRect &itemRect)
@@ -83,20 +151,40 @@ void TCheckListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->restore();
 
     // The title is drawn as plain text: no eliding, and mark-up characters stay characters.
+    const auto *recordings = qobject_cast<const TRecordingList *>(index.model());
+    const bool playing = index.data(TRecordingList::PlayingRole).toBool();
+    const bool heard = index.data(TRecordingList::HeardRole).toBool();
+    const TRowLayout layout =
+        rowLayout(r, QFontMetrics(option.font), recordings ? recordings->longestLength() : 0, playing, heard);
     painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->setPen(textColor);
     painter->setFont(option.font);
-    const QRect textRect(box.right() + 6, r.top(), r.right() - box.right() - 6, r.height());
-    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      index.data(Qt::DisplayRole).toString());
-    // The recording in the player carries a play mark at the right end of its row.
-    if (index.data(TRecordingList::PlayingRole).toBool()) {
-        const qreal h = 9, cy = r.top() + r.height() / 2.0, right = r.right() - 8;
+    const QRectF title(box.right() + 6, r.top(), layout.titleEnd - box.right() - 6, r.height());
+    painter->save();
+    painter->setClipRect(title.adjusted(-1, 0, 0, 0), Qt::IntersectClip);
+    drawRowText(painter, title, Qt::AlignLeft, index.data(Qt::DisplayRole).toString(), textColor, selected);
+    painter->restore();
+    const qint64 length = index.data(TRecordingList::LengthRole).toLongLong();
+    if (length > 0 && !layout.length.isEmpty())
+        drawRowText(painter, layout.length, Qt::AlignRight, TPlaybackController::clockText(length), textColor,
+                    selected);
+
+    // The marks: on the highlight in its text colour, rimmed as its text is.
+    if (selected)
+        painter->setPen(QPen(kTextRim, 1.0));
+    else
         painter->setPen(Qt::NoPen);
-        painter->setBrush(selected ? textColor : QColor(0x2a7d2e));
-        painter->drawPolygon(QPolygonF(
-            {QPointF(right - h * 0.85, cy - h / 2), QPointF(right, cy), QPointF(right - h * 0.85, cy + h / 2)}));
-        painter->drawRect(QRectF(right - h * 0.85 - 5, cy - 1.5, 2.5, 3));
+    // The recording in the player carries a play mark at the right end of its row.
+    if (playing) {
+        const QRectF m = layout.playMark;
+        const qreal tip = m.right(), back = tip - 9 * 0.85, cy = m.center().y();
+        painter->setBrush(selected ? textColor : kPlayMark);
+        painter->drawPolygon(QPolygonF({QPointF(back, m.top()), QPointF(tip, cy), QPointF(back, m.bottom())}));
+        painter->drawRect(QRectF(m.left(), cy - 1.5, 2.5, 3));
+    }
+    // A lesson heard to its end this session carries a quiet dot before it.
+    if (heard) {
+        painter->setBrush(selected ? textColor : kHeardMark);
+        painter->drawEllipse(layout.heardMark);
     }
     painter->restore();
 }
@@ -152,6 +240,15 @@ TCheckListBox::TCheckListBox(TRecordingList *list, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setAccessibleName(QStringLiteral("Recordings"));
+    // A new listing has no highlighted item: whichever comes next is news to the reader.
+    connect(list, &QAbstractItemModel::modelReset, this, [this] {
+        m_focusRow = -1;
+        announceNewListing(this);
+    });
+    connect(list, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
+                announceChangedItems(this, from, to, roles);
+            });
 
     setFont(mainlayout::makeFont(mainlayout::kListFont));
     QPalette pal = palette();
@@ -223,6 +320,38 @@ void TCheckListBox::focusInEvent(QFocusEvent *event)
         m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     viewport()->update();
     QListView::focusInEvent(event);
+    followFocus();
+}
+
+void TCheckListBox::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // The list view's own version tells a reader that the focus went to the new current item
+    // even while the keyboard is elsewhere (Play starting a run highlights the lesson it plays):
+    // here the reader follows the keyboard only.
+    QAbstractItemView::currentChanged(current, previous);
+    followFocus();
+}
+
+void TCheckListBox::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+    for (const QModelIndex &index : deselected.indexes())
+        announceSelectedItem(this, index.row());
+    // The first highlight in a fresh list lands on the row that was current all along: no
+    // change of the current item follows, so the highlight itself takes the reader there.
+    followFocus();
+    for (const QModelIndex &index : selected.indexes())
+        announceSelectedItem(this, index.row());
+}
+
+void TCheckListBox::followFocus()
+{
+    const int row = hasFocus() ? m_list->selectedRow() : -1;
+    if (row == m_focusRow)
+        return;
+    m_focusRow = row;
+    if (row >= 0)
+        announceFocusedItem(this, row);
 }
 
 void TCheckListBox::focusOutEvent(QFocusEvent *event)
@@ -231,6 +360,7 @@ void TCheckListBox::focusOutEvent(QFocusEvent *event)
         m_keyboardFocus = false;
     viewport()->update();
     QListView::focusOutEvent(event);
+    followFocus();
 }
 
 void TCheckListBox::mouseDoubleClickEvent(QMouseEvent *event)

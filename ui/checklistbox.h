@@ -5,9 +5,9 @@
 
 class TRecordingList;
 
-// Paints the recording list's items: a check box, the title drawn as plain text, and the
-// gradient highlight of the selected item. The space bar is left to the window's handler,
-// so one press toggles a check exactly once.
+// Paints the recording list's items: a check box, the title drawn as plain text and clipped
+// before the row's marks and its length column, and the gradient highlight of the selected
+// item. The space bar is left to the window's handler, so one press toggles a check once.
 class TCheckListDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -52,8 +52,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
 
 private:
+    // Tells a reader where the keyboard's focus is when it has come to another item.
+    void followFocus();
+
     TRecordingList *m_list;
     bool m_keyboardFocus = false;
+    int m_focusRow = -1; // the item a reader was last told has the focus, or -1
 };
