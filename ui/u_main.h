@@ -63,6 +63,16 @@ public:
     // The hot zone with the given object name, or nullptr.
     THotZone *hotZone(const QString &name) const;
 
+    // A stop of Tab on the face, in Tab's order after Agree: the control's object name and how the help names it.
+    struct TFocusStop
+    {
+        const char *name;
+        const char *said;
+    };
+    static const QList<TFocusStop> &focusOrder();
+    // The face's tab order in the help's words (the area buttons are one stop).
+    static QString tabOrderText();
+
     // Fills the recording list from a folder ending with "/".
     void LoadRecordingList(const QString &dir);
 
@@ -154,15 +164,6 @@ private:
     void showCategory(int index);
     // Tab's order through the conditions screen and the face.
     void setupFocusOrder();
-    // A stop of Tab on the face: the control's object name and how the help names it.
-    struct TFocusStop
-    {
-        const char *name;
-        const char *said;
-    };
-    static const QList<TFocusStop> &focusOrder();
-    // The face's tab order in the help's words (the area buttons are one stop).
-    static QString tabOrderText();
 
     // ---- keys (ui/u_main_keys.cpp) ----
     // The key table, its shortcuts and the area buttons' group.
