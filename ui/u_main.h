@@ -119,9 +119,9 @@ public:
     // Sets the player's volume from outside the slider (0..100); the slider follows.
     void setVolume(int volume);
     // Stops playback and resets the queue before the list shows another area.
-    void PreSwitchCategory();
+    void preSwitchCategory();
     // Volume slider takes the player's volume; part of FormShow.
-    void PlaybackFirstShow();
+    void playbackFirstShow();
 
     // ---- posters (ui/u_main_posters.cpp) ----
     void btnOverheadImageMouseUp();
@@ -140,11 +140,11 @@ public:
     void HTMLabelNewsAnchorClick(const QString &target);
     void HTMLPopupAnchorClick(const QString &target);
     // Starts the address lookup; part of FormCreate.
-    void StartAddressLookup();
+    void startAddressLookup();
     // True while the address lookup runs.
-    bool AddressLookupRunning() const;
+    bool addressLookupRunning() const;
     // Carries out a close that waited for the address lookup.
-    void DeferredClose();
+    void deferredClose();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
