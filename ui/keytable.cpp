@@ -40,7 +40,7 @@ const TKeyRow *TKeyTable::find(QKeyCombination pressed) const
 
 bool TKeyTable::trigger(QKeyCombination pressed) const
 {
-    const TKeyRow *row = find(pressed);
+    const TKeyRow *row = m_enabled ? find(pressed) : nullptr;
     if (!row || !row->action)
         return false;
     row->action();
@@ -55,9 +55,18 @@ void TKeyTable::registerShortcuts(QWidget &window)
         for (const QKeySequence &keys : row.keys) {
             auto *shortcut = new QShortcut(keys, &window);
             shortcut->setContext(Qt::WindowShortcut);
+            shortcut->setEnabled(m_enabled);
             connect(shortcut, &QShortcut::activated, this, row.action);
+            m_shortcuts.append(shortcut);
         }
     }
+}
+
+void TKeyTable::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    for (QShortcut *shortcut : std::as_const(m_shortcuts))
+        shortcut->setEnabled(enabled);
 }
 
 void TKeyTable::keepFor(QWidget *widget, const QList<int> &keys)

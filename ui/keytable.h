@@ -9,6 +9,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QShortcut;
 class QWidget;
 
 // One row of the key table: the keys, how the help and the README name them, what they do.
@@ -41,6 +42,8 @@ public:
     bool trigger(QKeyCombination pressed) const;
     // A shortcut on `window` for every key that has an action.
     void registerShortcuts(QWidget &window);
+    // Whether the keys act at all (they do not while a screen covers the window).
+    void setEnabled(bool enabled);
     // While `widget` has the keyboard it keeps `keys` for itself: no row acts on them.
     void keepFor(QWidget *widget, const QList<int> &keys);
     // Whether `focus` keeps `pressed` for itself.
@@ -54,4 +57,6 @@ protected:
 private:
     QList<TKeyRow> m_rows;
     QList<QPair<QWidget *, QList<int>>> m_kept;
+    QList<QShortcut *> m_shortcuts;
+    bool m_enabled = true;
 };

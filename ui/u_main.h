@@ -172,6 +172,8 @@ private:
     void stepVolume(int step);
     // Shows area `index` and gives the list the keyboard.
     void showAreaByKey(int index);
+    // Opens poster `index` in the viewer.
+    void showPosterByKey(int index);
     // The keys' help over the window the key was pressed in.
     void showKeyHelp();
     TKeyTable *m_keys = nullptr;

@@ -30,90 +30,53 @@ QString text(const char *latin1)
 
 void TfrmMain::setupKeys()
 {
-    // Nothing behind the conditions screen acts on a key.
-    const auto act = [this](std::function<void()> action) -> std::function<void()> {
-        return [this, action = std::move(action)] {
-            if (!conditionsShown())
-                action();
-        };
-    };
     TPlaybackController &playback = *m_playback;
     IMediaControls &controls = *m_mediaControls;
     const auto key = [](QKeyCombination combination) { return QKeySequence(combination); };
-    // A row without a name belongs to the row above it in the help.
+    // One row a key; a row without a name belongs to the row above it in the help. A row
+    // without keys lists keys that act where they are pressed (the list's, the viewer's).
+    // clang-format off
     QList<TKeyRow> rows = {
         {{}, text("Space (list)"), text("tick or untick the highlighted lesson"), {}},
         {{}, text("Return (list)"), text("play the highlighted lesson (or double-click it)"), {}},
         {{}, text("Up / Down, Home / End (list)"), text("move in the list"), {}},
         {{}, text("Tab / Shift+Tab"), tabOrderText(), {}},
         {{}, text("Left / Right (areas)"), text("the next area button; Space or Return shows it"), {}},
-        {{key(Qt::ALT | Qt::Key_1)},
-         text("Alt+1 … Alt+6"),
-         text("an area, top to bottom; the list takes the keys"),
-         act([this] { showAreaByKey(0); })},
-        {{key(Qt::ALT | Qt::Key_2)}, {}, {}, act([this] { showAreaByKey(1); })},
-        {{key(Qt::ALT | Qt::Key_3)}, {}, {}, act([this] { showAreaByKey(2); })},
-        {{key(Qt::ALT | Qt::Key_4)}, {}, {}, act([this] { showAreaByKey(3); })},
-        {{key(Qt::ALT | Qt::Key_5)}, {}, {}, act([this] { showAreaByKey(4); })},
-        {{key(Qt::ALT | Qt::Key_6)}, {}, {}, act([this] { showAreaByKey(5); })},
-        {{key(Qt::ALT | Qt::Key_7)}, text("Alt+7 / Alt+8 / Alt+9"), text("a poster, left to right"), act([this] {
-             hotZone(kPosterZones[0].objectName())->click();
-         })},
-        {{key(Qt::ALT | Qt::Key_8)}, {}, {}, act([this] { hotZone(kPosterZones[1].objectName())->click(); })},
-        {{key(Qt::ALT | Qt::Key_9)}, {}, {}, act([this] { hotZone(kPosterZones[2].objectName())->click(); })},
-        {{key(Qt::Key_K), key(Qt::Key_Pause)}, text("K or Pause"), text("pause and resume"), act([&playback] {
-             playback.pause();
-         })},
-        {{key(Qt::CTRL | Qt::Key_Left)}, text("Ctrl+Left / Ctrl+Right"), text("10 s back / on"), act([&playback] {
-             playback.seekBy(-TPlaybackController::kSeekStepMs);
-         })},
-        {{key(Qt::CTRL | Qt::Key_Right)}, {}, {}, act([&playback] {
-             playback.seekBy(TPlaybackController::kSeekStepMs);
-         })},
-        {{QKeySequence(text("["))}, text("[ / ]"), text("a tenth slower / faster"), act([&playback] {
-             playback.stepRate(-1);
-         })},
-        {{QKeySequence(text("]"))}, {}, {}, act([&playback] { playback.stepRate(1); })},
-        {{QKeySequence(text("\\"))}, text("\\"), text("normal speed"), act([&playback] { playback.resetRate(); })},
-        {{key(Qt::Key_R)}, text("R"), text("repeat the lesson at its end (press again to stop)"), act([&playback] {
-             playback.toggleRepeat();
-         })},
-        {{key(Qt::Key_L)}, text("L"), text("loop: mark its start, then its end, then clear it"), act([&playback] {
-             playback.markLoop();
-         })},
-        {{key(Qt::Key_M)}, text("M"), text("mute and unmute"), act([&playback] { playback.toggleMute(); })},
-        {{key(Qt::Key_PageUp)},
-         text("Page Up / Page Down"),
-         text("volume up / down by 10 (the list pages, the volume steps by 1)"),
-         act([this] { stepVolume(kPageVolumeStep); })},
-        {{key(Qt::Key_PageDown)}, {}, {}, act([this] { stepVolume(-kPageVolumeStep); })},
-        {{key(Qt::Key_MediaPlay), key(Qt::Key_MediaTogglePlayPause)},
-         text("Play or Play/Pause key"),
-         text("play, or pause what plays"),
-         act([&controls] { controls.playPause(); })},
-        {{key(Qt::Key_MediaPause)}, text("Pause key (Shift+Play)"), text("pause"), act([&controls] {
-             controls.pause();
-         })},
-        {{key(Qt::Key_MediaStop)}, text("Stop key"), text("stop"), act([&controls] { controls.stop(); })},
-        {{key(Qt::Key_MediaNext)},
-         text("Next / Previous key"),
-         text("the next ticked lesson / this one from its start"),
-         act([&controls] { controls.next(); })},
-        {{key(Qt::Key_MediaPrevious)}, {}, {}, act([&controls] { controls.previous(); })},
-        {{key(Qt::Key_VolumeUp)}, text("Volume Up / Down key"), text("volume up / down by 5"), act([this] {
-             stepVolume(kVolumeKeyStep);
-         })},
-        {{key(Qt::Key_VolumeDown)}, {}, {}, act([this] { stepVolume(-kVolumeKeyStep); })},
-        {{key(Qt::Key_VolumeMute)}, text("Mute key"), text("mute and unmute, as M"), act([&playback] {
-             playback.toggleMute();
-         })},
-        {{key(Qt::Key_F1)}, text("F1"), text("these keys (Tab or any key closes them)"), act([this] {
-             showKeyHelp();
-         })},
+        {{key(Qt::ALT | Qt::Key_1)}, text("Alt+1 … Alt+6"), text("an area, top to bottom; the list takes the keys"), [this] { showAreaByKey(0); }},
+        {{key(Qt::ALT | Qt::Key_2)}, {}, {}, [this] { showAreaByKey(1); }},
+        {{key(Qt::ALT | Qt::Key_3)}, {}, {}, [this] { showAreaByKey(2); }},
+        {{key(Qt::ALT | Qt::Key_4)}, {}, {}, [this] { showAreaByKey(3); }},
+        {{key(Qt::ALT | Qt::Key_5)}, {}, {}, [this] { showAreaByKey(4); }},
+        {{key(Qt::ALT | Qt::Key_6)}, {}, {}, [this] { showAreaByKey(5); }},
+        {{key(Qt::ALT | Qt::Key_7)}, text("Alt+7 / Alt+8 / Alt+9"), text("a poster, left to right"), [this] { showPosterByKey(0); }},
+        {{key(Qt::ALT | Qt::Key_8)}, {}, {}, [this] { showPosterByKey(1); }},
+        {{key(Qt::ALT | Qt::Key_9)}, {}, {}, [this] { showPosterByKey(2); }},
+        {{key(Qt::Key_K), key(Qt::Key_Pause)}, text("K or Pause"), text("pause and resume"), [&playback] { playback.pause(); }},
+        {{key(Qt::CTRL | Qt::Key_Left)}, text("Ctrl+Left / Ctrl+Right"), text("10 s back / on"), [&playback] { playback.seekBy(-TPlaybackController::kSeekStepMs); }},
+        {{key(Qt::CTRL | Qt::Key_Right)}, {}, {}, [&playback] { playback.seekBy(TPlaybackController::kSeekStepMs); }},
+        {{QKeySequence(text("["))}, text("[ / ]"), text("a tenth slower / faster"), [&playback] { playback.stepRate(-1); }},
+        {{QKeySequence(text("]"))}, {}, {}, [&playback] { playback.stepRate(1); }},
+        {{QKeySequence(text("\\"))}, text("\\"), text("normal speed"), [&playback] { playback.resetRate(); }},
+        {{key(Qt::Key_R)}, text("R"), text("repeat the lesson at its end (press again to stop)"), [&playback] { playback.toggleRepeat(); }},
+        {{key(Qt::Key_L)}, text("L"), text("loop: mark its start, then its end, then clear it"), [&playback] { playback.markLoop(); }},
+        {{key(Qt::Key_M)}, text("M"), text("mute and unmute"), [&playback] { playback.toggleMute(); }},
+        {{key(Qt::Key_PageUp)}, text("Page Up / Page Down"), text("volume up / down by 10 (the list pages, the volume steps by 1)"), [this] { stepVolume(kPageVolumeStep); }},
+        {{key(Qt::Key_PageDown)}, {}, {}, [this] { stepVolume(-kPageVolumeStep); }},
+        {{key(Qt::Key_MediaPlay), key(Qt::Key_MediaTogglePlayPause)}, text("Play or Play/Pause key"), text("play, or pause what plays"), [&controls] { controls.playPause(); }},
+        {{key(Qt::Key_MediaPause)}, text("Pause key (Shift+Play)"), text("pause"), [&controls] { controls.pause(); }},
+        {{key(Qt::Key_MediaStop)}, text("Stop key"), text("stop"), [&controls] { controls.stop(); }},
+        {{key(Qt::Key_MediaNext)}, text("Next / Previous key"), text("the next ticked lesson / this one from its start"), [&controls] { controls.next(); }},
+        {{key(Qt::Key_MediaPrevious)}, {}, {}, [&controls] { controls.previous(); }},
+        {{key(Qt::Key_VolumeUp)}, text("Volume Up / Down key"), text("volume up / down by 5"), [this] { stepVolume(kVolumeKeyStep); }},
+        {{key(Qt::Key_VolumeDown)}, {}, {}, [this] { stepVolume(-kVolumeKeyStep); }},
+        {{key(Qt::Key_VolumeMute)}, text("Mute key"), text("mute and unmute, as M"), [&playback] { playback.toggleMute(); }},
+        {{key(Qt::Key_F1)}, text("F1"), text("these keys (Tab or any key closes them)"), [this] { showKeyHelp(); }},
         {{}, text("+ / − / 0, arrows, Esc (poster)"), text("zoom in / out / to 1.0, pan, close it"), {}},
         {{}, text("F, Home / End (poster)"), text("fit the poster, go to its corners"), {}},
     };
+    // clang-format on
     m_keys = new TKeyTable(std::move(rows), this);
+    // Nothing behind the conditions screen acts on a key (see showFace).
     m_keys->registerShortcuts(*this);
     // In the list Page Up and Page Down page the list, on the volume slider they step it.
     m_keys->keepFor(clbxSounds, {Qt::Key_PageUp, Qt::Key_PageDown});
@@ -150,6 +113,12 @@ void TfrmMain::showAreaByKey(int index)
     if (!isActiveWindow())
         activateWindow();
     clbxSounds->setFocus(Qt::TabFocusReason);
+}
+
+void TfrmMain::showPosterByKey(int index)
+{
+    // As a click on its button: the viewer shows it, in front.
+    hotZone(kPosterZones[index].objectName())->click();
 }
 
 void TfrmMain::showKeyHelp()
