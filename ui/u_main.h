@@ -2,7 +2,6 @@
 
 #include "ui/mainparts.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -63,7 +62,8 @@ public:
     // The hot zone with the given object name, or nullptr.
     THotZone *hotZone(const QString &name) const;
 
-    // A stop of Tab on the face, in Tab's order after Agree: the control's object name and how the help names it.
+    // A stop of Tab on the face, in Tab's order after Agree: the control's object name and
+    // how the help names it.
     struct TFocusStop
     {
         const char *name;
