@@ -22,9 +22,9 @@ namespace {
 constexpr int kPageVolumeStep = 10;
 constexpr int kVolumeKeyStep = 5;
 
-QString text(const char *latin1)
+QString text(const char *utf8)
 {
-    return QString::fromUtf8(latin1);
+    return QString::fromUtf8(utf8);
 }
 } // namespace
 
@@ -75,8 +75,8 @@ void TfrmMain::setupKeys()
         {{}, text("F, Home / End (poster)"), text("fit the poster, go to its corners"), {}},
     };
     // clang-format on
+    // Nothing behind the conditions screen acts on a key: showFace switches the table on.
     m_keys = new TKeyTable(std::move(rows), this);
-    // Nothing behind the conditions screen acts on a key (see showFace).
     m_keys->registerShortcuts(*this);
     // In the list Page Up and Page Down page the list, on the volume slider they step it.
     m_keys->keepFor(clbxSounds, {Qt::Key_PageUp, Qt::Key_PageDown});
