@@ -24,6 +24,9 @@ struct TKeyRow
     // What they do, in the help panel's words.
     QString help;
     std::function<void()> action;
+    // Whether a key held down acts again and again (a seek, the volume); a switch (pause, mute,
+    // repeat, the help) acts once however long it is held.
+    bool repeats = false;
 };
 
 // The program's one table of keys: it makes the window's shortcuts, answers the keys another
@@ -38,8 +41,9 @@ public:
     // The row whose keys hold `pressed`, or nullptr. The keyboard's special keys (media,
     // volume) count with Shift held too: Shift+Play is the Pause key on most keyboards.
     const TKeyRow *find(QKeyCombination pressed) const;
-    // Runs the action for `pressed`; false when no row has one for it.
-    bool trigger(QKeyCombination pressed) const;
+    // Runs the action for `pressed`; false when no row has one for it. A repeat of a key held
+    // down is taken, and runs the action only for a row that repeats.
+    bool trigger(QKeyCombination pressed, bool autoRepeat = false) const;
     // A shortcut on `window` for every key that has an action.
     void registerShortcuts(QWidget &window);
     // Whether the keys act at all (they do not while a screen covers the window).

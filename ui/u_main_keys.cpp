@@ -35,6 +35,7 @@ void TfrmMain::setupKeys()
     const auto key = [](QKeyCombination combination) { return QKeySequence(combination); };
     // One row a key; a row without a name belongs to the row above it in the help. A row
     // without keys lists keys that act where they are pressed (the list's, the viewer's).
+    // The keys that step (seek, speed, volume) repeat while held; the switches do not.
     // clang-format off
     QList<TKeyRow> rows = {
         {{}, text("Space (list)"), text("tick or untick the highlighted lesson"), {}},
@@ -52,23 +53,23 @@ void TfrmMain::setupKeys()
         {{key(Qt::ALT | Qt::Key_8)}, {}, {}, [this] { showPosterByKey(1); }},
         {{key(Qt::ALT | Qt::Key_9)}, {}, {}, [this] { showPosterByKey(2); }},
         {{key(Qt::Key_K), key(Qt::Key_Pause)}, text("K or Pause"), text("pause and resume"), [&playback] { playback.pause(); }},
-        {{key(Qt::CTRL | Qt::Key_Left)}, text("Ctrl+Left / Ctrl+Right"), text("10 s back / on"), [&playback] { playback.seekBy(-TPlaybackController::kSeekStepMs); }},
-        {{key(Qt::CTRL | Qt::Key_Right)}, {}, {}, [&playback] { playback.seekBy(TPlaybackController::kSeekStepMs); }},
-        {{QKeySequence(text("["))}, text("[ / ]"), text("a tenth slower / faster"), [&playback] { playback.stepRate(-1); }},
-        {{QKeySequence(text("]"))}, {}, {}, [&playback] { playback.stepRate(1); }},
+        {{key(Qt::CTRL | Qt::Key_Left)}, text("Ctrl+Left / Ctrl+Right"), text("10 s back / on"), [&playback] { playback.seekBy(-TPlaybackController::kSeekStepMs); }, true},
+        {{key(Qt::CTRL | Qt::Key_Right)}, {}, {}, [&playback] { playback.seekBy(TPlaybackController::kSeekStepMs); }, true},
+        {{QKeySequence(text("["))}, text("[ / ]"), text("a tenth slower / faster"), [&playback] { playback.stepRate(-1); }, true},
+        {{QKeySequence(text("]"))}, {}, {}, [&playback] { playback.stepRate(1); }, true},
         {{QKeySequence(text("\\"))}, text("\\"), text("normal speed"), [&playback] { playback.resetRate(); }},
         {{key(Qt::Key_R)}, text("R"), text("repeat the lesson at its end (press again to stop)"), [&playback] { playback.toggleRepeat(); }},
         {{key(Qt::Key_L)}, text("L"), text("loop: mark its start, then its end, then clear it"), [&playback] { playback.markLoop(); }},
         {{key(Qt::Key_M)}, text("M"), text("mute and unmute"), [&playback] { playback.toggleMute(); }},
-        {{key(Qt::Key_PageUp)}, text("Page Up / Page Down"), text("volume up / down by 10 (the list pages, the volume steps by 1)"), [this] { stepVolume(kPageVolumeStep); }},
-        {{key(Qt::Key_PageDown)}, {}, {}, [this] { stepVolume(-kPageVolumeStep); }},
+        {{key(Qt::Key_PageUp)}, text("Page Up / Page Down"), text("volume up / down by 10 (the list pages, the volume steps by 1)"), [this] { stepVolume(kPageVolumeStep); }, true},
+        {{key(Qt::Key_PageDown)}, {}, {}, [this] { stepVolume(-kPageVolumeStep); }, true},
         {{key(Qt::Key_MediaPlay), key(Qt::Key_MediaTogglePlayPause)}, text("Play or Play/Pause key"), text("play, or pause what plays"), [&controls] { controls.playPause(); }},
         {{key(Qt::Key_MediaPause)}, text("Pause key (Shift+Play)"), text("pause"), [&controls] { controls.pause(); }},
         {{key(Qt::Key_MediaStop)}, text("Stop key"), text("stop"), [&controls] { controls.stop(); }},
         {{key(Qt::Key_MediaNext)}, text("Next / Previous key"), text("the next ticked lesson / this one from its start"), [&controls] { controls.next(); }},
         {{key(Qt::Key_MediaPrevious)}, {}, {}, [&controls] { controls.previous(); }},
-        {{key(Qt::Key_VolumeUp)}, text("Volume Up / Down key"), text("volume up / down by 5"), [this] { stepVolume(kVolumeKeyStep); }},
-        {{key(Qt::Key_VolumeDown)}, {}, {}, [this] { stepVolume(-kVolumeKeyStep); }},
+        {{key(Qt::Key_VolumeUp)}, text("Volume Up / Down key"), text("volume up / down by 5"), [this] { stepVolume(kVolumeKeyStep); }, true},
+        {{key(Qt::Key_VolumeDown)}, {}, {}, [this] { stepVolume(-kVolumeKeyStep); }, true},
         {{key(Qt::Key_VolumeMute)}, text("Mute key"), text("mute and unmute, as M"), [&playback] { playback.toggleMute(); }},
         {{key(Qt::Key_F1)}, text("F1"), text("these keys (Tab or any key closes them)"), [this] { showKeyHelp(); }},
         {{}, text("+ / − / 0, arrows, Esc (poster)"), text("zoom in / out / to 1.0, pan, close it"), {}},
@@ -93,7 +94,7 @@ void TfrmMain::keyPressEvent(QKeyEvent *event)
     // Keys the poster viewer hands on, and keys a control let through; a key the focused
     // control keeps (the list's Page Down at its end) stops here.
     if (m_keys->keeps(QApplication::focusWidget(), event->keyCombination()) ||
-        m_keys->trigger(event->keyCombination())) {
+        m_keys->trigger(event->keyCombination(), event->isAutoRepeat())) {
         event->accept();
         return;
     }

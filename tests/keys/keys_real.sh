@@ -2,8 +2,9 @@
 # The window's keys in the real program on a virtual X server with openbox, pressed on the
 # keyboard: the Play key plays and pauses, Shift+Play and F1 work in the poster viewer, a
 # volume key after M unmutes at the level kept, the arrows move among the area buttons and
-# Alt+5 shows an area whose list then takes the keys. The player's state is read through its
-# media player interface on a private session bus.
+# Alt+5 shows an area whose list then takes the keys; a volume key held down steps again and
+# again. The player's state is read through its media player interface on a private session
+# bus.
 # Usage: keys_real.sh <program> <folder with Recordings/ and Panel Graphics/> <artefact folder>
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -77,6 +78,10 @@ press m
 [[ $(ctl volume) == 0.0* ]] || fail "M did not mute: volume $(ctl volume)"
 press XF86AudioRaiseVolume
 [[ $(ctl volume) == 0.55* ]] || fail "the Volume Up key after M gave volume $(ctl volume), not 0.55"
+# Held down, a volume key steps again and again.
+xdotool keydown XF86AudioLowerVolume; sleep 1.5; xdotool keyup XF86AudioLowerVolume; sleep 0.4
+python3 -c "import sys; sys.exit(0 if float('$(ctl volume)') < 0.45 else 1)" ||
+  fail "the Volume Down key held down gave volume $(ctl volume): it did not repeat"
 
 shot 4-misc
 press Tab Tab Right Right                    # past the volume into the areas, on to FWD Overhead
