@@ -251,11 +251,6 @@ QString TPlaybackController::statusMarkup() const
     return QStringLiteral("<b>Status:</b> ") + (text + studySuffix()).toHtmlEscaped();
 }
 
-int TPlaybackController::playerVolume() const
-{
-    return volumeLevel();
-}
-
 void TPlaybackController::setVolume(int position)
 {
     if (m_muted) {

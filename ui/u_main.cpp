@@ -10,6 +10,7 @@
 #include "ui/checklistbox.h"
 #include "ui/hotzone.h"
 #include "ui/htmlpopup.h"
+#include "ui/keytable.h"
 #include "ui/u_imageviewer.h"
 
 #include <QApplication>
@@ -63,6 +64,7 @@ TfrmMain::TfrmMain(TMainParts parts, QWidget *parent)
     setupPosters();
     setupStudy();
     setupOnline();
+    setupKeys();
     // Until Agree the keyboard belongs to the conditions screen; the list has it afterwards.
     clbxSounds->installEventFilter(this);
     tbVolume->installEventFilter(this);
@@ -71,49 +73,6 @@ TfrmMain::TfrmMain(TMainParts parts, QWidget *parent)
 }
 
 TfrmMain::~TfrmMain() = default;
-
-void TfrmMain::setupFocusOrder()
-{
-    // Tab goes in reading order: the conditions screen's controls, then the face's from the
-    // areas on the left to Exit at the bottom right. Hidden and disabled ones are passed over.
-    const char *const order[] = {
-        "pnlConditions",
-        "btnAgree",
-        "btnDisagree",
-        "HTMLabelNews",
-        "btnMisc",
-        "btnAFTOverhead",
-        "btnFWDOverhead",
-        "btnGlareshield",
-        "btnMainInstrument",
-        "btnCenterConsole",
-        "btnOverheadImage",
-        "btnMainInstrumentImage",
-        "btnCenterConsoleImage",
-        "clbxSounds",
-        "btnSelectAll",
-        "btnDeselectAll",
-        "btnPlay",
-        "btnPause",
-        "btnStop",
-        "tbVolume",
-        "pbProgress",
-        "lbCopyright",
-        "btnWebsite",
-        "btnSupport",
-        "btnUpdates",
-        "btnPiracy",
-        "btnClose",
-    };
-    QWidget *previous = nullptr;
-    for (const char *name : order) {
-        QWidget *next = findChild<QWidget *>(QLatin1String(name));
-        Q_ASSERT(next);
-        if (previous)
-            QWidget::setTabOrder(previous, next);
-        previous = next;
-    }
-}
 
 void TfrmMain::showFace(bool shown)
 {
@@ -129,6 +88,8 @@ void TfrmMain::showFace(bool shown)
             child->setFocusPolicy(Qt::FocusPolicy(child->property("focusAfterAgree").toInt()));
         }
     }
+    m_areaGroup->setReachable(shown);
+    m_keys->setEnabled(shown);
 }
 
 void TfrmMain::setupSpine()
@@ -176,7 +137,7 @@ THotZone *TfrmMain::hotZone(const QString &name) const
 
 void TfrmMain::FormCreate()
 {
-    StartAddressLookup();
+    startAddressLookup();
     pnlConditions->setGeometry(rect());
     pnlConditions->raise();
     QueueRun = 0;
@@ -256,7 +217,7 @@ bool TfrmMain::piracyPopupKey(QEvent *event)
 
 void TfrmMain::FormShow()
 {
-    PlaybackFirstShow();
+    playbackFirstShow();
     CurrentFolder = QString::fromLatin1(kCategories[0].folder);
     LoadRecordingList(AppDir + CurrentFolder);
 }
@@ -282,7 +243,7 @@ void TfrmMain::showEvent(QShowEvent *event)
 void TfrmMain::FormCloseQuery(bool &canClose)
 {
     hide();
-    if (AddressLookupRunning())
+    if (addressLookupRunning())
         CloseAllowed = false;
     canClose = CloseAllowed;
 }
@@ -308,7 +269,7 @@ void TfrmMain::LoadRecordingList(const QString &dir)
 
 void TfrmMain::showCategory(int index)
 {
-    PreSwitchCategory();
+    preSwitchCategory();
     CurrentFolder = QString::fromLatin1(kCategories[index].folder);
     LoadRecordingList(AppDir + CurrentFolder);
 }

@@ -102,8 +102,8 @@ within_seconds 30 volume_is 0.5 || fail "M again did not unmute: volume $(ctl vo
 press Next                            # in the list: it pages the list
 [[ $(ctl volume) == 0.5* ]] || fail "Page Down in the list moved the volume"
 press Tab                             # to the volume slider
-press Prior
-within_seconds 30 volume_is 0.6 || fail "Page Up on the slider gave volume $(ctl volume)"
+press Prior                           # a page step of 1 there
+within_seconds 30 volume_is 0.51 || fail "Page Up on the slider gave volume $(ctl volume)"
 
 shot 6-misc
 click_at 106 173                      # AFT Overhead

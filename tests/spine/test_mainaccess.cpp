@@ -45,7 +45,7 @@ private slots:
         QVERIFY(!zone->hasFocus());
         QVERIFY(!zone->showsFocusMark());
         w->hotZone("btnFWDOverhead")->setFocus(Qt::OtherFocusReason);
-        press(*w, "Tab");
+        press(*w, "Down");
         QCOMPARE(QApplication::focusWidget(), zone);
         QVERIFY(zone->showsFocusMark());
         QVERIFY(zone->grab().toImage() != plain);
@@ -55,7 +55,7 @@ private slots:
         QVERIFY(!zone->showsFocusMark());
         QCOMPARE(zone->grab().toImage(), plain);
         w->hotZone("btnFWDOverhead")->setFocus(Qt::OtherFocusReason);
-        press(*w, "Tab");
+        press(*w, "Down");
         QVERIFY(zone->showsFocusMark());
         press(*w, "Tab");
         QVERIFY(!zone->showsFocusMark());
@@ -65,7 +65,7 @@ private slots:
         QVERIFY(!zone->showsFocusMark());
         // The list, which draws no focus rectangle, gets the mark from Tab too, until a click.
         TCheckListBox *list = w->checkList();
-        w->hotZone("btnCenterConsoleImage")->setFocus(Qt::OtherFocusReason);
+        w->hotZone("btnClose")->setFocus(Qt::OtherFocusReason);
         press(*w, "Tab");
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list));
         QVERIFY(list->showsFocusMark());

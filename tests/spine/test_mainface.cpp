@@ -154,7 +154,7 @@ private slots:
         QFETCH(QString, by);
         QFETCH(bool, beforeShow);
         TfrmMain w(fakeMainParts());
-        QSignalSpy told(&w, &TfrmMain::volumeChanged);
+        QSignalSpy told(w.mediaPlayer(), &IMediaPlayer::volumeChanged);
         auto *slider = w.findChild<QSlider *>("tbVolume");
         if (!beforeShow) {
             w.show();
