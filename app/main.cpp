@@ -51,7 +51,8 @@ int main(int argc, char *argv[])
     // when the conditions are agreed to: nothing plays behind them.
     afterFirstFrame(frmMain, [&app] { app.showProgramIcon(); });
     // The desktop's media controls and the media keys reach the window over the session bus.
-    TMainMediaControls controls(*frmMain.playback(), *frmMain.mediaPlayer(), *frmMain.recordings(), &frmMain);
+    TMainMediaControls controls(*frmMain.playback(), *frmMain.study(), *frmMain.mediaPlayer(), *frmMain.recordings(),
+                                &frmMain);
     frmMain.setMediaControls(&controls);
     desktop::TMprisService mpris(controls, bus);
     mpris.start();

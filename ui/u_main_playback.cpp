@@ -8,6 +8,7 @@
 #include "playback/nomediaplayer.h"
 #include "playback/playbackcontroller.h"
 #include "playback/recordinglist.h"
+#include "playback/studycontrols.h"
 #include "ui/artcache.h"
 #include "ui/checklistbox.h"
 #include "ui/hotzone.h"
@@ -87,7 +88,9 @@ void TfrmMain::setupPlayer()
     // The controller listens to the player's play states itself and tells the window what the
     // status shows.
     m_playback = new TPlaybackController(*m_player, *m_recordings, &PumpWait, this);
-    connect(m_playback, &TPlaybackController::statusChanged, this, &TfrmMain::WindowsMediaPlayerStatusChange);
+    // The study controls add their marks to what the controller shows.
+    m_study = new TStudyControls(*m_player, *m_playback, *m_recordings, this);
+    connect(m_study, &TStudyControls::statusChanged, this, &TfrmMain::WindowsMediaPlayerStatusChange);
     // The player's volume is the one source: whoever sets it, the slider and the desktop follow.
     connect(m_player, &IMediaPlayer::volumeChanged, this, &TfrmMain::volumeChanged);
 
@@ -158,7 +161,7 @@ void TfrmMain::MediaKeyDown(int key)
         break;
     case Qt::Key_VolumeMute:
         // The program's own mute, as the M key: shown in the status, and undone by the volume.
-        m_playback->toggleMute();
+        m_study->toggleMute();
         break;
     default:
         break;
@@ -180,36 +183,36 @@ const QList<TfrmMain::TWindowKey> &TfrmMain::windowKeys()
 void TfrmMain::SeekBackKeyDown()
 {
     if (!conditionsShown())
-        m_playback->seekBy(-TPlaybackController::kSeekStepMs);
+        m_study->seekBy(-TStudyControls::kSeekStepMs);
 }
 
 void TfrmMain::SeekForwardKeyDown()
 {
     if (!conditionsShown())
-        m_playback->seekBy(TPlaybackController::kSeekStepMs);
+        m_study->seekBy(TStudyControls::kSeekStepMs);
 }
 
 void TfrmMain::SlowerKeyDown()
 {
     if (!conditionsShown())
-        m_playback->stepRate(-1);
+        m_study->stepRate(-1);
 }
 
 void TfrmMain::FasterKeyDown()
 {
     if (!conditionsShown())
-        m_playback->stepRate(1);
+        m_study->stepRate(1);
 }
 
 void TfrmMain::NormalSpeedKeyDown()
 {
     if (!conditionsShown())
-        m_playback->resetRate();
+        m_study->resetRate();
 }
 
 void TfrmMain::setVolume(int volume)
 {
-    m_playback->setVolume(qBound(0, volume, 100));
+    m_study->setVolume(qBound(0, volume, 100));
 }
 
 void TfrmMain::setupPlayback()
@@ -242,7 +245,7 @@ void TfrmMain::setupPlayback()
     connect(volume, &TVolumeSlider::changing, this, &TfrmMain::tbVolumeChanging);
     // The slider shows the level set, which a mute keeps while the player is silent.
     connect(m_player, &IMediaPlayer::volumeChanged, volume,
-            [this, volume] { volume->setValue(m_playback->volumeLevel()); });
+            [this, volume] { volume->setValue(m_study->volumeLevel()); });
     tbVolume = volume;
 
     lbStatus = new THTMLabel(QStringLiteral("lbStatus"), this);
@@ -257,7 +260,7 @@ void TfrmMain::setupPlayback()
     palette.setColor(QPalette::Text, kLabelColour);
     lbStatus->setPalette(palette);
     lbStatus->setLiveStatus(true);
-    lbStatus->setHTMLText(m_playback->statusMarkup());
+    lbStatus->setHTMLText(m_study->statusMarkup());
 }
 
 void TfrmMain::PlaySelected()
@@ -287,7 +290,7 @@ void TfrmMain::WindowsMediaPlayerStatusChange(const QString &markup)
 
 void TfrmMain::tbVolumeChanging(int newPosition)
 {
-    m_playback->setVolume(newPosition);
+    m_study->setVolume(newPosition);
 }
 
 void TfrmMain::PreSwitchCategory()

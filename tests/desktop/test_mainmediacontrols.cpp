@@ -4,6 +4,7 @@
 #include "core/appstate.h"
 #include "playback/playbackcontroller.h"
 #include "playback/recordinglist.h"
+#include "playback/studycontrols.h"
 #include "tests/playback/fakemediaplayer.h"
 #include "ui/mainmediacontrols.h"
 
@@ -28,13 +29,15 @@ private slots:
         m_list = std::make_unique<TRecordingList>();
         m_controller =
             std::make_unique<TPlaybackController>(*m_player, *m_list, [this](quint32) { m_player->deliver(); });
+        m_study = std::make_unique<TStudyControls>(*m_player, *m_controller, *m_list);
         m_window = std::make_unique<QWidget>();
-        m_controls = std::make_unique<TMainMediaControls>(*m_controller, *m_player, *m_list, m_window.get());
+        m_controls = std::make_unique<TMainMediaControls>(*m_controller, *m_study, *m_player, *m_list, m_window.get());
     }
 
     void cleanup()
     {
         m_controls.reset();
+        m_study.reset();
         m_controller.reset();
         m_list.reset();
         m_player.reset();
@@ -169,6 +172,7 @@ private:
     std::unique_ptr<TFakeMediaPlayer> m_player;
     std::unique_ptr<TRecordingList> m_list;
     std::unique_ptr<TPlaybackController> m_controller;
+    std::unique_ptr<TStudyControls> m_study;
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<TMainMediaControls> m_controls;
 };

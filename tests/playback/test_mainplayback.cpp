@@ -2,10 +2,12 @@
 // volume slider and the status line sit, and a lesson played, paused, resumed, stopped by an
 // area switch and a checked queue played through the buttons.
 #include "core/appstate.h"
+#include "playback/clocktext.h"
 #include "playback/gstplayer.h"
 #include "playback/mediaplayer.h"
 #include "playback/playbackcontroller.h"
 #include "playback/recordinglist.h"
+#include "playback/studycontrols.h"
 #include "ui/checklistbox.h"
 #include "ui/hotzone.h"
 #include "ui/htmllabel.h"
@@ -192,15 +194,13 @@ void TestMainPlayback::loopAndSpeedOnTheRealEngine()
     QTRY_VERIFY_WITH_TIMEOUT(player->playState() == IMediaPlayer::Playing && player->position() >= 1000,
                              kPlayTimeoutMs);
     w->LoopKeyDown();
-    const qint64 a = w->playback()->loopStart();
+    const qint64 a = w->study()->loopStart();
     QTRY_VERIFY_WITH_TIMEOUT(player->position() >= a + 1200, kPlayTimeoutMs);
     w->LoopKeyDown();
-    const qint64 b = w->playback()->loopEnd();
+    const qint64 b = w->study()->loopEnd();
     QVERIFY2(b >= a + 1200 && b < a + 2500, qPrintable(QStringLiteral("%1 %2").arg(a).arg(b)));
-    QVERIFY2(
-        status->htmlText().contains(
-            QStringLiteral(" · loop %1–%2").arg(TPlaybackController::clockText(a), TPlaybackController::clockText(b))),
-        qPrintable(status->htmlText()));
+    QVERIFY2(status->htmlText().contains(QStringLiteral(" · loop %1–%2").arg(clockText(a), clockText(b))),
+             qPrintable(status->htmlText()));
 
     // Round and round between A and B: never past B by more than a moment, and back at A.
     auto watch = [&](int ms, const QString &when) {
@@ -231,7 +231,7 @@ void TestMainPlayback::loopAndSpeedOnTheRealEngine()
 
     // Cleared: the lesson plays on past B.
     w->LoopKeyDown();
-    QCOMPARE(w->playback()->loopEnd(), -1);
+    QCOMPARE(w->study()->loopEnd(), -1);
     QTRY_VERIFY_WITH_TIMEOUT(player->position() > b + 500, kPlayTimeoutMs);
     w->btnStopMouseUp();
 }

@@ -6,6 +6,7 @@
 #include "core/appstate.h"
 #include "playback/playbackcontroller.h"
 #include "playback/recordinglist.h"
+#include "playback/studycontrols.h"
 #include "tests/support/testparts.h"
 #include "ui/checklistbox.h"
 #include "ui/hotzone.h"
@@ -173,7 +174,7 @@ void TestMainStudy::keysActAnywhere()
         QVERIFY(w->recordings()->IsItemChecked(0));
     // The slider shows the volume set, also while muted.
     if (agree)
-        QCOMPARE(w->findChild<QSlider *>(QStringLiteral("tbVolume"))->value(), w->playback()->isMuted() ? 50 : volume);
+        QCOMPARE(w->findChild<QSlider *>(QStringLiteral("tbVolume"))->value(), w->study()->isMuted() ? 50 : volume);
 }
 
 // The poster viewer passes on the keys it has no use for by sending them to the main window.
@@ -200,7 +201,7 @@ void TestMainStudy::keysSentByAnotherWindowAct()
         player->deliver();
     }
     QCOMPARE(player->log.join(QLatin1Char(' ')), QStringLiteral("pause seek:10000 rate:1.1"));
-    QVERIFY(w->playback()->isMuted());
+    QVERIFY(w->study()->isMuted());
 }
 
 void TestMainStudy::helpPanelListsTheKeysAndAnyKeyOrClickClosesIt_data()
@@ -263,7 +264,7 @@ void TestMainStudy::progressLineSeeksWherePressedAndDragged()
     w->PlaySelected();
     player->deliver();
     player->setPlace(20000);
-    w->playback()->progressChanged();
+    w->study()->progressChanged();
     QCOMPARE(line->maximum(), 100000);
     QCOMPARE(line->value(), 20000);
     player->log.clear();
@@ -310,7 +311,7 @@ void TestMainStudy::progressLineIsASliderForAScreenReader()
     w->PlaySelected();
     player->deliver();
     player->setPlace(30000);
-    w->playback()->progressChanged();
+    w->study()->progressChanged();
 
     QAccessibleInterface *a = QAccessible::queryAccessibleInterface(line);
     QVERIFY(a);
@@ -495,7 +496,7 @@ void TestMainStudy::desktopControlsFollow()
 {
     auto w = makeWindow();
     TFakeMediaPlayer *player = playerOf(*w);
-    TMainMediaControls controls(*w->playback(), *w->mediaPlayer(), *w->recordings(), w.get());
+    TMainMediaControls controls(*w->playback(), *w->study(), *w->mediaPlayer(), *w->recordings(), w.get());
     QSignalSpy changed(&controls, &IMediaControls::changed);
     QSignalSpy seeked(&controls, &IMediaControls::seeked);
     TRecordingList *list = w->recordings();
@@ -512,7 +513,7 @@ void TestMainStudy::desktopControlsFollow()
     QVERIFY(controls.repeats());
     QVERIFY(!changed.isEmpty());
     controls.setRepeat(false);
-    QVERIFY(!w->playback()->repeats());
+    QVERIFY(!w->study()->repeats());
     QVERIFY(!statusOf(*w)->htmlText().contains(QStringLiteral("repeat")));
 
     player->setPlace(42000);

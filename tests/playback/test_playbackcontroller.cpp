@@ -3,6 +3,7 @@
 #include "core/appstate.h"
 #include "playback/playbackcontroller.h"
 #include "playback/recordinglist.h"
+#include "playback/studycontrols.h"
 #include "tests/playback/fakemediaplayer.h"
 
 #include <QDir>
@@ -36,6 +37,7 @@ private:
     std::unique_ptr<TFakeMediaPlayer> m_player;
     std::unique_ptr<TRecordingList> m_list;
     std::unique_ptr<TPlaybackController> m_controller;
+    std::unique_ptr<TStudyControls> m_study;
     // Actions to run inside the controller's next wait.
     QStringList m_duringWait;
 };
@@ -55,6 +57,7 @@ void TestPlaybackController::init()
         while (!m_duringWait.isEmpty())
             runAction(m_duringWait.takeFirst());
     });
+    m_study = std::make_unique<TStudyControls>(*m_player, *m_controller, *m_list);
 }
 
 // Actions, as the window's handlers and the user would cause them:
@@ -95,12 +98,11 @@ void TestPlaybackController::runAction(const QString &action)
     else if (verb == QLatin1String("end"))
         m_player->finish();
     else if (verb == QLatin1String("forward") || verb == QLatin1String("back"))
-        m_controller->seekBy(verb == QLatin1String("forward") ? TPlaybackController::kSeekStepMs
-                                                              : -TPlaybackController::kSeekStepMs);
+        m_study->seekBy(verb == QLatin1String("forward") ? TStudyControls::kSeekStepMs : -TStudyControls::kSeekStepMs);
     else if (verb == QLatin1String("faster") || verb == QLatin1String("slower"))
-        m_controller->stepRate(verb == QLatin1String("faster") ? 1 : -1);
+        m_study->stepRate(verb == QLatin1String("faster") ? 1 : -1);
     else if (verb == QLatin1String("normal"))
-        m_controller->resetRate();
+        m_study->resetRate();
     else if (verb == QLatin1String("selectAll") || verb == QLatin1String("deselectAll"))
         m_controller->setAllChecked(verb == QLatin1String("selectAll"));
     else if (verb == QLatin1String("check") || verb == QLatin1String("uncheck"))
@@ -110,11 +112,11 @@ void TestPlaybackController::runAction(const QString &action)
     else if (verb == QLatin1String("vanish"))
         QVERIFY(QFile::remove(m_list->path(row)));
     else if (verb == QLatin1String("repeat"))
-        m_controller->toggleRepeat();
+        m_study->toggleRepeat();
     else if (verb == QLatin1String("loop"))
-        m_controller->markLoop();
+        m_study->markLoop();
     else if (verb == QLatin1String("mute"))
-        m_controller->toggleMute();
+        m_study->toggleMute();
     else if (verb == QLatin1String("at"))
         m_player->setPlace(row);
     else if (verb == QLatin1String("length"))
@@ -122,9 +124,9 @@ void TestPlaybackController::runAction(const QString &action)
     else if (verb == QLatin1String("fail"))
         m_player->failNow();
     else if (verb == QLatin1String("goto"))
-        m_controller->seekTo(row);
+        m_study->seekTo(row);
     else if (verb == QLatin1String("volume"))
-        m_controller->setVolume(row);
+        m_study->setVolume(row);
     else if (verb == QLatin1String("wait"))
         QTest::qWait(20);
     else if (verb == QLatin1String("lengths") || verb == QLatin1String("stale")) {
@@ -550,7 +552,7 @@ void TestPlaybackController::study()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(m_player->log.join(QLatin1Char(' ')), log);
-    QCOMPARE(m_controller->statusMarkup(), QStringLiteral("<b>Status:</b> ") + status.toHtmlEscaped());
+    QCOMPARE(m_study->statusMarkup(), QStringLiteral("<b>Status:</b> ") + status.toHtmlEscaped());
     QCOMPARE(m_list->title(m_list->playingRow()), playing);
     QCOMPARE(m_player->volume(), volume);
 }

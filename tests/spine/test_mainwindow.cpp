@@ -3,6 +3,7 @@
 #include "desktop/mediacontrols.h"
 #include "playback/playbackcontroller.h"
 #include "playback/recordinglist.h"
+#include "playback/studycontrols.h"
 #include "tests/online/onlinefakes.h"
 #include "tests/support/testparts.h"
 #include "ui/backgroundimage.h"
@@ -343,7 +344,7 @@ private slots:
             }
         }
         QCOMPARE(controls.log.join(log.contains(',') ? "," : " "), log);
-        QCOMPARE(w->playback()->isMuted(), keys.count(Qt::Key_VolumeMute) % 2 == 1);
+        QCOMPARE(w->study()->isMuted(), keys.count(Qt::Key_VolumeMute) % 2 == 1);
     }
 
     // The study keys handed on by the poster viewer act once, as pressed in the window.

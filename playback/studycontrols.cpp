@@ -1,0 +1,361 @@
+#include "playback/studycontrols.h"
+
+#include "core/appstate.h"
+#include "playback/clocktext.h"
+#include "playback/playbackcontroller.h"
+#include "playback/recordinglist.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+TStudyControls::TStudyControls(IMediaPlayer &player, TPlaybackController &controller, TRecordingList &list,
+                               QObject *parent)
+    : QObject(parent)
+    , m_player(player)
+    , m_controller(controller)
+    , m_list(list)
+{
+    controller.setRestartCheck([this] { return restartAtEnd(); });
+    connect(&controller, &TPlaybackController::statusChanged, this, &TStudyControls::showStatus);
+    connect(&controller, &TPlaybackController::recordingStarted, this, &TStudyControls::recordingStarted);
+    connect(&controller, &TPlaybackController::runAdvanced, this, [this] {
+        m_runIndex = QueueRun == 0 ? 1 : m_runIndex + 1;
+        announce();
+    });
+    // Nothing plays after the wait (a vanished file, or nothing after a damaged one): the run
+    // has halted.
+    connect(&controller, &TPlaybackController::runSettled, this, [this] {
+        if (!hasRecording() && m_runIndex != 0) {
+            m_runIndex = 0;
+            announce();
+        }
+    });
+    connect(&controller, &TPlaybackController::runReset, this, [this] {
+        if (m_runIndex != 0) {
+            m_runIndex = 0;
+            announce();
+        }
+    });
+    connect(&controller, &TPlaybackController::stopping, this, [this] {
+        clearLoop();
+        m_stopCommanded = true;
+    });
+    // After the controller's own handler, so that a run that moved on is seen to have.
+    connect(&player, &IMediaPlayer::playStateChange, this, &TStudyControls::playStateChange);
+
+    // The loop's end is watched by a timer of its own, set for the moment the recording gets
+    // there at its speed: the player's own clock ticks only once a second.
+    m_loopTimer.setSingleShot(true);
+    m_loopTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_loopTimer, &QTimer::timeout, this, &TStudyControls::loopCheck);
+    // The progress line moves more smoothly than the status's seconds. Its steps start again
+    // with each new status (see showStatus), and four of them last a little longer than the
+    // status's second: the step due at the second comes with the status, in one repaint.
+    m_progressTimer.setInterval(kProgressStepMs);
+    connect(&m_progressTimer, &QTimer::timeout, this, &TStudyControls::progressChanged);
+    connect(&player, &IMediaPlayer::seeked, this, [this] {
+        scheduleLoopCheck();
+        emit progressChanged();
+    });
+    connect(&player, &IMediaPlayer::rateChange, this, [this] {
+        scheduleLoopCheck();
+        announce();
+    });
+}
+
+bool TStudyControls::hasRecording() const
+{
+    return m_controller.isPlaying() || m_controller.isPaused() || m_controller.isOpening();
+}
+
+void TStudyControls::recordingStarted(int row)
+{
+    // A new recording: the loop of the one before does not carry over.
+    clearLoop();
+    m_currentFile = m_list.file(row);
+    m_stopCommanded = false;
+    m_sawPlaying = false;
+    m_seekOnPlaying = -1;
+    m_list.setPlayingRow(row);
+}
+
+bool TStudyControls::restartAtEnd()
+{
+    // A "stopped" while the player holds a recording is the news of one it left.
+    if (hasRecording())
+        return false;
+    m_progressTimer.stop();
+    m_loopTimer.stop();
+    // At its end, a repeated recording (or a loop that reaches the end) starts again, and the
+    // run waits for it.
+    const bool looping = m_loopStart >= 0 && m_loopEnd >= 0;
+    if ((m_repeat || looping) && !m_currentFile.isEmpty() && endedAtItsEnd()) {
+        m_stopCommanded = false;
+        m_sawPlaying = false;
+        m_seekOnPlaying = looping ? m_loopStart : -1;
+        m_player.setFile(m_currentFile);
+        announce();
+        return true;
+    }
+    clearLoop();
+    m_list.setPlayingRow(-1);
+    return false;
+}
+
+void TStudyControls::playStateChange(IMediaPlayer::PlayState newState)
+{
+    if (newState == IMediaPlayer::Playing) {
+        m_sawPlaying = true;
+        if (m_seekOnPlaying >= 0) {
+            m_player.setPosition(m_seekOnPlaying);
+            m_seekOnPlaying = -1;
+        }
+        m_progressTimer.start();
+        scheduleLoopCheck();
+    } else if (newState == IMediaPlayer::Paused) {
+        m_progressTimer.stop();
+        m_loopTimer.stop();
+    } else if (newState == IMediaPlayer::Stopped && !hasRecording() && !m_controller.inFirstWait()) {
+        // Nothing followed: the run is over.
+        m_runIndex = 0;
+    }
+    announce();
+}
+
+void TStudyControls::seekBy(qint64 deltaMs)
+{
+    if (!m_controller.isPlaying() && !m_controller.isPaused())
+        return;
+    const qint64 at = m_player.position();
+    // Inside a loop the seek keys go round in it, as the lesson does.
+    if (m_loopEnd > m_loopStart && at >= m_loopStart && at <= m_loopEnd) {
+        const qint64 span = m_loopEnd - m_loopStart;
+        m_player.setPosition(m_loopStart + ((at - m_loopStart + deltaMs) % span + span) % span);
+        return;
+    }
+    m_player.setPosition(qMax<qint64>(0, at + deltaMs));
+}
+
+void TStudyControls::stepRate(int steps)
+{
+    // Whole steps from the current speed, so that repeated presses never drift.
+    m_player.setRate((qRound(m_player.rate() * 10.0) + steps) / 10.0);
+}
+
+void TStudyControls::resetRate()
+{
+    m_player.setRate(1.0);
+}
+
+QString TStudyControls::statusMarkup() const
+{
+    if (m_scrubTime < 0)
+        return m_controller.statusMarkup() + studySuffix().toHtmlEscaped();
+    QString text = QStringLiteral("Go to ") + clockText(m_scrubTime);
+    if (length() > 0)
+        text += QStringLiteral(" / ") + clockText(length());
+    return QStringLiteral("<b>Status:</b> ") + (text + studySuffix()).toHtmlEscaped();
+}
+
+void TStudyControls::showStatus(const QString &controllerMarkup)
+{
+    if (m_progressTimer.isActive())
+        m_progressTimer.start();
+    emit statusChanged(m_scrubTime < 0 ? controllerMarkup + studySuffix().toHtmlEscaped() : statusMarkup());
+    emit progressChanged();
+}
+
+void TStudyControls::announce()
+{
+    showStatus(m_controller.statusMarkup());
+}
+
+void TStudyControls::setRepeat(bool on)
+{
+    if (m_repeat == on)
+        return;
+    m_repeat = on;
+    announce();
+}
+
+void TStudyControls::toggleRepeat()
+{
+    setRepeat(!m_repeat);
+}
+
+void TStudyControls::markLoop()
+{
+    // The shortest loop: a shorter one would only stutter.
+    constexpr qint64 kShortestLoopMs = 500;
+    if (m_loopStart >= 0 && m_loopEnd >= 0) {
+        clearLoop();
+        return;
+    }
+    if (!m_controller.isPlaying() && !m_controller.isPaused())
+        return;
+    const qint64 at = position();
+    if (m_loopStart < 0) {
+        m_loopStart = at;
+    } else {
+        // Marked backwards, the two ends simply change places.
+        qint64 from = qMin(m_loopStart, at), to = qMax(m_loopStart, at);
+        to = qMax(to, from + kShortestLoopMs);
+        if (length() > 0)
+            to = qMin(to, length());
+        m_loopStart = from;
+        m_loopEnd = to;
+        scheduleLoopCheck();
+    }
+    announce();
+}
+
+void TStudyControls::clearLoop()
+{
+    if (m_loopStart < 0 && m_loopEnd < 0)
+        return;
+    m_loopStart = m_loopEnd = -1;
+    m_loopTimer.stop();
+    announce();
+}
+
+void TStudyControls::scheduleLoopCheck()
+{
+    if (m_loopEnd < 0 || !m_controller.isPlaying()) {
+        m_loopTimer.stop();
+        return;
+    }
+    const qint64 ahead = m_loopEnd - position();
+    // At most a second ahead, so that a clock that drifts is caught up with.
+    const qint64 wait = ahead <= 0 ? 0 : std::clamp<qint64>(std::llround(ahead / m_player.rate()), 1, 1000);
+    m_loopTimer.start(int(wait));
+}
+
+void TStudyControls::loopCheck()
+{
+    if (m_loopEnd < 0 || !m_controller.isPlaying())
+        return;
+    // A few milliseconds early is the timer's rounding, not a place short of the end.
+    constexpr qint64 kLoopSlackMs = 10;
+    if (position() >= m_loopEnd - kLoopSlackMs)
+        m_player.setPosition(m_loopStart);
+    scheduleLoopCheck();
+}
+
+bool TStudyControls::endedAtItsEnd() const
+{
+    if (m_stopCommanded)
+        return false;
+    // A recording that ends at its end is left at its length; one that is stopped or fails
+    // goes back to 0. A player that does not know the length tells no more than that it played.
+    constexpr qint64 kEndSlackMs = 500;
+    const qint64 total = m_player.duration();
+    if (total > 0)
+        return m_player.position() >= total - kEndSlackMs;
+    return m_sawPlaying;
+}
+
+void TStudyControls::toggleMute()
+{
+    if (m_muted) {
+        m_muted = false;
+        m_controller.setVolume(m_mutedLevel);
+    } else {
+        m_mutedLevel = m_player.volume();
+        m_muted = true;
+        m_controller.setVolume(0);
+    }
+    announce();
+}
+
+int TStudyControls::volumeLevel() const
+{
+    return m_muted ? m_mutedLevel : m_player.volume();
+}
+
+void TStudyControls::setVolume(int position)
+{
+    if (m_muted) {
+        m_muted = false;
+        announce();
+    }
+    m_controller.setVolume(position);
+}
+
+qint64 TStudyControls::position() const
+{
+    return m_controller.isPlaying() || m_controller.isPaused() ? m_player.position() : 0;
+}
+
+qint64 TStudyControls::length() const
+{
+    if (m_player.duration() > 0)
+        return m_player.duration();
+    return m_list.length(m_list.playingRow());
+}
+
+void TStudyControls::seekTo(qint64 ms)
+{
+    if (!m_controller.isPlaying() && !m_controller.isPaused())
+        return;
+    // A place chosen outside the loop leaves the loop: it would only be pulled back.
+    if (m_loopEnd >= 0 && (ms < m_loopStart || ms > m_loopEnd))
+        clearLoop();
+    m_player.setPosition(qMax<qint64>(0, ms));
+}
+
+void TStudyControls::setScrubTime(qint64 ms)
+{
+    ms = ms < 0 ? -1 : ms;
+    if (ms == m_scrubTime)
+        return;
+    m_scrubTime = ms;
+    emit statusChanged(statusMarkup());
+}
+
+int TStudyControls::runCount() const
+{
+    if (m_runIndex <= 0)
+        return 0;
+    int checked = 0;
+    for (int row = 0; row < m_list.count(); ++row)
+        checked += m_list.IsItemChecked(row) ? 1 : 0;
+    return m_runIndex + checked;
+}
+
+qint64 TStudyControls::runTimeLeft() const
+{
+    if (m_runIndex <= 0 || length() <= 0)
+        return -1;
+    qint64 left = qMax<qint64>(0, length() - position());
+    for (int row = 0; row < m_list.count(); ++row) {
+        if (!m_list.IsItemChecked(row))
+            continue;
+        const qint64 l = m_list.length(row);
+        if (l <= 0)
+            return -1;
+        left += l;
+    }
+    return qint64(std::llround(left / m_player.rate()));
+}
+
+QString TStudyControls::studySuffix() const
+{
+    QStringList parts;
+    if (m_runIndex > 0) {
+        QString run = QStringLiteral("%1 of %2").arg(m_runIndex).arg(runCount());
+        const qint64 left = runTimeLeft();
+        if (left >= 0)
+            run += QStringLiteral(" · %1 left").arg(clockText(left));
+        parts << run;
+    }
+    if (m_repeat)
+        parts << QStringLiteral("repeat");
+    if (m_loopStart >= 0)
+        parts << QStringLiteral("loop %1–%2")
+                     .arg(clockText(m_loopStart), m_loopEnd >= 0 ? clockText(m_loopEnd) : QStringLiteral("…"));
+    if (m_muted)
+        parts << QStringLiteral("muted");
+    return parts.isEmpty() ? QString() : QStringLiteral(" · ") + parts.join(QStringLiteral(" · "));
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "playback/mediaplayer.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class TPlaybackController;
+class TRecordingList;
+
+// What a student adds to the queue run: repeat, a loop, mute, seeking and speed, the playing
+// mark, the place in the run and the time it still lasts, and the status line that shows them.
+// It watches the player and the controller; the controller knows nothing of it but the one
+// question it asks at a recording's end (whether the recording starts again).
+class TStudyControls : public QObject
+{
+    Q_OBJECT
+public:
+    TStudyControls(IMediaPlayer &player, TPlaybackController &controller, TRecordingList &list,
+                   QObject *parent = nullptr);
+
+    // How far a seek key moves.
+    static constexpr qint64 kSeekStepMs = 10000;
+
+    // Moves the recording that plays or is paused by `deltaMs` (back when negative): held at
+    // its start; at or past its end it ends as at its own end. Inside a loop it goes round
+    // within the loop. Otherwise nothing.
+    void seekBy(qint64 deltaMs);
+    // Plays `steps` steps of 0.1 faster (slower when negative), within the player's range.
+    void stepRate(int steps);
+    // Back to the normal speed.
+    void resetRate();
+
+    // Repeat: at its end the recording starts again instead of the run going on. It holds
+    // until it is switched off.
+    bool repeats() const { return m_repeat; }
+    void setRepeat(bool on);
+    void toggleRepeat();
+
+    // The loop key, on a recording that plays or is paused: the first press marks where the
+    // loop begins (A), the second where it ends (B), the third clears it. Between A and B the
+    // recording plays round and round; seeking and the speed work as ever inside it.
+    void markLoop();
+    void clearLoop();
+    // Where the loop begins and ends in milliseconds; -1 when not marked.
+    qint64 loopStart() const { return m_loopStart; }
+    qint64 loopEnd() const { return m_loopEnd; }
+
+    // Mute: the player goes silent and the volume the slider shows is kept for unmuting.
+    // Moving the volume unmutes.
+    bool isMuted() const { return m_muted; }
+    void toggleMute();
+    // The volume the student has set, 0..100, also while muted.
+    int volumeLevel() const;
+    // The volume slider or a volume key: unmutes, then sets the player's volume.
+    void setVolume(int position);
+
+    // The recording in the player: its place and its length in milliseconds (the player's
+    // length, or the one read from the file's header while the player does not know it yet).
+    qint64 position() const;
+    qint64 length() const;
+    // Moves the recording that plays or is paused to `ms` (the progress line); a place outside
+    // the loop clears the loop.
+    void seekTo(qint64 ms);
+    // While the student drags on the progress line, the status shows the time under the
+    // pointer instead of the player's status; -1 ends that.
+    void setScrubTime(qint64 ms);
+
+    // In a run over the checked recordings: which one plays (1 for the first) and how many the
+    // run has, counting those still checked; 0 when no run is on.
+    int runIndex() const { return m_runIndex; }
+    int runCount() const;
+    // How long the run still lasts at the current speed, in milliseconds; -1 when a length in
+    // it is not known or no run is on.
+    qint64 runTimeLeft() const;
+
+    // The status label's mark-up: the player's status and the study marks after it.
+    QString statusMarkup() const;
+
+signals:
+    // The status label should show `markup`.
+    void statusChanged(const QString &markup);
+    // The place in the recording, its length or the loop has changed (also steadily while it
+    // plays), or repeat or mute was switched.
+    void progressChanged();
+
+private:
+    // The controller's status mark-up with the study marks after it.
+    void showStatus(const QString &controllerMarkup);
+    void announce();
+    void recordingStarted(int row);
+    // The controller's first look at a "stopped": true when the recording starts again.
+    bool restartAtEnd();
+    void playStateChange(IMediaPlayer::PlayState newState);
+    void scheduleLoopCheck();
+    void loopCheck();
+    // True when the recording that just stopped got to its end (rather than being stopped or
+    // failing).
+    bool endedAtItsEnd() const;
+    QString studySuffix() const;
+    bool hasRecording() const;
+
+    IMediaPlayer &m_player;
+    TPlaybackController &m_controller;
+    TRecordingList &m_list;
+    bool m_repeat = false;
+    qint64 m_loopStart = -1;
+    qint64 m_loopEnd = -1;
+    bool m_muted = false;
+    int m_mutedLevel = 0;
+    qint64 m_scrubTime = -1;
+    int m_runIndex = 0;
+    // The file last handed to the player, and whether a command of ours stopped it.
+    QByteArray m_currentFile;
+    bool m_stopCommanded = false;
+    bool m_sawPlaying = false;
+    // Where to go as soon as the recording that starts again plays (-1 for nowhere).
+    qint64 m_seekOnPlaying = -1;
+    QTimer m_loopTimer;
+    static constexpr int kProgressStepMs = 260;
+    QTimer m_progressTimer;
+};
