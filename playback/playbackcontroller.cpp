@@ -92,7 +92,8 @@ void TPlaybackController::play()
 
 void TPlaybackController::pause()
 {
-    if (isPlaying())
+    // A recording that is still opening is paused too: once open it waits, silent.
+    if (isPlaying() || isOpening())
         m_player.pause();
     else if (isPaused())
         m_player.play();
@@ -102,7 +103,8 @@ void TPlaybackController::stop()
 {
     resetRun(); // before the command: its own "stopped" must not start the next item
     emit stopping();
-    if (isPlaying() || isPaused())
+    // One that is still opening is stopped as well: it would be heard once open.
+    if (isPlaying() || isPaused() || isOpening())
         m_player.stop();
 }
 

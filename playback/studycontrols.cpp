@@ -2,10 +2,12 @@
 
 #include "core/appstate.h"
 #include "playback/clocktext.h"
+#include "playback/mp3length.h"
 #include "playback/playbackcontroller.h"
 #include "playback/recordinglist.h"
 
 #include <QStringList>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +65,36 @@ TStudyControls::TStudyControls(IMediaPlayer &player, TPlaybackController &contro
         scheduleLoopCheck();
         announce();
     });
+    connect(&m_lengthsWatcher, &QFutureWatcherBase::finished, this, [this] {
+        const TLengthsRead read = m_lengthsWatcher.result();
+        if (read.listing != m_list.listing())
+            return; // another area is listed now
+        QList<qint64> lengths;
+        for (int row = 0; row < m_list.count(); ++row)
+            lengths << m_list.length(row);
+        for (int i = 0; i < read.rows.size(); ++i)
+            lengths[read.rows[i]] = read.lengths[i];
+        m_list.setLengths(read.listing, lengths);
+        announce();
+    });
+}
+
+void TStudyControls::rereadLengths(int row)
+{
+    TLengthsRead read{m_list.listing(), {row}, {}};
+    for (int r = 0; r < m_list.count(); ++r) {
+        if (r != row && m_list.IsItemChecked(r))
+            read.rows << r;
+    }
+    QList<QByteArray> files;
+    for (const int r : std::as_const(read.rows))
+        files << m_list.file(r);
+    m_lengthsWatcher.setFuture(QtConcurrent::run([read, files] {
+        TLengthsRead done = read;
+        for (const QByteArray &file : files)
+            done.lengths << mp3length::LengthOfFile(file);
+        return done;
+    }));
 }
 
 bool TStudyControls::hasRecording() const
@@ -79,6 +111,7 @@ void TStudyControls::recordingStarted(int row)
     m_sawPlaying = false;
     m_seekOnPlaying = -1;
     m_list.setPlayingRow(row);
+    rereadLengths(row);
 }
 
 bool TStudyControls::restartAtEnd()
@@ -324,19 +357,26 @@ int TStudyControls::runCount() const
     return m_runIndex + checked;
 }
 
-qint64 TStudyControls::runTimeLeft() const
+qint64 TStudyControls::runTimeLeft(bool *complete) const
 {
-    if (m_runIndex <= 0 || length() <= 0)
+    if (complete)
+        *complete = false;
+    if (m_runIndex <= 0)
         return -1;
-    qint64 left = qMax<qint64>(0, length() - position());
+    bool known = length() > 0, all = known;
+    qint64 left = known ? qMax<qint64>(0, length() - position()) : 0;
     for (int row = 0; row < m_list.count(); ++row) {
         if (!m_list.IsItemChecked(row))
             continue;
         const qint64 l = m_list.length(row);
-        if (l <= 0)
-            return -1;
-        left += l;
+        known = known || l > 0;
+        all = all && l > 0;
+        left += qMax<qint64>(0, l);
     }
+    if (!known)
+        return -1;
+    if (complete)
+        *complete = all;
     return qint64(std::llround(left / m_player.rate()));
 }
 
@@ -345,9 +385,11 @@ QString TStudyControls::studySuffix() const
     QStringList parts;
     if (m_runIndex > 0) {
         QString run = QStringLiteral("%1 of %2").arg(m_runIndex).arg(runCount());
-        const qint64 left = runTimeLeft();
+        // A length that is not known adds an unknown time: what is known is at least left.
+        bool complete = false;
+        const qint64 left = runTimeLeft(&complete);
         if (left >= 0)
-            run += QStringLiteral(" · %1 left").arg(clockText(left));
+            run += QStringLiteral(" · %1%2 left").arg(clockText(left), complete ? QString() : QStringLiteral("+"));
         parts << run;
     }
     if (m_repeat)

@@ -3,6 +3,8 @@
 #include "playback/mediaplayer.h"
 
 #include <QByteArray>
+#include <QFutureWatcher>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -72,9 +74,10 @@ public:
     // run has, counting those still checked; 0 when no run is on.
     int runIndex() const { return m_runIndex; }
     int runCount() const;
-    // How long the run still lasts at the current speed, in milliseconds; -1 when a length in
-    // it is not known or no run is on.
-    qint64 runTimeLeft() const;
+    // How long the run still lasts at the current speed, in milliseconds, counting the lengths
+    // that are known; -1 when none is or no run is on. `complete` tells whether every length
+    // in it was known.
+    qint64 runTimeLeft(bool *complete = nullptr) const;
 
     // The status label's mark-up: the player's status and the study marks after it.
     QString statusMarkup() const;
@@ -101,6 +104,9 @@ private:
     bool endedAtItsEnd() const;
     QString studySuffix() const;
     bool hasRecording() const;
+    // Reads the lengths of `row` and of the rows still checked again, off this thread: their
+    // files may have been replaced, cut short or deleted since the listing.
+    void rereadLengths(int row);
 
     IMediaPlayer &m_player;
     TPlaybackController &m_controller;
@@ -121,4 +127,11 @@ private:
     QTimer m_loopTimer;
     static constexpr int kProgressStepMs = 260;
     QTimer m_progressTimer;
+    struct TLengthsRead
+    {
+        quint64 listing = 0;
+        QList<int> rows;
+        QList<qint64> lengths;
+    };
+    QFutureWatcher<TLengthsRead> m_lengthsWatcher;
 };

@@ -208,6 +208,27 @@ void TestPlaybackController::commands_data()
                                                             << "open:A pause play"
                                                             << ""
                                                             << "A" << 0;
+    // A lesson still opening (a large tag before its audio) is reached by the transport too.
+    QTest::newRow("stop while a lesson is opening stops it") << "openingA B"
+                                                             << "select:0 enter stop"
+                                                             << "open:openingA stop"
+                                                             << ""
+                                                             << "openingA" << 0;
+    QTest::newRow("an area switch while a lesson is opening stops it") << "openingA B"
+                                                                       << "select:0 enter switch"
+                                                                       << "open:openingA stop"
+                                                                       << ""
+                                                                       << "openingA" << 0;
+    QTest::newRow("pause while a lesson is opening pauses it; again resumes it") << "openingA"
+                                                                                 << "select:0 enter pause pause"
+                                                                                 << "open:openingA pause play"
+                                                                                 << ""
+                                                                                 << "openingA" << 0;
+    QTest::newRow("stop while the first of a run is opening ends the run") << "openingA* B*"
+                                                                           << "play stop end"
+                                                                           << "open:openingA pump:1000 stop"
+                                                                           << "B"
+                                                                           << "openingA" << 0;
     QTest::newRow("pause while stopped does nothing") << "A B"
                                                       << "select:0 pause"
                                                       << ""
@@ -512,9 +533,12 @@ void TestPlaybackController::study_data()
     QTest::newRow("run: a lesson unchecked on the way counts no more")
         << "A* B* C*" << "lengths:60000,120000,30000 play uncheck:2"
         << "open:A pump:1000" << "Stopped · 1 of 2 · 3:00 left" << "A" << 50;
-    QTest::newRow("run: a length not known leaves the time out")
+    QTest::newRow("run: a length not known: what is known is left at least")
         << "A* B* C*" << "lengths:60000,0,30000 play"
-        << "open:A pump:1000" << "Stopped · 1 of 3" << "A" << 50;
+        << "open:A pump:1000" << "Stopped · 1 of 3 · 1:30+ left" << "A" << 50;
+    QTest::newRow("run: the lesson that plays of a length not known")
+        << "A* B*" << "lengths:0,120000 play"
+        << "open:A pump:1000" << "Stopped · 1 of 2 · 2:00+ left" << "A" << 50;
     QTest::newRow("run: lengths read for an earlier listing are not taken")
         << "A* B*" << "stale:60000,120000 play"
         << "open:A pump:1000" << "Stopped · 1 of 2" << "A" << 50;
