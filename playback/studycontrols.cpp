@@ -182,21 +182,32 @@ void TStudyControls::resetRate()
     m_player.setRate(1.0);
 }
 
+TStatusLine TStudyControls::statusLine() const
+{
+    TStatusLine line;
+    if (m_scrubTime < 0) {
+        line = TStatusLine::fromStatus(m_player.status());
+    } else {
+        line.head = QStringLiteral("Go to");
+        line.time = QLatin1Char(' ') + clockText(m_scrubTime);
+        if (length() > 0)
+            line.time += QStringLiteral(" / ") + clockText(length());
+    }
+    line.marks = studyMarks();
+    return line;
+}
+
 QString TStudyControls::statusMarkup() const
 {
-    if (m_scrubTime < 0)
-        return m_controller.statusMarkup() + studySuffix().toHtmlEscaped();
-    QString text = QStringLiteral("Go to ") + clockText(m_scrubTime);
-    if (length() > 0)
-        text += QStringLiteral(" / ") + clockText(length());
-    return QStringLiteral("<b>Status:</b> ") + (text + studySuffix()).toHtmlEscaped();
+    return statusLine().markup();
 }
 
 void TStudyControls::showStatus(const QString &controllerMarkup)
 {
     if (m_progressTimer.isActive())
         m_progressTimer.start();
-    emit statusChanged(m_scrubTime < 0 ? controllerMarkup + studySuffix().toHtmlEscaped() : statusMarkup());
+    const TStatusLine marks{{}, {}, {}, studyMarks()};
+    emit statusChanged(m_scrubTime < 0 ? controllerMarkup + marks.text().toHtmlEscaped() : statusMarkup());
     emit progressChanged();
 }
 
@@ -380,7 +391,7 @@ qint64 TStudyControls::runTimeLeft(bool *complete) const
     return qint64(std::llround(left / m_player.rate()));
 }
 
-QString TStudyControls::studySuffix() const
+QStringList TStudyControls::studyMarks() const
 {
     QStringList parts;
     if (m_runIndex > 0) {
@@ -399,5 +410,5 @@ QString TStudyControls::studySuffix() const
                      .arg(clockText(m_loopStart), m_loopEnd >= 0 ? clockText(m_loopEnd) : QStringLiteral("…"));
     if (m_muted)
         parts << QStringLiteral("muted");
-    return parts.isEmpty() ? QString() : QStringLiteral(" · ") + parts.join(QStringLiteral(" · "));
+    return parts;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/mediaplayer.h"
+#include "playback/statusline.h"
 
 #include <QByteArray>
 #include <QFutureWatcher>
@@ -79,7 +80,9 @@ public:
     // in it was known.
     qint64 runTimeLeft(bool *complete = nullptr) const;
 
-    // The status label's mark-up: the player's status and the study marks after it.
+    // The status line: the player's status (or the time under the pointer while the student
+    // drags) and the study marks after it; and its mark-up for the status label.
+    TStatusLine statusLine() const;
     QString statusMarkup() const;
 
 signals:
@@ -102,7 +105,7 @@ private:
     // True when the recording that just stopped got to its end (rather than being stopped or
     // failing).
     bool endedAtItsEnd() const;
-    QString studySuffix() const;
+    QStringList studyMarks() const;
     bool hasRecording() const;
     // Reads the lengths of `row` and of the rows still checked again, off this thread: their
     // files may have been replaced, cut short or deleted since the listing.

@@ -14,6 +14,7 @@
 #include "ui/hotzone.h"
 #include "ui/htmllabel.h"
 #include "ui/iconreflection.h"
+#include "ui/richtext.h"
 #include "ui/volumeslider.h"
 
 #include <QKeyEvent>
@@ -72,6 +73,20 @@ QPixmap transportIcon(const QString &resource, Transport kind, qreal devicePixel
         break;
     }
     return icon;
+}
+
+// How wide `markup` is laid out on one line in `font`, as a label lays it out.
+qreal markupWidth(const QString &markup, const QFont &font)
+{
+    TRichText text;
+    QTextDocument &document = text.document();
+    document.setDefaultFont(font);
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(QTextOption::NoWrap);
+    document.setDefaultTextOption(option);
+    document.setHtml(markup);
+    document.setTextWidth(-1);
+    return document.idealWidth();
 }
 
 } // namespace
@@ -254,6 +269,14 @@ void TfrmMain::setupPlayback()
     lbStatus->setWordWrap(false);
     // A status too long for the strip keeps its time in view; the title gives way.
     lbStatus->setKeptTail(QRegularExpression(kStatusTimeStart));
+    // Before that, the study controls' status gives up a long note first, then its marks, then
+    // the title, measured in the strip's own font.
+    lbStatus->setFitter([this](const QString &html, const QFont &font, qreal room) {
+        if (html != m_study->statusMarkup())
+            return html;
+        return m_study->statusLine().fittedMarkup([&font](const QString &markup) { return markupWidth(markup, font); },
+                                                  room);
+    });
     lbStatus->setFont(makeFont(kStatusFont));
     QPalette palette = lbStatus->palette();
     palette.setColor(QPalette::WindowText, kLabelColour);

@@ -7,6 +7,7 @@
 #include "playback/studycontrols.h"
 #include "tests/support/testparts.h"
 #include "ui/hotzone.h"
+#include "ui/htmllabel.h"
 #include "ui/u_main.h"
 
 #include <QApplication>
@@ -40,6 +41,8 @@ private slots:
     void keysReachALessonStillOpening_data();
     void keysReachALessonStillOpening();
     void lengthsAreReadAgainWhenALessonStarts();
+    void statusGivesUpTheTitleLast_data();
+    void statusGivesUpTheTitleLast();
 
 private:
     std::unique_ptr<TfrmMain> makeWindow();
@@ -158,6 +161,64 @@ void TestLessonWindow::lengthsAreReadAgainWhenALessonStarts()
     QTRY_VERIFY2(w->study()->statusMarkup().endsWith(QStringLiteral(" · 1 of 3 · 1:23+ left")),
                  qPrintable(w->study()->statusMarkup()));
     QCOMPARE(list->length(1), 0);
+}
+
+void TestLessonWindow::statusGivesUpTheTitleLast_data()
+{
+    // A lesson plays silently with repeat, a loop and mute on, under a title of `titleLength`
+    // characters; what of the status the strip shows, in its own font.
+    QTest::addColumn<int>("titleLength");
+    QTest::addColumn<bool>("marksWhole");
+    QTest::addColumn<bool>("titleWhole");
+
+    // clang-format off
+    QTest::newRow("a short title: only the note gives way") << 12 << true << true;
+    QTest::newRow("a longer one: the note and marks go first") << 60 << false << true;
+    QTest::newRow("a title too long for the strip: it shortens, the times stay") << 150 << false << false;
+    // clang-format on
+}
+
+void TestLessonWindow::statusGivesUpTheTitleLast()
+{
+    QFETCH(int, titleLength);
+    QFETCH(bool, marksWhole);
+    QFETCH(bool, titleWhole);
+
+    auto w = makeWindow();
+    TFakeMediaPlayer *player = playerOf(*w);
+    w->recordings()->selectRow(0);
+    w->PlaySelected();
+    player->deliver();
+    player->setPlace(42000);
+    w->LoopKeyDown();
+    player->setPlace(70000);
+    w->LoopKeyDown();
+    w->RepeatKeyDown();
+    w->MuteKeyDown();
+    player->deliver();
+    const QString title =
+        QStringLiteral("Engine Fire Warning Lights and Bottle Discharge ").repeated(4).left(titleLength).trimmed();
+    player->setStatus(
+        QStringLiteral("Playing %1 — 0:05 / 1:19 (no audio output device — playing silently)").arg(title));
+    emit player->statusChange();
+
+    auto *status = w->findChild<THTMLabel *>(QStringLiteral("lbStatus"));
+    const QString shown = status->shownText();
+    // The whole line is what a screen reader hears.
+    QVERIFY2(status->wholeText().endsWith(QStringLiteral("playing silently) · repeat · loop 0:42–1:10 · muted")),
+             qPrintable(status->wholeText()));
+    QVERIFY2(status->textRect().width() <= status->contentsRect().width(), qPrintable(shown));
+    QVERIFY2(shown.startsWith(QStringLiteral("Status: Playing ") + title.left(10)), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral(" — 0:05 / 1:19")), qPrintable(shown));
+    QVERIFY2(!shown.contains(QStringLiteral("playing silently)")), qPrintable(shown));
+    QCOMPARE(shown.contains(title + QStringLiteral(" — ")), titleWhole);
+    QCOMPARE(shown.endsWith(QStringLiteral(" · repeat · loop 0:42–1:10 · muted")), marksWhole);
+    // Each part gives way only once the one before it has gone.
+    if (!marksWhole)
+        QVERIFY2(!shown.contains(QStringLiteral(" (")), qPrintable(shown));
+    if (!titleWhole)
+        QVERIFY2(!shown.contains(QStringLiteral("repeat")) && shown.endsWith(QStringLiteral("0:05 / 1:19")),
+                 qPrintable(shown));
 }
 
 QTEST_MAIN(TestLessonWindow)
