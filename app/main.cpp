@@ -1,6 +1,7 @@
 #include "app/tapplication.h"
 #include "app/terminal.h"
 #include "core/appstate.h"
+#include "desktop/mediacontrols.h"
 #include "desktop/mprisservice.h"
 #include "desktop/singleinstance.h"
 #include "online/httpclient.h"
@@ -8,7 +9,6 @@
 #include "playback/gstplayer.h"
 #include "ui/artcache.h"
 #include "ui/firstframe.h"
-#include "ui/mainmediacontrols.h"
 #include "ui/u_imageviewer.h"
 #include "ui/u_main.h"
 #include "ui/widgetmessagebox.h"
@@ -50,10 +50,9 @@ int main(int argc, char *argv[])
     // The windows get their icon once the first frame is on screen. The sound system starts
     // when the conditions are agreed to: nothing plays behind them.
     afterFirstFrame(frmMain, [&app] { app.showProgramIcon(); });
-    // The desktop's media controls and the media keys reach the window over the session bus.
-    TMainMediaControls controls(*frmMain.playback(), *frmMain.study(), *frmMain.mediaPlayer(), *frmMain.recordings(),
-                                &frmMain);
-    frmMain.setMediaControls(&controls);
+    // The desktop's media controls reach the window's player over the session bus, as its
+    // media keys do.
+    IMediaControls &controls = frmMain.mediaControls();
     desktop::TMprisService mpris(controls, bus);
     mpris.start();
     // A close that waits for the address lookup leaves nothing behind on the desktop: the lesson

@@ -211,3 +211,59 @@ void THotZone::leaveEvent(QEvent *)
 {
     emit mouseLeave();
 }
+
+THotZoneGroup::THotZoneGroup(QList<THotZone *> zones, QObject *parent)
+    : QObject(parent)
+    , m_zones(std::move(zones))
+    , m_current(m_zones.value(0))
+{
+    for (THotZone *zone : std::as_const(m_zones))
+        zone->installEventFilter(this);
+    apply();
+}
+
+void THotZoneGroup::setCurrent(THotZone *zone)
+{
+    if (!m_zones.contains(zone))
+        return;
+    m_current = zone;
+    apply();
+}
+
+void THotZoneGroup::setReachable(bool reachable)
+{
+    m_reachable = reachable;
+    apply();
+}
+
+void THotZoneGroup::apply()
+{
+    // Only the current zone is in Tab's chain; the others are reached by the arrows.
+    if (!m_reachable)
+        return;
+    for (THotZone *zone : std::as_const(m_zones))
+        zone->setFocusPolicy(zone == m_current ? Qt::TabFocus : Qt::NoFocus);
+}
+
+bool THotZoneGroup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    int step = 0;
+    if (!(key->modifiers() & ~Qt::KeypadModifier)) {
+        if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Up)
+            step = -1;
+        else if (key->key() == Qt::Key_Right || key->key() == Qt::Key_Down)
+            step = 1;
+    }
+    const qsizetype at = m_zones.indexOf(static_cast<THotZone *>(watched));
+    if (step == 0 || at < 0)
+        return QObject::eventFilter(watched, event);
+    const qsizetype count = m_zones.size();
+    THotZone *next = m_zones[(at + step + count) % count];
+    setCurrent(next);
+    // As Tab would: the keyboard moved it, so the focus mark shows.
+    next->setFocus(Qt::TabFocusReason);
+    return true;
+}

@@ -55,3 +55,28 @@ private:
 // The window's focus mark: a light rounded frame just inside `rect`, drawn on whole device
 // pixels so it looks the same at every scale.
 void paintFocusMark(QPainter &painter, const QRect &rect);
+
+// Hot zones that Tab reaches as one stop, as the buttons of a toolbar: Tab enters at the
+// current one and leaves the group, the arrow keys move the keyboard among them (round).
+class THotZoneGroup : public QObject
+{
+    Q_OBJECT
+public:
+    THotZoneGroup(QList<THotZone *> zones, QObject *parent);
+
+    // The zone Tab enters the group at.
+    void setCurrent(THotZone *zone);
+    THotZone *current() const { return m_current; }
+    // Whether Tab reaches the group at all (not while the zones are covered).
+    void setReachable(bool reachable);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void apply();
+
+    QList<THotZone *> m_zones;
+    THotZone *m_current = nullptr;
+    bool m_reachable = true;
+};

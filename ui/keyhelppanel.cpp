@@ -14,12 +14,14 @@ constexpr int kPadding = 18;
 constexpr int kRowHeight = 18;
 constexpr int kColumnGap = 16;
 constexpr int kTitleHeight = 26;
-const QColor kPanel(0x1c, 0x1d, 0x20, 242);
+constexpr int kMaxTextWidth = 340;
+// Opaque: nothing of the window shows through the keys.
+const QColor kPanel(0x1c, 0x1d, 0x20);
 const QColor kRim(0xff, 0xb4, 0x4a);
 const QColor kKeysColour(0xff, 0xd0, 0x8a);
 const QColor kText(0xe6, 0xe6, 0xe6);
 const QColor kShade(0, 0, 0, 110);
-const QString kTitle = QStringLiteral("Keys  ·  any key or click closes this");
+const QString kTitle = QStringLiteral("Keys  ·  any key, Tab or a click closes this");
 
 QFont keyFont()
 {
@@ -46,20 +48,33 @@ TKeyHelpPanel::TKeyHelpPanel(const TKeys &keys, QWidget *parent)
     hide();
 }
 
-QRect TKeyHelpPanel::panelRect() const
+TKeyHelpPanel::TLayout TKeyHelpPanel::layout() const
 {
+    // The texts wrap in a column narrow enough for the poster viewer's smallest window.
     const QFontMetrics keys(keyFont()), text(textFont());
-    int keyWidth = 0, textWidth = 0;
+    TLayout l;
+    int widest = 0;
     for (const auto &[k, what] : m_keys) {
-        keyWidth = std::max(keyWidth, keys.horizontalAdvance(k));
-        textWidth = std::max(textWidth, text.horizontalAdvance(what));
+        l.keyWidth = std::max(l.keyWidth, keys.horizontalAdvance(k));
+        widest = std::max(widest, text.horizontalAdvance(what));
+    }
+    l.textWidth = std::min(widest, kMaxTextWidth);
+    int height = 2 * kPadding + kTitleHeight;
+    for (const auto &[k, what] : m_keys) {
+        const int wrapped = text.boundingRect(QRect(0, 0, l.textWidth, 10000), Qt::TextWordWrap, what).height();
+        l.rowHeights.append(std::max(kRowHeight, wrapped + kRowHeight - text.height()));
+        height += l.rowHeights.last();
     }
     const int titleWidth = keys.horizontalAdvance(kTitle);
-    const QSize size(2 * kPadding + std::max(keyWidth + kColumnGap + textWidth, titleWidth),
-                     2 * kPadding + kTitleHeight + int(m_keys.size()) * kRowHeight);
-    QRect r(QPoint(0, 0), size);
-    r.moveCenter(rect().center());
-    return r;
+    l.panel =
+        QRect(QPoint(0, 0), QSize(2 * kPadding + std::max(l.keyWidth + kColumnGap + l.textWidth, titleWidth), height));
+    l.panel.moveCenter(rect().center());
+    return l;
+}
+
+QRect TKeyHelpPanel::panelRect() const
+{
+    return layout().panel;
 }
 
 void TKeyHelpPanel::open()
@@ -74,6 +89,8 @@ void TKeyHelpPanel::open()
 
 void TKeyHelpPanel::close()
 {
+    if (isHidden())
+        return;
     hide();
     if (m_focusBefore)
         m_focusBefore->setFocus(Qt::OtherFocusReason);
@@ -85,6 +102,21 @@ bool TKeyHelpPanel::event(QEvent *event)
     if (event->type() == QEvent::ShortcutOverride) {
         event->accept();
         return true;
+    }
+    // Tab and Shift+Tab close it too, instead of moving the focus on behind it.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            event->accept();
+            close();
+            return true;
+        }
+    }
+    // The focus never stays behind it: wherever it went, the panel goes.
+    if (event->type() == QEvent::FocusOut && isVisible() &&
+        static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason) {
+        hide();
+        return QWidget::event(event);
     }
     return QWidget::event(event);
 }
@@ -116,30 +148,30 @@ void TKeyHelpPanel::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), kShade);
-    const QRectF panel = QRectF(panelRect());
+    const TLayout l = layout();
+    const QRectF panel = QRectF(l.panel);
     p.setPen(QPen(kRim, 1.2));
     p.setBrush(kPanel);
     p.drawRoundedRect(panel.adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
 
     const QFont keys = keyFont(), text = textFont();
-    const QFontMetrics keyMetrics(keys);
-    int keyWidth = 0;
-    for (const auto &[k, what] : m_keys)
-        keyWidth = std::max(keyWidth, keyMetrics.horizontalAdvance(k));
     const qreal left = panel.left() + kPadding;
     qreal top = panel.top() + kPadding;
     p.setFont(keys);
     p.setPen(kRim);
     p.drawText(QRectF(left, top, panel.width() - 2 * kPadding, kTitleHeight), Qt::AlignLeft | Qt::AlignTop, kTitle);
     top += kTitleHeight;
-    for (const auto &[k, what] : m_keys) {
+    // Each row's first line: the keys beside it, both centred on a row of the usual height.
+    const qreal lineTop = (kRowHeight - QFontMetrics(text).height()) / 2.0;
+    for (qsizetype i = 0; i < m_keys.size(); ++i) {
+        const auto &[k, what] = m_keys[i];
         p.setFont(keys);
         p.setPen(kKeysColour);
-        p.drawText(QRectF(left, top, keyWidth, kRowHeight), Qt::AlignRight | Qt::AlignVCenter, k);
+        p.drawText(QRectF(left, top, l.keyWidth, kRowHeight), Qt::AlignRight | Qt::AlignVCenter, k);
         p.setFont(text);
         p.setPen(kText);
-        p.drawText(QRectF(left + keyWidth + kColumnGap, top, panel.right() - left - keyWidth - kColumnGap, kRowHeight),
-                   Qt::AlignLeft | Qt::AlignVCenter, what);
-        top += kRowHeight;
+        p.drawText(QRectF(left + l.keyWidth + kColumnGap, top + lineTop, l.textWidth, l.rowHeights[i]),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, what);
+        top += l.rowHeights[i];
     }
 }

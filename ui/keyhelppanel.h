@@ -30,6 +30,15 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // Where the panel and its columns go, and each row's height with its text wrapped.
+    struct TLayout
+    {
+        QRect panel;
+        int keyWidth = 0;
+        int textWidth = 0;
+        QList<int> rowHeights;
+    };
+    TLayout layout() const;
     void close();
 
     TKeys m_keys;

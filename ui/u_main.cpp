@@ -63,6 +63,7 @@ TfrmMain::TfrmMain(TMainParts parts, QWidget *parent)
     setupPosters();
     setupStudy();
     setupOnline();
+    setupKeys();
     // Until Agree the keyboard belongs to the conditions screen; the list has it afterwards.
     clbxSounds->installEventFilter(this);
     tbVolume->installEventFilter(this);
@@ -71,49 +72,6 @@ TfrmMain::TfrmMain(TMainParts parts, QWidget *parent)
 }
 
 TfrmMain::~TfrmMain() = default;
-
-void TfrmMain::setupFocusOrder()
-{
-    // Tab goes in reading order: the conditions screen's controls, then the face's from the
-    // areas on the left to Exit at the bottom right. Hidden and disabled ones are passed over.
-    const char *const order[] = {
-        "pnlConditions",
-        "btnAgree",
-        "btnDisagree",
-        "HTMLabelNews",
-        "btnMisc",
-        "btnAFTOverhead",
-        "btnFWDOverhead",
-        "btnGlareshield",
-        "btnMainInstrument",
-        "btnCenterConsole",
-        "btnOverheadImage",
-        "btnMainInstrumentImage",
-        "btnCenterConsoleImage",
-        "clbxSounds",
-        "btnSelectAll",
-        "btnDeselectAll",
-        "btnPlay",
-        "btnPause",
-        "btnStop",
-        "tbVolume",
-        "pbProgress",
-        "lbCopyright",
-        "btnWebsite",
-        "btnSupport",
-        "btnUpdates",
-        "btnPiracy",
-        "btnClose",
-    };
-    QWidget *previous = nullptr;
-    for (const char *name : order) {
-        QWidget *next = findChild<QWidget *>(QLatin1String(name));
-        Q_ASSERT(next);
-        if (previous)
-            QWidget::setTabOrder(previous, next);
-        previous = next;
-    }
-}
 
 void TfrmMain::showFace(bool shown)
 {
@@ -129,6 +87,7 @@ void TfrmMain::showFace(bool shown)
             child->setFocusPolicy(Qt::FocusPolicy(child->property("focusAfterAgree").toInt()));
         }
     }
+    m_areaGroup->setReachable(shown);
 }
 
 void TfrmMain::setupSpine()

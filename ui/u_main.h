@@ -16,6 +16,8 @@ class TRecordingList;
 class TCheckListBox;
 class TBackgroundImage;
 class TfrmImageViewer;
+class THotZoneGroup;
+class TKeyTable;
 
 // ---- playback ----
 class TPlaybackController;
@@ -24,7 +26,6 @@ class TStudyControls;
 class TKeyHelpPanel;
 class TProgressLine;
 class TRecordingLengths;
-class TStudyKeys;
 class QLabel;
 // ---- online ----
 class TBackgroundWorker;
@@ -49,10 +50,12 @@ public:
 
     // The poster viewer that the poster hot zones show.
     void setImageViewer(TfrmImageViewer *viewer) { m_viewer = viewer; }
-    // What the media keys pressed in the window do: the desktop's media controls over this
-    // window, so that a key and the desktop's button act alike. Without them the keys do
-    // nothing.
-    void setMediaControls(IMediaControls *controls);
+    // The desktop's media controls over this window's player, run and window; the media keys
+    // pressed in the window act through them too, so that a key and the desktop's button act
+    // alike.
+    IMediaControls &mediaControls() const { return *m_mediaControls; }
+    // The window's keys: every key it acts on wherever the focus is, and what the help says.
+    const TKeyTable &keyTable() const { return *m_keys; }
 
     TRecordingList *recordings() const { return m_recordings; }
     IMediaPlayer *mediaPlayer() const { return m_player; }
@@ -70,8 +73,6 @@ signals:
     void closed();
     // A close request hid the window but waits for the address lookup to end.
     void closeDeferred();
-    // The player's volume changed, from the slider or from outside.
-    void volumeChanged(int volume);
 
 public:
     // ---- window events ----
@@ -109,35 +110,10 @@ public:
     void tbVolumeChanging(int newPosition);
     // Sets the player's volume from outside the slider (0..100); the slider follows.
     void setVolume(int volume);
-    // The study keys, anywhere in the window: Ctrl+Left / Ctrl+Right move 10 s back or on,
-    // "[" and "]" slow down or speed up a step, "\" plays at normal speed again.
-    void SeekBackKeyDown();
-    void SeekForwardKeyDown();
-    void SlowerKeyDown();
-    void FasterKeyDown();
-    void NormalSpeedKeyDown();
-    // The media keys (Qt::Key_MediaPlay ... Qt::Key_VolumeMute) pressed in the window or in
-    // the poster viewer.
-    void MediaKeyDown(int key);
     // Stops playback and resets the queue before the list shows another area.
     void PreSwitchCategory();
     // Volume slider takes the player's volume; part of FormShow.
     void PlaybackFirstShow();
-
-    // ---- study controls (ui/u_main_study.cpp) ----
-    // Anywhere in the window: K or Pause pauses and resumes, R repeats the lesson, L marks a
-    // loop (A, B, clear), M mutes, Page Up / Page Down move the volume by 10 (in the list they
-    // page the list), F1 shows the keys.
-    void PauseKeyDown();
-    void RepeatKeyDown();
-    void LoopKeyDown();
-    void MuteKeyDown();
-    void VolumeUpKeyDown();
-    void VolumeDownKeyDown();
-    void HelpKeyDown();
-    // The keys and what they do, as the help panel lists them.
-    static QList<QPair<QString, QString>> StudyKeyTable();
-    // ---- end study controls ----
 
     // ---- posters (ui/u_main_posters.cpp) ----
     void btnOverheadImageMouseUp();
@@ -164,8 +140,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // Keys that no control took, and keys the poster viewer hands on: the study and media
-    // keys act here too.
+    // Keys that no control took, and keys the poster viewer hands on: the key table's keys act
+    // here too.
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -180,6 +156,28 @@ private:
     void showCategory(int index);
     // Tab's order through the conditions screen and the face.
     void setupFocusOrder();
+    // A stop of Tab on the face: the control's object name and how the help names it.
+    struct TFocusStop
+    {
+        const char *name;
+        const char *said;
+    };
+    static const QList<TFocusStop> &focusOrder();
+    // The face's tab order in the help's words (the area buttons are one stop).
+    static QString tabOrderText();
+
+    // ---- keys (ui/u_main_keys.cpp) ----
+    // The key table, its shortcuts and the area buttons' group.
+    void setupKeys();
+    // Moves the volume by `step` from the level set (kept while muted), unmuting.
+    void stepVolume(int step);
+    // Shows area `index` and gives the list the keyboard.
+    void showAreaByKey(int index);
+    // The keys' help over the window the key was pressed in.
+    void showKeyHelp();
+    TKeyTable *m_keys = nullptr;
+    THotZoneGroup *m_areaGroup = nullptr;
+    // ---- end keys ----
     // Enables the face's controls (after Agree) or leaves them inert (behind the conditions).
     void showFace(bool shown);
     // True while the conditions screen covers the window: nothing behind it acts on keys.
@@ -208,14 +206,7 @@ private:
     IMediaPlayer *m_player = nullptr;
     TPlaybackController *m_playback = nullptr;
     TStudyControls *m_study = nullptr;
-    QPointer<IMediaControls> m_mediaControls;
-    // The window's keys that act wherever the focus is, and what each does.
-    struct TWindowKey
-    {
-        QKeySequence keys;
-        void (TfrmMain::*handler)();
-    };
-    static const QList<TWindowKey> &windowKeys();
+    IMediaControls *m_mediaControls = nullptr;
     // ---- end playback members ----
 
     // ---- study controls members ----
@@ -227,7 +218,6 @@ private:
     QLabel *imgAreaLit = nullptr;
     TKeyHelpPanel *pnlKeyHelp = nullptr;
     TRecordingLengths *m_lengths = nullptr;
-    TStudyKeys *m_studyKeys = nullptr;
     // ---- end study controls members ----
 
     // ---- online members ----

@@ -3,7 +3,6 @@
 
 #include "artformat/mainlayout.h"
 #include "core/appstate.h"
-#include "desktop/mediacontrols.h"
 #include "playback/mediaplayer.h"
 #include "playback/nomediaplayer.h"
 #include "playback/playbackcontroller.h"
@@ -14,16 +13,12 @@
 #include "ui/hotzone.h"
 #include "ui/htmllabel.h"
 #include "ui/iconreflection.h"
+#include "ui/mainmediacontrols.h"
 #include "ui/richtext.h"
 #include "ui/volumeslider.h"
 
-#include <QKeyEvent>
-#include <QKeySequence>
 #include <QPainter>
 #include <QPolygonF>
-#include <QShortcut>
-
-#include <algorithm>
 
 namespace {
 
@@ -34,13 +29,6 @@ enum class Transport {
 };
 
 using namespace mainlayout;
-
-// The media keys the window acts on, and how far a volume key moves the volume.
-constexpr Qt::Key kMediaKeys[] = {
-    Qt::Key_MediaPlay,     Qt::Key_MediaPause, Qt::Key_MediaTogglePlayPause, Qt::Key_MediaStop,  Qt::Key_MediaNext,
-    Qt::Key_MediaPrevious, Qt::Key_VolumeUp,   Qt::Key_VolumeDown,           Qt::Key_VolumeMute,
-};
-constexpr int kVolumeKeyStep = 5;
 
 // On the image component's 0..255 scale; a larger value gives a fainter reflection.
 constexpr int kReflection = 180;
@@ -106,123 +94,8 @@ void TfrmMain::setupPlayer()
     // The study controls add their marks to what the controller shows.
     m_study = new TStudyControls(*m_player, *m_playback, *m_recordings, this);
     connect(m_study, &TStudyControls::statusChanged, this, &TfrmMain::WindowsMediaPlayerStatusChange);
-    // The player's volume is the one source: whoever sets it, the slider and the desktop follow.
-    connect(m_player, &IMediaPlayer::volumeChanged, this, &TfrmMain::volumeChanged);
-
-    for (const TWindowKey &key : windowKeys()) {
-        auto *shortcut = new QShortcut(key.keys, this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, key.handler);
-    }
-    for (const Qt::Key key : kMediaKeys) {
-        auto *shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, key] { MediaKeyDown(key); });
-    }
-}
-
-void TfrmMain::setMediaControls(IMediaControls *controls)
-{
-    m_mediaControls = controls;
-}
-
-void TfrmMain::keyPressEvent(QKeyEvent *event)
-{
-    const QKeySequence pressed(event->keyCombination());
-    for (const TWindowKey &key : windowKeys()) {
-        if (key.keys == pressed) {
-            (this->*key.handler)();
-            event->accept();
-            return;
-        }
-    }
-    if (event->modifiers() == Qt::NoModifier && std::ranges::find(kMediaKeys, event->key()) != std::end(kMediaKeys)) {
-        MediaKeyDown(event->key());
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void TfrmMain::MediaKeyDown(int key)
-{
-    if (conditionsShown() || !m_mediaControls)
-        return;
-    IMediaControls &controls = *m_mediaControls;
-    switch (key) {
-    case Qt::Key_MediaPlay:
-        controls.play();
-        break;
-    case Qt::Key_MediaPause:
-        controls.pause();
-        break;
-    case Qt::Key_MediaTogglePlayPause:
-        controls.playPause();
-        break;
-    case Qt::Key_MediaStop:
-        controls.stop();
-        break;
-    case Qt::Key_MediaNext:
-        controls.next();
-        break;
-    case Qt::Key_MediaPrevious:
-        controls.previous();
-        break;
-    case Qt::Key_VolumeUp:
-        controls.setVolume(qMin(100, controls.volume() + kVolumeKeyStep));
-        break;
-    case Qt::Key_VolumeDown:
-        controls.setVolume(qMax(0, controls.volume() - kVolumeKeyStep));
-        break;
-    case Qt::Key_VolumeMute:
-        // The program's own mute, as the M key: shown in the status, and undone by the volume.
-        m_study->toggleMute();
-        break;
-    default:
-        break;
-    }
-}
-
-const QList<TfrmMain::TWindowKey> &TfrmMain::windowKeys()
-{
-    static const QList<TWindowKey> keys = {
-        {QKeySequence(Qt::CTRL | Qt::Key_Left), &TfrmMain::SeekBackKeyDown},
-        {QKeySequence(Qt::CTRL | Qt::Key_Right), &TfrmMain::SeekForwardKeyDown},
-        {QKeySequence(QStringLiteral("[")), &TfrmMain::SlowerKeyDown},
-        {QKeySequence(QStringLiteral("]")), &TfrmMain::FasterKeyDown},
-        {QKeySequence(QStringLiteral("\\")), &TfrmMain::NormalSpeedKeyDown},
-    };
-    return keys;
-}
-
-void TfrmMain::SeekBackKeyDown()
-{
-    if (!conditionsShown())
-        m_study->seekBy(-TStudyControls::kSeekStepMs);
-}
-
-void TfrmMain::SeekForwardKeyDown()
-{
-    if (!conditionsShown())
-        m_study->seekBy(TStudyControls::kSeekStepMs);
-}
-
-void TfrmMain::SlowerKeyDown()
-{
-    if (!conditionsShown())
-        m_study->stepRate(-1);
-}
-
-void TfrmMain::FasterKeyDown()
-{
-    if (!conditionsShown())
-        m_study->stepRate(1);
-}
-
-void TfrmMain::NormalSpeedKeyDown()
-{
-    if (!conditionsShown())
-        m_study->resetRate();
+    // What the desktop's media controls and the media keys reach: this player, run and window.
+    m_mediaControls = new TMainMediaControls(*m_playback, *m_study, *m_player, *m_recordings, this, this);
 }
 
 void TfrmMain::setVolume(int volume)
@@ -324,5 +197,5 @@ void TfrmMain::PreSwitchCategory()
 void TfrmMain::PlaybackFirstShow()
 {
     // Qt paints every widget into a back buffer already, so the slider needs no switch for it.
-    tbVolume->setValue(m_playback->playerVolume());
+    tbVolume->setValue(m_study->volumeLevel());
 }

@@ -101,8 +101,8 @@ press m
 press Next                            # in the list: it pages the list
 [[ $(ctl volume) == 0.5* ]] || fail "Page Down in the list moved the volume"
 press Tab                             # to the volume slider
-press Prior
-[[ $(ctl volume) == 0.6* ]] || fail "Page Up on the slider gave volume $(ctl volume)"
+press Prior                           # the slider keeps it: its page step of 1
+[[ $(ctl volume) == 0.51* ]] || fail "Page Up on the slider gave volume $(ctl volume)"
 
 shot 6-misc
 click_at 106 173                      # AFT Overhead

@@ -8,6 +8,7 @@
 #include "tests/support/testparts.h"
 #include "ui/hotzone.h"
 #include "ui/htmllabel.h"
+#include "ui/keytable.h"
 #include "ui/u_main.h"
 
 #include <QApplication>
@@ -190,11 +191,11 @@ void TestLessonWindow::statusGivesUpTheTitleLast()
     w->PlaySelected();
     player->deliver();
     player->setPlace(42000);
-    w->LoopKeyDown();
+    w->keyTable().trigger(Qt::Key_L);
     player->setPlace(70000);
-    w->LoopKeyDown();
-    w->RepeatKeyDown();
-    w->MuteKeyDown();
+    w->keyTable().trigger(Qt::Key_L);
+    w->keyTable().trigger(Qt::Key_R);
+    w->keyTable().trigger(Qt::Key_M);
     player->deliver();
     const QString title =
         QStringLiteral("Engine Fire Warning Lights and Bottle Discharge ").repeated(4).left(titleLength).trimmed();

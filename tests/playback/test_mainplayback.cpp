@@ -11,6 +11,7 @@
 #include "ui/checklistbox.h"
 #include "ui/hotzone.h"
 #include "ui/htmllabel.h"
+#include "ui/keytable.h"
 #include "ui/u_main.h"
 
 #include <QDir>
@@ -122,8 +123,8 @@ void TestMainPlayback::controlsSitInTheirPlaces()
     QCOMPARE(volume->pageStep(), 1);
     QCOMPARE(volume->tickPosition(), QSlider::NoTicks);
     QVERIFY(volume->focusPolicy() & Qt::TabFocus);
-    // In the tab order after the transport buttons, in reading order.
-    QWidget *stop = w->hotZone(QStringLiteral("btnStop"));
+    // In the tab order right after the list.
+    QWidget *stop = w->checkList();
     QWidget *next = stop->nextInFocusChain();
     while (next != stop && !(next->focusPolicy() & Qt::TabFocus))
         next = next->nextInFocusChain();
@@ -193,10 +194,10 @@ void TestMainPlayback::loopAndSpeedOnTheRealEngine()
     w->btnPlayMouseUp();
     QTRY_VERIFY_WITH_TIMEOUT(player->playState() == IMediaPlayer::Playing && player->position() >= 1000,
                              kPlayTimeoutMs);
-    w->LoopKeyDown();
+    w->keyTable().trigger(Qt::Key_L);
     const qint64 a = w->study()->loopStart();
     QTRY_VERIFY_WITH_TIMEOUT(player->position() >= a + 1200, kPlayTimeoutMs);
-    w->LoopKeyDown();
+    w->keyTable().trigger(Qt::Key_L);
     const qint64 b = w->study()->loopEnd();
     QVERIFY2(b >= a + 1200 && b < a + 2500, qPrintable(QStringLiteral("%1 %2").arg(a).arg(b)));
     QVERIFY2(status->htmlText().contains(QStringLiteral(" · loop %1–%2").arg(clockText(a), clockText(b))),
@@ -222,15 +223,15 @@ void TestMainPlayback::loopAndSpeedOnTheRealEngine()
     watch(3500, QStringLiteral("at normal speed"));
     // Twice as fast, still inside the loop; a seek back inside it plays on in it.
     for (int i = 0; i < 10; ++i)
-        w->FasterKeyDown();
+        w->keyTable().trigger(Qt::Key_BracketRight);
     QTRY_COMPARE(player->rate(), 2.0);
     watch(3000, QStringLiteral("at 2.0x"));
-    w->SeekBackKeyDown(); // round inside the loop
+    w->keyTable().trigger(Qt::CTRL | Qt::Key_Left); // round inside the loop
     watch(2000, QStringLiteral("after a seek back"));
-    w->NormalSpeedKeyDown();
+    w->keyTable().trigger(Qt::Key_Backslash);
 
     // Cleared: the lesson plays on past B.
-    w->LoopKeyDown();
+    w->keyTable().trigger(Qt::Key_L);
     QCOMPARE(w->study()->loopEnd(), -1);
     QTRY_VERIFY_WITH_TIMEOUT(player->position() > b + 500, kPlayTimeoutMs);
     w->btnStopMouseUp();
@@ -242,7 +243,7 @@ void TestMainPlayback::repeatOnTheRealEngine()
     IMediaPlayer *player = w->mediaPlayer();
     auto *status = w->findChild<THTMLabel *>(QStringLiteral("lbStatus"));
     w->recordings()->selectRow(rowOf(*w, QStringLiteral("Two")));
-    w->RepeatKeyDown();
+    w->keyTable().trigger(Qt::Key_R);
     QVERIFY(status->htmlText().endsWith(QStringLiteral(" · repeat")));
     QSignalSpy states(player, &IMediaPlayer::playStateChange);
     w->btnPlayMouseUp();
@@ -261,7 +262,7 @@ void TestMainPlayback::repeatOnTheRealEngine()
     QTRY_VERIFY_WITH_TIMEOUT(endedAndPlayedAgain(), kPlayTimeoutMs);
     QCOMPARE(w->recordings()->playingRow(), rowOf(*w, QStringLiteral("Two")));
     // Off again: at its end it stays finished.
-    w->RepeatKeyDown();
+    w->keyTable().trigger(Qt::Key_R);
     states.clear();
     QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("<b>Status:</b> Finished Two"), kPlayTimeoutMs);
     QTest::qWait(300);

@@ -4,6 +4,7 @@
 // a listed area from real MP3 files.
 #include "artformat/mainlayout.h"
 #include "core/appstate.h"
+#include "desktop/mediacontrols.h"
 #include "playback/playbackcontroller.h"
 #include "playback/recordinglist.h"
 #include "playback/studycontrols.h"
@@ -12,7 +13,7 @@
 #include "ui/hotzone.h"
 #include "ui/htmllabel.h"
 #include "ui/keyhelppanel.h"
-#include "ui/mainmediacontrols.h"
+#include "ui/keytable.h"
 #include "ui/progressline.h"
 #include "ui/u_main.h"
 
@@ -94,6 +95,7 @@ void TestMainStudy::press(TfrmMain &w, const QString &keys)
         {QStringLiteral("M"), Qt::Key_M},           {QStringLiteral("PgUp"), Qt::Key_PageUp},
         {QStringLiteral("PgDn"), Qt::Key_PageDown}, {QStringLiteral("F1"), Qt::Key_F1},
         {QStringLiteral("Space"), Qt::Key_Space},   {QStringLiteral("Down"), Qt::Key_Down},
+        {QStringLiteral("Home"), Qt::Key_Home},     {QStringLiteral("End"), Qt::Key_End},
     };
     for (const QString &key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (key.startsWith(QLatin1String("at:"))) {
@@ -126,12 +128,20 @@ void TestMainStudy::keysActAnywhere_data()
     QTest::newRow("L marks the loop") << true << "list" << "at:42000 L at:70000 L" << "seek:42000" << 50 << "Stopped · loop 0:42–1:10" << 0;
     QTest::newRow("M mutes, and shows it") << true << "slider" << "M" << "" << 0 << "Stopped · muted" << 0;
     QTest::newRow("M again unmutes") << true << "list" << "M M" << "" << 50 << "Stopped" << 0;
-    QTest::newRow("Page Up and Down on the slider move the volume by 10")
-        << true << "slider" << "PgUp PgUp PgUp PgDn" << "" << 70 << "Stopped" << 0;
-    QTest::newRow("the volume holds at its ends") << true << "slider" << "PgUp PgUp PgUp PgUp PgUp PgUp" << "" << 100 << "Stopped" << 0;
-    QTest::newRow("Page Down unmutes at the lower volume") << true << "slider" << "M PgDn" << "" << 40 << "Stopped" << 0;
+    QTest::newRow("Page Up and Down off the list move the volume by 10")
+        << true << "progress" << "PgUp PgUp PgUp PgDn" << "" << 70 << "Stopped" << 0;
+    QTest::newRow("the volume holds at its ends") << true << "progress" << "PgUp PgUp PgUp PgUp PgUp PgUp" << "" << 100 << "Stopped" << 0;
+    QTest::newRow("Page Down unmutes at the lower volume") << true << "progress" << "M PgDn" << "" << 40 << "Stopped" << 0;
+    QTest::newRow("on the volume slider Page Up and Down step by 1")
+        << true << "slider" << "PgUp PgUp PgUp PgDn" << "" << 52 << "Stopped" << 0;
+    QTest::newRow("the slider's Page Down unmutes a step below")
+        << true << "slider" << "M PgDn" << "" << 49 << "Stopped" << 0;
     QTest::newRow("in the list Page Down pages the list, the volume stays")
         << true << "list" << "PgDn" << "" << 50 << "Stopped" << -2;
+    QTest::newRow("Page Down past the list's end leaves the volume")
+        << true << "list" << "End PgDn PgDn" << "" << 50 << "Stopped" << 39;
+    QTest::newRow("Page Up before the list's start leaves the volume")
+        << true << "list" << "Home PgUp PgUp" << "" << 50 << "Stopped" << 0;
     QTest::newRow("Space still ticks in the list and K is no list key")
         << true << "list" << "Space K" << "pause" << 50 << "Stopped" << 0;
     QTest::newRow("nothing acts before Agree") << false << "panel" << "K R L M PgUp F1" << "" << 50 << "Stopped" << 0;
@@ -230,7 +240,7 @@ void TestMainStudy::helpPanelListsTheKeysAndAnyKeyOrClickClosesIt()
     QVERIFY(w->rect().contains(help->panelRect()));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(help));
     // Every key the window knows is listed, for the screen reader too.
-    for (const auto &[keys, what] : TfrmMain::StudyKeyTable())
+    for (const auto &[keys, what] : w->keyTable().helpLines())
         QVERIFY2(help->accessibleDescription().contains(keys + QStringLiteral(": ") + what), qPrintable(keys));
 
     if (close == QLatin1String("click"))
@@ -288,10 +298,7 @@ void TestMainStudy::progressLineSeeksWherePressedAndDragged()
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->checkList()));
 
     // The loop shows on the line.
-    player->setPlace(42000);
-    w->LoopKeyDown();
-    player->setPlace(70000);
-    w->LoopKeyDown();
+    press(*w, QStringLiteral("at:42000 L at:70000 L"));
     const QImage shown = line->grab().toImage();
     // Just above the line, where the loop's band reaches.
     const int y = line->height() - 4;
@@ -321,8 +328,8 @@ void TestMainStudy::progressLineIsASliderForAScreenReader()
     QVERIFY(value);
     QCOMPARE(value->currentValue().toInt(), 30000);
     QCOMPARE(value->maximumValue().toInt(), 100000);
-    // Reached by Tab after the volume; Left and Right move 5 s there.
-    QWidget *next = w->findChild<QWidget *>(QStringLiteral("tbVolume"))->nextInFocusChain();
+    // Reached by Tab after Stop; Left and Right move 5 s there.
+    QWidget *next = w->hotZone(QStringLiteral("btnStop"))->nextInFocusChain();
     while (!(next->focusPolicy() & Qt::TabFocus))
         next = next->nextInFocusChain();
     QCOMPARE(next, static_cast<QWidget *>(line));
@@ -496,7 +503,7 @@ void TestMainStudy::desktopControlsFollow()
 {
     auto w = makeWindow();
     TFakeMediaPlayer *player = playerOf(*w);
-    TMainMediaControls controls(*w->playback(), *w->study(), *w->mediaPlayer(), *w->recordings(), w.get());
+    IMediaControls &controls = w->mediaControls();
     QSignalSpy changed(&controls, &IMediaControls::changed);
     QSignalSpy seeked(&controls, &IMediaControls::seeked);
     TRecordingList *list = w->recordings();
@@ -509,17 +516,14 @@ void TestMainStudy::desktopControlsFollow()
     QCOMPARE(controls.currentTrack().lengthMs, 96000);
 
     changed.clear();
-    w->RepeatKeyDown();
+    press(*w, QStringLiteral("R"));
     QVERIFY(controls.repeats());
     QVERIFY(!changed.isEmpty());
     controls.setRepeat(false);
     QVERIFY(!w->study()->repeats());
     QVERIFY(!statusOf(*w)->htmlText().contains(QStringLiteral("repeat")));
 
-    player->setPlace(42000);
-    w->LoopKeyDown();
-    player->setPlace(70000);
-    w->LoopKeyDown();
+    press(*w, QStringLiteral("at:42000 L at:70000 L"));
     QTRY_COMPARE(player->log.last(), QStringLiteral("seek:42000"));
     player->deliver();
     QCOMPARE(seeked.size(), 1);

@@ -1,9 +1,7 @@
 #include "artformat/mainlayout.h"
 #include "core/appstate.h"
-#include "desktop/mediacontrols.h"
 #include "playback/playbackcontroller.h"
 #include "playback/recordinglist.h"
-#include "playback/studycontrols.h"
 #include "tests/online/onlinefakes.h"
 #include "tests/support/testparts.h"
 #include "ui/backgroundimage.h"
@@ -25,39 +23,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
-
-// The desktop's media controls as the window's media keys reach them: each call logged.
-class TLoggedControls : public IMediaControls
-{
-public:
-    QStringList log;
-    int m_volume = 50;
-    TStatus playbackStatus() const override { return TStatus::Stopped; }
-    TTrack currentTrack() const override { return {}; }
-    qint64 position() const override { return 0; }
-    bool canPlay() const override { return true; }
-    bool canPause() const override { return true; }
-    bool canSeek() const override { return true; }
-    bool canGoNext() const override { return true; }
-    bool canGoPrevious() const override { return true; }
-    void play() override { log << "play"; }
-    void pause() override { log << "pause"; }
-    void playPause() override { log << "playPause"; }
-    void stop() override { log << "stop"; }
-    void next() override { log << "next"; }
-    void previous() override { log << "previous"; }
-    void setPosition(qint64) override { log << "setPosition"; }
-    double rate() const override { return 1.0; }
-    void setRate(double) override { log << "setRate"; }
-    int volume() const override { return m_volume; }
-    void setVolume(int volume) override
-    {
-        m_volume = volume;
-        log << QString("volume %1").arg(volume);
-    }
-    void raise(const QString &) override { log << "raise"; }
-    void quit() override { log << "quit"; }
-};
 
 class TestMainWindow : public QObject
 {
@@ -201,7 +166,7 @@ private slots:
         QFETCH(QString, by);
         QFETCH(bool, beforeShow);
         TfrmMain w(fakeMainParts());
-        QSignalSpy told(&w, &TfrmMain::volumeChanged);
+        QSignalSpy told(w.mediaPlayer(), &IMediaPlayer::volumeChanged);
         auto *slider = w.findChild<QSlider *>("tbVolume");
         if (!beforeShow) {
             w.show();
@@ -299,54 +264,6 @@ private slots:
         QCOMPARE(playerOf(*w)->log.join(' '), log.arg(w->recordings()->title(0)));
     }
 
-    // The media keys pressed in the window do what the desktop's media controls do, wherever
-    // the focus is, also when the poster viewer hands them on; before Agree nothing.
-    void mediaKeysActAsTheDesktopControls_data()
-    {
-        QTest::addColumn<QString>("route");
-        QTest::addColumn<QList<int>>("keys");
-        QTest::addColumn<QString>("log");
-        const QList<int> transport = {Qt::Key_MediaPlay, Qt::Key_MediaPause, Qt::Key_MediaTogglePlayPause,
-                                      Qt::Key_MediaStop, Qt::Key_MediaNext,  Qt::Key_MediaPrevious};
-        const QString transportLog = "play pause playPause stop next previous";
-        // The mute key is the program's own mute (the M key), told in the status line.
-        const QList<int> volume = {Qt::Key_VolumeUp, Qt::Key_VolumeDown, Qt::Key_VolumeDown, Qt::Key_VolumeMute};
-        const QString volumeLog = "volume 55,volume 50,volume 45";
-        // clang-format off
-        QTest::newRow("transport, in the list")   << "list"    << transport << transportLog;
-        QTest::newRow("transport, on the slider") << "slider"  << transport << transportLog;
-        QTest::newRow("transport, handed on")     << "handed"  << transport << transportLog;
-        QTest::newRow("volume, in the list")      << "list"    << volume    << volumeLog;
-        QTest::newRow("volume, handed on")        << "handed"  << volume    << volumeLog;
-        QTest::newRow("before Agree")             << "conditions" << transport << "";
-        // clang-format on
-    }
-    void mediaKeysActAsTheDesktopControls()
-    {
-        QFETCH(QString, route);
-        QFETCH(QList<int>, keys);
-        QFETCH(QString, log);
-        auto w = makeWindow(route != "conditions");
-        TLoggedControls controls;
-        w->setMediaControls(&controls);
-        QApplication::setActiveWindow(w.get());
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        if (route == "slider")
-            w->findChild<QWidget *>("tbVolume")->setFocus();
-        for (const int key : keys) {
-            if (route == "handed") {
-                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-                QApplication::sendEvent(w.get(), &press);
-            } else {
-                // Keys without a character, as the keyboard sends them to the window.
-                QTest::sendKeyEvent(QTest::Press, w->windowHandle(), Qt::Key(key), QString(), Qt::NoModifier);
-                QTest::sendKeyEvent(QTest::Release, w->windowHandle(), Qt::Key(key), QString(), Qt::NoModifier);
-            }
-        }
-        QCOMPARE(controls.log.join(log.contains(',') ? "," : " "), log);
-        QCOMPARE(w->study()->isMuted(), keys.count(Qt::Key_VolumeMute) % 2 == 1);
-    }
-
     // The study keys handed on by the poster viewer act once, as pressed in the window.
     void studyKeysHandedOnActOnce()
     {
@@ -370,10 +287,9 @@ private slots:
         QTest::newRow("conditions screen") << false << "btnAgree btnDisagree HTMLabelNews pnlConditions btnAgree";
         QTest::newRow("the face")
             << true
-            << "btnMisc btnAFTOverhead btnFWDOverhead btnGlareshield btnMainInstrument "
-               "btnCenterConsole btnOverheadImage btnMainInstrumentImage btnCenterConsoleImage "
-               "clbxSounds btnSelectAll btnDeselectAll btnPlay btnPause btnStop tbVolume "
-               "pbProgress lbCopyright btnWebsite btnSupport btnUpdates btnPiracy btnClose btnMisc";
+            << "clbxSounds tbVolume btnMisc btnOverheadImage btnMainInstrumentImage btnCenterConsoleImage "
+               "btnSelectAll btnDeselectAll btnPlay btnPause btnStop pbProgress lbCopyright btnWebsite "
+               "btnSupport btnUpdates btnPiracy btnClose clbxSounds";
     }
     void tabGoesInReadingOrder()
     {
@@ -451,6 +367,9 @@ private slots:
             QVERIFY(!conditions);
         else if (expected == "closed")
             QVERIFY(!w->isVisible());
+        // A close that waits for the address lookup ends with it, leaving nothing for the next
+        // window to close.
+        QTRY_VERIFY_WITH_TIMEOUT(CloseAllowed, 10000);
         if (expected == "nothing") {
             QVERIFY(w->isVisible());
             QCOMPARE(conditions, !agree);
@@ -497,7 +416,7 @@ private slots:
         QVERIFY(!zone->hasFocus());
         QVERIFY(!zone->showsFocusMark());
         w->hotZone("btnFWDOverhead")->setFocus(Qt::OtherFocusReason);
-        press(*w, "Tab");
+        press(*w, "Down");
         QCOMPARE(QApplication::focusWidget(), zone);
         QVERIFY(zone->showsFocusMark());
         QVERIFY(zone->grab().toImage() != plain);
@@ -507,7 +426,7 @@ private slots:
         QVERIFY(!zone->showsFocusMark());
         QCOMPARE(zone->grab().toImage(), plain);
         w->hotZone("btnFWDOverhead")->setFocus(Qt::OtherFocusReason);
-        press(*w, "Tab");
+        press(*w, "Down");
         QVERIFY(zone->showsFocusMark());
         press(*w, "Tab");
         QVERIFY(!zone->showsFocusMark());
@@ -517,7 +436,7 @@ private slots:
         QVERIFY(!zone->showsFocusMark());
         // The list, which draws no focus rectangle, gets the mark from Tab too, until a click.
         TCheckListBox *list = w->checkList();
-        w->hotZone("btnCenterConsoleImage")->setFocus(Qt::OtherFocusReason);
+        w->hotZone("btnClose")->setFocus(Qt::OtherFocusReason);
         press(*w, "Tab");
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list));
         QVERIFY(list->showsFocusMark());

@@ -1,0 +1,226 @@
+// The main window's keys: one table of every key it knows, with the help's words for it and
+// what it does; the area buttons as one group for the arrow keys; the key help panel.
+#include "ui/u_main.h"
+
+#include "artformat/mainlayout.h"
+#include "desktop/mediacontrols.h"
+#include "playback/playbackcontroller.h"
+#include "playback/studycontrols.h"
+#include "ui/checklistbox.h"
+#include "ui/hotzone.h"
+#include "ui/keyhelppanel.h"
+#include "ui/keytable.h"
+#include "ui/u_imageviewer.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSlider>
+
+using namespace mainlayout;
+
+namespace {
+// How far Page Up / Page Down and the keyboard's volume keys move the volume.
+constexpr int kPageVolumeStep = 10;
+constexpr int kVolumeKeyStep = 5;
+
+QString text(const char *latin1)
+{
+    return QString::fromUtf8(latin1);
+}
+} // namespace
+
+void TfrmMain::setupKeys()
+{
+    // Nothing behind the conditions screen acts on a key.
+    const auto act = [this](std::function<void()> action) -> std::function<void()> {
+        return [this, action = std::move(action)] {
+            if (!conditionsShown())
+                action();
+        };
+    };
+    TPlaybackController &playback = *m_playback;
+    TStudyControls &study = *m_study;
+    IMediaControls &controls = *m_mediaControls;
+    const auto key = [](QKeyCombination combination) { return QKeySequence(combination); };
+    // A row without a name belongs to the row above it in the help.
+    QList<TKeyRow> rows = {
+        {{}, text("Space (list)"), text("tick or untick the highlighted lesson"), {}},
+        {{}, text("Return (list)"), text("play the highlighted lesson (or double-click it)"), {}},
+        {{}, text("Up / Down, Home / End (list)"), text("move in the list"), {}},
+        {{}, text("Tab / Shift+Tab"), tabOrderText(), {}},
+        {{}, text("Left / Right (areas)"), text("the next area button; Space or Return shows it"), {}},
+        {{key(Qt::ALT | Qt::Key_1)},
+         text("Alt+1 … Alt+6"),
+         text("an area, top to bottom; the list takes the keys"),
+         act([this] { showAreaByKey(0); })},
+        {{key(Qt::ALT | Qt::Key_2)}, {}, {}, act([this] { showAreaByKey(1); })},
+        {{key(Qt::ALT | Qt::Key_3)}, {}, {}, act([this] { showAreaByKey(2); })},
+        {{key(Qt::ALT | Qt::Key_4)}, {}, {}, act([this] { showAreaByKey(3); })},
+        {{key(Qt::ALT | Qt::Key_5)}, {}, {}, act([this] { showAreaByKey(4); })},
+        {{key(Qt::ALT | Qt::Key_6)}, {}, {}, act([this] { showAreaByKey(5); })},
+        {{key(Qt::ALT | Qt::Key_7)}, text("Alt+7 / Alt+8 / Alt+9"), text("a poster, left to right"), act([this] {
+             hotZone(kPosterZones[0].objectName())->click();
+         })},
+        {{key(Qt::ALT | Qt::Key_8)}, {}, {}, act([this] { hotZone(kPosterZones[1].objectName())->click(); })},
+        {{key(Qt::ALT | Qt::Key_9)}, {}, {}, act([this] { hotZone(kPosterZones[2].objectName())->click(); })},
+        {{key(Qt::Key_K), key(Qt::Key_Pause)}, text("K or Pause"), text("pause and resume"), act([&playback] {
+             playback.pause();
+         })},
+        {{key(Qt::CTRL | Qt::Key_Left)}, text("Ctrl+Left / Ctrl+Right"), text("10 s back / on"), act([&study] {
+             study.seekBy(-TStudyControls::kSeekStepMs);
+         })},
+        {{key(Qt::CTRL | Qt::Key_Right)}, {}, {}, act([&study] { study.seekBy(TStudyControls::kSeekStepMs); })},
+        {{QKeySequence(text("["))}, text("[ / ]"), text("a tenth slower / faster"), act([&study] {
+             study.stepRate(-1);
+         })},
+        {{QKeySequence(text("]"))}, {}, {}, act([&study] { study.stepRate(1); })},
+        {{QKeySequence(text("\\"))}, text("\\"), text("normal speed"), act([&study] { study.resetRate(); })},
+        {{key(Qt::Key_R)}, text("R"), text("repeat the lesson at its end (press again to stop)"), act([&study] {
+             study.toggleRepeat();
+         })},
+        {{key(Qt::Key_L)}, text("L"), text("loop: mark its start, then its end, then clear it"), act([&study] {
+             study.markLoop();
+         })},
+        {{key(Qt::Key_M)}, text("M"), text("mute and unmute"), act([&study] { study.toggleMute(); })},
+        {{key(Qt::Key_PageUp)},
+         text("Page Up / Page Down"),
+         text("volume up / down by 10 (the list pages, the volume steps by 1)"),
+         act([this] { stepVolume(kPageVolumeStep); })},
+        {{key(Qt::Key_PageDown)}, {}, {}, act([this] { stepVolume(-kPageVolumeStep); })},
+        {{key(Qt::Key_MediaPlay), key(Qt::Key_MediaTogglePlayPause)},
+         text("Play or Play/Pause key"),
+         text("play, or pause what plays"),
+         act([&controls] { controls.playPause(); })},
+        {{key(Qt::Key_MediaPause)}, text("Pause key (Shift+Play)"), text("pause"), act([&controls] {
+             controls.pause();
+         })},
+        {{key(Qt::Key_MediaStop)}, text("Stop key"), text("stop"), act([&controls] { controls.stop(); })},
+        {{key(Qt::Key_MediaNext)},
+         text("Next / Previous key"),
+         text("the next ticked lesson / this one from its start"),
+         act([&controls] { controls.next(); })},
+        {{key(Qt::Key_MediaPrevious)}, {}, {}, act([&controls] { controls.previous(); })},
+        {{key(Qt::Key_VolumeUp)}, text("Volume Up / Down key"), text("volume up / down by 5"), act([this] {
+             stepVolume(kVolumeKeyStep);
+         })},
+        {{key(Qt::Key_VolumeDown)}, {}, {}, act([this] { stepVolume(-kVolumeKeyStep); })},
+        {{key(Qt::Key_VolumeMute)}, text("Mute key"), text("mute and unmute, as M"), act([&study] {
+             study.toggleMute();
+         })},
+        {{key(Qt::Key_F1)}, text("F1"), text("these keys (Tab or any key closes them)"), act([this] {
+             showKeyHelp();
+         })},
+        {{}, text("+ / − / 0, arrows, Esc (poster)"), text("zoom in / out / to 1.0, pan, close it"), {}},
+        {{}, text("F, Home / End (poster)"), text("fit the poster, go to its corners"), {}},
+    };
+    m_keys = new TKeyTable(std::move(rows), this);
+    m_keys->registerShortcuts(*this);
+    // In the list Page Up and Page Down page the list, on the volume slider they step it.
+    m_keys->keepFor(clbxSounds, {Qt::Key_PageUp, Qt::Key_PageDown});
+    m_keys->keepFor(tbVolume, {Qt::Key_PageUp, Qt::Key_PageDown});
+
+    QList<THotZone *> areas;
+    for (const TZone &zone : kCategoryZones)
+        areas.append(hotZone(zone.objectName()));
+    m_areaGroup = new THotZoneGroup(areas, this);
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent *event)
+{
+    // Keys the poster viewer hands on, and keys a control let through; a key the focused
+    // control keeps (the list's Page Down at its end) stops here.
+    if (m_keys->keeps(QApplication::focusWidget(), event->keyCombination()) ||
+        m_keys->trigger(event->keyCombination())) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TfrmMain::stepVolume(int step)
+{
+    // From the level kept while muted, so that a volume key after M unmutes there.
+    setVolume(m_study->volumeLevel() + step);
+}
+
+void TfrmMain::showAreaByKey(int index)
+{
+    hotZone(kCategoryZones[index].objectName())->click();
+    // The student wants the lessons: the main window and its list take the keyboard.
+    if (!isActiveWindow())
+        activateWindow();
+    clbxSounds->setFocus(Qt::TabFocusReason);
+}
+
+void TfrmMain::showKeyHelp()
+{
+    // Over the window the key was pressed in: the poster viewer hands on its F1.
+    QWidget *over =
+        m_viewer && m_viewer->isVisible() && m_viewer->isActiveWindow() ? static_cast<QWidget *>(m_viewer) : this;
+    // Made when first asked for, so that it is never among the controls the face shows.
+    if (!pnlKeyHelp)
+        pnlKeyHelp = new TKeyHelpPanel(m_keys->helpLines(), over);
+    else if (pnlKeyHelp->parentWidget() != over)
+        pnlKeyHelp->setParent(over);
+    pnlKeyHelp->open();
+}
+
+const QList<TfrmMain::TFocusStop> &TfrmMain::focusOrder()
+{
+    // The list first and the volume next; then the rest in reading order, from the areas on
+    // the left to Exit at the bottom right. The area buttons are one stop.
+    static const QList<TFocusStop> order = {
+        {"clbxSounds", "the list"},
+        {"tbVolume", "the volume"},
+        {"btnMisc", "the areas"},
+        {"btnAFTOverhead", "the areas"},
+        {"btnFWDOverhead", "the areas"},
+        {"btnGlareshield", "the areas"},
+        {"btnMainInstrument", "the areas"},
+        {"btnCenterConsole", "the areas"},
+        {"btnOverheadImage", "the posters"},
+        {"btnMainInstrumentImage", "the posters"},
+        {"btnCenterConsoleImage", "the posters"},
+        {"btnSelectAll", "Select All"},
+        {"btnDeselectAll", "Deselect All"},
+        {"btnPlay", "Play"},
+        {"btnPause", "Pause"},
+        {"btnStop", "Stop"},
+        {"pbProgress", "the progress line"},
+        {"lbCopyright", "the version link"},
+        {"btnWebsite", "Tarnvale Home"},
+        {"btnSupport", "Support"},
+        {"btnUpdates", "Check Updates"},
+        {"btnPiracy", "Report Piracy"},
+        {"btnClose", "Exit"},
+    };
+    return order;
+}
+
+QString TfrmMain::tabOrderText()
+{
+    QStringList words;
+    for (const TFocusStop &stop : focusOrder()) {
+        const QString word = QString::fromUtf8(stop.said);
+        if (words.isEmpty() || words.last() != word)
+            words.append(word);
+    }
+    return words.join(QStringLiteral(", "));
+}
+
+void TfrmMain::setupFocusOrder()
+{
+    // The conditions screen's controls first, then the face's; hidden and disabled ones (and
+    // the area buttons but the current one) are passed over.
+    QStringList names = {QStringLiteral("pnlConditions"), QStringLiteral("btnAgree"), QStringLiteral("btnDisagree"),
+                         QStringLiteral("HTMLabelNews")};
+    for (const TFocusStop &stop : focusOrder())
+        names.append(QLatin1String(stop.name));
+    QList<QWidget *> chain;
+    for (const QString &name : std::as_const(names)) {
+        chain.append(findChild<QWidget *>(name));
+        Q_ASSERT(chain.last());
+    }
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
