@@ -84,10 +84,12 @@ void TPlaybackController::play()
     resetRun(); // before any command, so that the "stopped" it causes starts nothing
     if (m_list.hasChecked())
         playNextChecked();
-    else if (isPaused())
+    else if (isPaused()) {
+        emit resuming();
         m_player.play();
-    else
+    } else {
         playSelected();
+    }
 }
 
 void TPlaybackController::pause()
@@ -95,8 +97,10 @@ void TPlaybackController::pause()
     // A recording that is still opening is paused too: once open it waits, silent.
     if (isPlaying() || isOpening())
         m_player.pause();
-    else if (isPaused())
+    else if (isPaused()) {
+        emit resuming();
         m_player.play();
+    }
 }
 
 void TPlaybackController::stop()

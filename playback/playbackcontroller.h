@@ -19,8 +19,9 @@ class TPlaybackController : public QObject
 public:
     // Waits `ms` milliseconds while processing user-interface events (PumpWait in the program).
     using Pump = std::function<void(quint32 ms)>;
-    // Asked first on every "stopped" report: true when the recording was started again in its
-    // place (a repeat), which the run then waits for instead of moving on.
+    // Asked first on every "stopped" report: true when it is taken care of (the recording was
+    // started again in its place, or the student asked for a pause at its end), so that the run
+    // does not move on.
     using RestartCheck = std::function<bool()>;
 
     // How long a queued start is given to settle before QueueRun counts it.
@@ -87,6 +88,8 @@ signals:
     void runReset();
     // Stop or an area switch is about to stop the player.
     void stopping();
+    // A paused recording is about to be resumed.
+    void resuming();
 
 private:
     IMediaPlayer &m_player;

@@ -10,6 +10,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 TStudyControls::TStudyControls(IMediaPlayer &player, TPlaybackController &controller, TRecordingList &list,
@@ -43,6 +44,21 @@ TStudyControls::TStudyControls(IMediaPlayer &player, TPlaybackController &contro
     connect(&controller, &TPlaybackController::stopping, this, [this] {
         clearLoop();
         m_stopCommanded = true;
+        if (isFading())
+            endFade(false);
+    });
+    connect(&controller, &TPlaybackController::resuming, this, &TStudyControls::resumeFromPause);
+    // The sleep counts the listening time and watches the lesson's end; the fade steps often
+    // enough to sound smooth.
+    m_sleepTimer.setInterval(250);
+    connect(&m_sleepTimer, &QTimer::timeout, this, &TStudyControls::sleepTick);
+    m_fadeTimer.setInterval(50);
+    connect(&m_fadeTimer, &QTimer::timeout, this, [this] {
+        const qint64 done = now() - m_fadeStart;
+        if (done >= m_fadeLength)
+            endFade(true);
+        else
+            m_controller.setVolume(int(std::llround(m_fadeLevel * double(m_fadeLength - done) / m_fadeLength)));
     });
     // After the controller's own handler, so that a run that moved on is seen to have.
     connect(&player, &IMediaPlayer::playStateChange, this, &TStudyControls::playStateChange);
@@ -110,6 +126,7 @@ void TStudyControls::recordingStarted(int row)
     m_stopCommanded = false;
     m_sawPlaying = false;
     m_seekOnPlaying = -1;
+    m_pausedSince = -1;
     m_list.setPlayingRow(row);
     rereadLengths(row);
 }
@@ -124,6 +141,15 @@ bool TStudyControls::restartAtEnd()
     // At its end, a repeated recording (or a loop that reaches the end) starts again, and the
     // run waits for it.
     const bool looping = m_loopStart >= 0 && m_loopEnd >= 0;
+    // A sleep at the lesson's end that the lesson got to first: the run waits there too.
+    if (m_sleep == Sleep::LessonEnd && !m_currentFile.isEmpty() && endedAtItsEnd()) {
+        if (isFading())
+            endFade(false);
+        setSleep(Sleep::Off);
+        clearLoop();
+        m_list.setPlayingRow(-1);
+        return true;
+    }
     if ((m_repeat || looping) && !m_currentFile.isEmpty() && endedAtItsEnd()) {
         m_stopCommanded = false;
         m_sawPlaying = false;
@@ -147,14 +173,165 @@ void TStudyControls::playStateChange(IMediaPlayer::PlayState newState)
         }
         m_progressTimer.start();
         scheduleLoopCheck();
+        if (m_sleep != Sleep::Off) {
+            m_sleepCountedTo = now();
+            m_sleepTimer.start();
+        }
     } else if (newState == IMediaPlayer::Paused) {
         m_progressTimer.stop();
         m_loopTimer.stop();
+        sleepTick();
+        m_sleepTimer.stop();
+        m_pausedSince = now();
+        // Paused by the student while the sound fades: awake after all.
+        if (isFading())
+            endFade(false);
     } else if (newState == IMediaPlayer::Stopped && !hasRecording() && !m_controller.inFirstWait()) {
         // Nothing followed: the run is over.
         m_runIndex = 0;
     }
+    if (newState == IMediaPlayer::Stopped && !hasRecording()) {
+        m_sleepTimer.stop();
+        if (isFading())
+            endFade(false);
+    }
     announce();
+}
+
+qint64 TStudyControls::now() const
+{
+    if (m_clock)
+        return m_clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int TStudyControls::currentRow() const
+{
+    return m_list.playingRow() >= 0 ? m_list.playingRow() : m_list.selectedRow();
+}
+
+void TStudyControls::playRow(int row)
+{
+    m_list.selectRow(row);
+    m_controller.playSelected();
+}
+
+void TStudyControls::nextLesson()
+{
+    if (m_controller.hasNextChecked()) {
+        m_controller.playNextChecked();
+        return;
+    }
+    const int row = currentRow();
+    if (row >= 0 && row + 1 < m_list.count())
+        playRow(row + 1);
+}
+
+void TStudyControls::previousLesson()
+{
+    const int row = currentRow();
+    if ((m_controller.isPlaying() || m_controller.isPaused()) && (position() > kRestartAfterMs || row <= 0))
+        seekTo(0);
+    else if (row > 0)
+        playRow(row - 1);
+}
+
+bool TStudyControls::canGoNext() const
+{
+    const int row = currentRow();
+    return m_controller.hasNextChecked() || (row >= 0 && row + 1 < m_list.count());
+}
+
+bool TStudyControls::canGoPrevious() const
+{
+    return m_controller.isPlaying() || m_controller.isPaused() || currentRow() > 0;
+}
+
+qint64 TStudyControls::rewindFor(qint64 pausedMs)
+{
+    for (const TRewindRule &rule : kRewindRules) {
+        if (pausedMs >= rule.pausedMs)
+            return rule.backMs;
+    }
+    return 0;
+}
+
+void TStudyControls::resumeFromPause()
+{
+    if (m_pausedSince < 0)
+        return;
+    const qint64 back = rewindFor(now() - m_pausedSince);
+    m_pausedSince = -1;
+    if (back <= 0)
+        return;
+    const qint64 at = m_player.position();
+    qint64 to = qMax<qint64>(0, at - back);
+    // Inside a loop the lesson stays in it.
+    if (m_loopEnd >= 0 && at >= m_loopStart && at <= m_loopEnd)
+        to = qMax(to, m_loopStart);
+    if (to < at)
+        m_player.setPosition(to);
+}
+
+void TStudyControls::cycleSleep()
+{
+    setSleep(m_sleep == Sleep::Minutes60 ? Sleep::Off : Sleep(int(m_sleep) + 1));
+}
+
+void TStudyControls::setSleep(Sleep sleep)
+{
+    if (isFading())
+        endFade(false);
+    m_sleep = sleep;
+    if (sleep >= Sleep::Minutes15)
+        m_sleepLeftMs = 15 * 60000 * (int(sleep) - int(Sleep::Minutes15) + 1);
+    m_sleepCountedTo = now();
+    if (sleep != Sleep::Off && m_controller.isPlaying())
+        m_sleepTimer.start();
+    else
+        m_sleepTimer.stop();
+    announce();
+}
+
+void TStudyControls::sleepTick()
+{
+    if (m_sleep == Sleep::Off || isFading() || !m_controller.isPlaying())
+        return;
+    const qint64 at = now();
+    const QString before = clockText(m_sleepLeftMs);
+    if (m_sleep == Sleep::LessonEnd) {
+        // The fade ends where the lesson does.
+        const qint64 ahead = std::llround((length() - position()) / m_player.rate());
+        if (length() > 0 && ahead <= kSleepFadeMs)
+            startFade(ahead);
+        return;
+    }
+    m_sleepLeftMs = qMax<qint64>(0, m_sleepLeftMs - (at - m_sleepCountedTo));
+    m_sleepCountedTo = at;
+    if (m_sleepLeftMs == 0)
+        startFade(kSleepFadeMs);
+    else if (clockText(m_sleepLeftMs) != before)
+        announce();
+}
+
+void TStudyControls::startFade(qint64 durationMs)
+{
+    m_fadeStart = now();
+    m_fadeLength = qMax<qint64>(1, durationMs);
+    m_fadeLevel = m_player.volume();
+    m_fadeTimer.start();
+    announce();
+}
+
+void TStudyControls::endFade(bool pause)
+{
+    m_fadeTimer.stop();
+    m_fadeStart = -1;
+    if (pause && m_controller.isPlaying())
+        m_controller.pause();
+    m_controller.setVolume(m_fadeLevel);
+    setSleep(Sleep::Off);
 }
 
 void TStudyControls::seekBy(qint64 deltaMs)
@@ -315,11 +492,19 @@ void TStudyControls::toggleMute()
 
 int TStudyControls::volumeLevel() const
 {
-    return m_muted ? m_mutedLevel : m_player.volume();
+    if (m_muted)
+        return m_mutedLevel;
+    return isFading() ? m_fadeLevel : m_player.volume();
 }
 
 void TStudyControls::setVolume(int position)
 {
+    // The student moves the volume while it fades: awake, at the volume chosen.
+    if (isFading()) {
+        m_fadeTimer.stop();
+        m_fadeStart = -1;
+        setSleep(Sleep::Off);
+    }
     if (m_muted) {
         m_muted = false;
         announce();
@@ -410,5 +595,9 @@ QStringList TStudyControls::studyMarks() const
                      .arg(clockText(m_loopStart), m_loopEnd >= 0 ? clockText(m_loopEnd) : QStringLiteral("…"));
     if (m_muted)
         parts << QStringLiteral("muted");
+    if (m_sleep == Sleep::LessonEnd)
+        parts << QStringLiteral("sleep at the lesson's end");
+    else if (m_sleep != Sleep::Off)
+        parts << QStringLiteral("sleep %1").arg(clockText(m_sleepLeftMs + 999));
     return parts;
 }

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 class TPlaybackController;
 class TRecordingList;
 
@@ -24,8 +26,52 @@ public:
     TStudyControls(IMediaPlayer &player, TPlaybackController &controller, TRecordingList &list,
                    QObject *parent = nullptr);
 
+    // A steady clock in milliseconds (a test sets its own).
+    using Clock = std::function<qint64()>;
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+
     // How far a seek key moves.
     static constexpr qint64 kSeekStepMs = 10000;
+
+    // The next lesson: in a run the next ticked one, else the row after the lesson in the
+    // player (or the highlighted one). Nothing after the last row.
+    void nextLesson();
+    // The lesson in the player from its start when it is more than kRestartAfterMs in (or has
+    // no row before it), else the row before it.
+    void previousLesson();
+    bool canGoNext() const;
+    bool canGoPrevious() const;
+    static constexpr qint64 kRestartAfterMs = 3000;
+
+    // A lesson resumed after a pause of at least `pausedMs` goes `backMs` back, never before its
+    // start or out of its loop; the longest pause a row holds for decides. Shorter pauses resume
+    // where they paused.
+    struct TRewindRule
+    {
+        qint64 pausedMs;
+        qint64 backMs;
+    };
+    static constexpr TRewindRule kRewindRules[] = {{600000, 10000}, {60000, 5000}, {10000, 3000}};
+    // How far a pause of `pausedMs` takes the lesson back.
+    static qint64 rewindFor(qint64 pausedMs);
+
+    // The sleep timer: each press goes on to the next setting, off → the end of this lesson →
+    // 15, 30, 45, 60 minutes of listening → off. When it runs out the sound fades over
+    // kSleepFadeMs and the lesson pauses, at its set volume again.
+    enum class Sleep {
+        Off,
+        LessonEnd,
+        Minutes15,
+        Minutes30,
+        Minutes45,
+        Minutes60,
+    };
+    void cycleSleep();
+    Sleep sleep() const { return m_sleep; }
+    // The listening time left before the sleep, in milliseconds; -1 when not counting.
+    qint64 sleepLeft() const { return m_sleep >= Sleep::Minutes15 ? m_sleepLeftMs : -1; }
+    bool isFading() const { return m_fadeStart >= 0; }
+    static constexpr qint64 kSleepFadeMs = 4000;
 
     // Moves the recording that plays or is paused by `deltaMs` (back when negative): held at
     // its start; at or past its end it ends as at its own end. Inside a loop it goes round
@@ -137,4 +183,25 @@ private:
         QList<qint64> lengths;
     };
     QFutureWatcher<TLengthsRead> m_lengthsWatcher;
+
+    // The lesson row Next and Previous count from.
+    int currentRow() const;
+    void playRow(int row);
+    qint64 now() const;
+    void resumeFromPause();
+    void sleepTick();
+    void startFade(qint64 durationMs);
+    // Ends the fade: back at the set volume; `pause` pauses the lesson first.
+    void endFade(bool pause);
+    void setSleep(Sleep sleep);
+    Clock m_clock;
+    qint64 m_pausedSince = -1;
+    Sleep m_sleep = Sleep::Off;
+    qint64 m_sleepLeftMs = 0;
+    qint64 m_sleepCountedTo = -1;
+    QTimer m_sleepTimer;
+    qint64 m_fadeStart = -1;
+    qint64 m_fadeLength = 0;
+    int m_fadeLevel = 0;
+    QTimer m_fadeTimer;
 };

@@ -84,12 +84,12 @@ bool TMainMediaControls::canSeek() const
 
 bool TMainMediaControls::canGoNext() const
 {
-    return m_playback.hasNextChecked();
+    return m_study.canGoNext();
 }
 
 bool TMainMediaControls::canGoPrevious() const
 {
-    return hasRecording();
+    return m_study.canGoPrevious();
 }
 
 void TMainMediaControls::play()
@@ -123,14 +123,12 @@ void TMainMediaControls::stop()
 
 void TMainMediaControls::next()
 {
-    if (canGoNext())
-        m_playback.playNextChecked();
+    m_study.nextLesson();
 }
 
 void TMainMediaControls::previous()
 {
-    if (canGoPrevious())
-        m_player.setPosition(0);
+    m_study.previousLesson();
 }
 
 void TMainMediaControls::setPosition(qint64 ms)

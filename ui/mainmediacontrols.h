@@ -12,8 +12,8 @@ class TStudyControls;
 
 // What the desktop's media controls and media keys reach of the program: its player, the run
 // over the checked recordings and the main window. Each action is the one the window's own
-// controls have: Play is the Play button, Next the next checked recording of a run, Previous the
-// start of the recording that plays; Raise and Quit act on the window.
+// controls have: Play is the Play button, Next and Previous the N and P keys; Raise and Quit act
+// on the window.
 class TMainMediaControls : public IMediaControls
 {
     Q_OBJECT

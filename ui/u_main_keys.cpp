@@ -27,6 +27,18 @@ QString text(const char *latin1)
 {
     return QString::fromUtf8(latin1);
 }
+
+// The rewind's rules in words: "over 10 s: 3 s back; over 1 min: 5 s back; ...".
+QString rewindText()
+{
+    const auto span = [](qint64 ms) {
+        return ms >= 60000 ? QStringLiteral("%1 min").arg(ms / 60000) : QStringLiteral("%1 s").arg(ms / 1000);
+    };
+    QStringList rules;
+    for (const TStudyControls::TRewindRule &rule : TStudyControls::kRewindRules)
+        rules.prepend(QStringLiteral("%1: %2").arg(span(rule.pausedMs), span(rule.backMs)));
+    return QStringLiteral("resumes back by: over ") + rules.join(QStringLiteral(", "));
+}
 } // namespace
 
 void TfrmMain::setupKeys()
@@ -82,6 +94,15 @@ void TfrmMain::setupKeys()
              study.markLoop();
          })},
         {{key(Qt::Key_M)}, text("M"), text("mute and unmute"), act([&study] { study.toggleMute(); })},
+        {{key(Qt::Key_N)},
+         text("N / P"),
+         text("next lesson (in a run: next ticked) / the one before (3 s in: this one)"),
+         act([&study] { study.nextLesson(); })},
+        {{key(Qt::Key_P)}, {}, {}, act([&study] { study.previousLesson(); })},
+        {{key(Qt::Key_S)}, text("S"), text("sleep: lesson's end, 15 … 60 min, off (fades, then pauses)"), act([&study] {
+             study.cycleSleep();
+         })},
+        {{}, text("(after a pause)"), rewindText(), {}},
         {{key(Qt::Key_PageUp)},
          text("Page Up / Page Down"),
          text("volume up / down by 10 (the list pages, the volume steps by 1)"),
@@ -95,10 +116,9 @@ void TfrmMain::setupKeys()
              controls.pause();
          })},
         {{key(Qt::Key_MediaStop)}, text("Stop key"), text("stop"), act([&controls] { controls.stop(); })},
-        {{key(Qt::Key_MediaNext)},
-         text("Next / Previous key"),
-         text("the next ticked lesson / this one from its start"),
-         act([&controls] { controls.next(); })},
+        {{key(Qt::Key_MediaNext)}, text("Next / Previous key"), text("as N / P"), act([&controls] {
+             controls.next();
+         })},
         {{key(Qt::Key_MediaPrevious)}, {}, {}, act([&controls] { controls.previous(); })},
         {{key(Qt::Key_VolumeUp)}, text("Volume Up / Down key"), text("volume up / down by 5"), act([this] {
              stepVolume(kVolumeKeyStep);

@@ -63,7 +63,9 @@ private slots:
         QTest::newRow("pause when stopped does nothing") << "A" << "select:0" << "pause" << "" << "Stopped";
         QTest::newRow("stop") << "A" << "select:0 play" << "stop" << "stop" << "Stopped";
         QTest::newRow("next in a run") << "A* B*" << "play" << "next" << "open:B" << "Playing";
-        QTest::newRow("next without a run does nothing") << "A B" << "select:0 play" << "next" << "" << "Playing";
+        QTest::newRow("next without a run is the next row") << "A B" << "select:0 play" << "next" << "open:B" << "Playing";
+        QTest::newRow("next after the last row does nothing") << "A B" << "select:1 play" << "next" << "" << "Playing";
+        QTest::newRow("previous near the start is the row before") << "A B" << "select:1 play" << "previous" << "open:A" << "Playing";
         QTest::newRow("previous is the start of the recording") << "A" << "select:0 play" << "previous" << "seek:0" << "Playing";
         QTest::newRow("previous when stopped does nothing") << "A" << "select:0" << "previous" << "" << "Stopped";
         // clang-format on
