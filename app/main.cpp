@@ -19,7 +19,7 @@ int main(int argc, char *argv[])
 {
     if (const std::optional<int> answered = AnswerOnTerminal(argc, argv))
         return *answered;
-    artcache::Preload();
+    artcache::preload();
     // Read before the platform starts, which takes the launcher's startup id for its own window.
     const QVariantMap launcher = desktop::LauncherActivation();
     // Without a display, the platform's start ends the program with one line on stderr.

@@ -15,7 +15,7 @@ TApplication::TApplication(int &argc, char **argv, std::shared_ptr<IMessageBox> 
 void TApplication::showProgramIcon()
 {
     // Every window of the program, the poster viewer's too, shows the program's icon.
-    setWindowIcon(artcache::Icon(QStringLiteral(":/art/icon.png")));
+    setWindowIcon(artcache::icon(QStringLiteral(":/art/icon.png")));
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

@@ -139,11 +139,6 @@ QString TPlaybackController::statusMarkup() const
     return QStringLiteral("<b>Status:</b> ") + m_player.status().toHtmlEscaped();
 }
 
-int TPlaybackController::playerVolume() const
-{
-    return m_player.volume();
-}
-
 void TPlaybackController::setVolume(int position)
 {
     m_player.setVolume(position);

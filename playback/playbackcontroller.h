@@ -65,8 +65,6 @@ public:
 
     // The status label's mark-up for the player's status; the status text shows literally.
     QString statusMarkup() const;
-    // The player's volume, 0..100.
-    int playerVolume() const;
     // Applies a volume slider position to the player at once.
     void setVolume(int position);
 

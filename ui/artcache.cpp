@@ -13,7 +13,7 @@
 
 namespace artcache {
 
-void Preload()
+void preload()
 {
     // Reading the font configuration is the slowest part of laying out the first text; it
     // touches nothing of Qt, so it can run while the application starts. Nothing waits for it.
@@ -57,7 +57,7 @@ QPixmap load(const QString &resourcePath, qreal scale)
 
 } // namespace
 
-QPixmap Pixmap(const QString &resourcePath, qreal devicePixelRatio)
+QPixmap pixmap(const QString &resourcePath, qreal devicePixelRatio)
 {
     const qreal scale = artscales::scaleFor(devicePixelRatio);
     if (scale != 1.0) {
@@ -71,14 +71,14 @@ QPixmap Pixmap(const QString &resourcePath, qreal devicePixelRatio)
     return load(resourcePath, 1.0);
 }
 
-QIcon Icon(const QString &resourcePath)
+QIcon icon(const QString &resourcePath)
 {
-    QIcon icon;
-    icon.addPixmap(load(resourcePath, 1.0));
+    QIcon scaled;
+    scaled.addPixmap(load(resourcePath, 1.0));
     const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
     if (artscales::scaleFor(ratio) != 1.0)
-        icon.addPixmap(Pixmap(resourcePath, ratio));
-    return icon;
+        scaled.addPixmap(pixmap(resourcePath, ratio));
+    return scaled;
 }
 
 } // namespace artcache

@@ -20,7 +20,7 @@ void TBackgroundImage::paintEvent(QPaintEvent *event)
     if (!m_loaded || ratio != m_loadedRatio) {
         m_loaded = true;
         m_loadedRatio = ratio;
-        m_picture = artcache::Pixmap(m_picturePath, ratio);
+        m_picture = artcache::pixmap(m_picturePath, ratio);
     }
     QPainter p(this);
     if (m_picture.isNull()) {

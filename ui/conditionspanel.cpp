@@ -7,7 +7,7 @@
 
 TConditionsPanel::TConditionsPanel(const QString &name, QWidget *parent)
     : QFrame(parent)
-    , m_backdrop(artcache::Pixmap(QStringLiteral(":/art/conditions.png"), parent ? parent->devicePixelRatioF() : 1.0))
+    , m_backdrop(artcache::pixmap(QStringLiteral(":/art/conditions.png"), parent ? parent->devicePixelRatioF() : 1.0))
 {
     setObjectName(name);
     setFrameShape(QFrame::NoFrame);

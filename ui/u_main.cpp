@@ -135,7 +135,7 @@ THotZone *TfrmMain::hotZone(const QString &name) const
 
 void TfrmMain::FormCreate()
 {
-    StartAddressLookup();
+    startAddressLookup();
     pnlConditions->setGeometry(rect());
     pnlConditions->raise();
     QueueRun = 0;
@@ -213,7 +213,7 @@ bool TfrmMain::piracyPopupKey(QEvent *event)
 
 void TfrmMain::FormShow()
 {
-    PlaybackFirstShow();
+    playbackFirstShow();
     CurrentFolder = QString::fromLatin1(kCategories[0].folder);
     LoadRecordingList(AppDir + CurrentFolder);
 }
@@ -239,7 +239,7 @@ void TfrmMain::showEvent(QShowEvent *event)
 void TfrmMain::FormCloseQuery(bool &canClose)
 {
     hide();
-    if (AddressLookupRunning())
+    if (addressLookupRunning())
         CloseAllowed = false;
     canClose = CloseAllowed;
 }
@@ -265,7 +265,7 @@ void TfrmMain::LoadRecordingList(const QString &dir)
 
 void TfrmMain::showCategory(int index)
 {
-    PreSwitchCategory();
+    preSwitchCategory();
     CurrentFolder = QString::fromLatin1(kCategories[index].folder);
     LoadRecordingList(AppDir + CurrentFolder);
 }

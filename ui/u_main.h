@@ -65,6 +65,16 @@ public:
     // The hot zone with the given object name, or nullptr.
     THotZone *hotZone(const QString &name) const;
 
+    // A stop of Tab on the face, in Tab's order after Agree: the control's object name and how the help names it.
+    struct TFocusStop
+    {
+        const char *name;
+        const char *said;
+    };
+    static const QList<TFocusStop> &focusOrder();
+    // The face's tab order in the help's words (the area buttons are one stop).
+    static QString tabOrderText();
+
     // Fills the recording list from a folder ending with "/".
     void LoadRecordingList(const QString &dir);
 
@@ -111,9 +121,9 @@ public:
     // Sets the player's volume from outside the slider (0..100); the slider follows.
     void setVolume(int volume);
     // Stops playback and resets the queue before the list shows another area.
-    void PreSwitchCategory();
+    void preSwitchCategory();
     // Volume slider takes the player's volume; part of FormShow.
-    void PlaybackFirstShow();
+    void playbackFirstShow();
 
     // ---- posters (ui/u_main_posters.cpp) ----
     void btnOverheadImageMouseUp();
@@ -132,11 +142,11 @@ public:
     void HTMLabelNewsAnchorClick(const QString &target);
     void HTMLPopupAnchorClick(const QString &target);
     // Starts the address lookup; part of FormCreate.
-    void StartAddressLookup();
+    void startAddressLookup();
     // True while the address lookup runs.
-    bool AddressLookupRunning() const;
+    bool addressLookupRunning() const;
     // Carries out a close that waited for the address lookup.
-    void DeferredClose();
+    void deferredClose();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -156,15 +166,6 @@ private:
     void showCategory(int index);
     // Tab's order through the conditions screen and the face.
     void setupFocusOrder();
-    // A stop of Tab on the face: the control's object name and how the help names it.
-    struct TFocusStop
-    {
-        const char *name;
-        const char *said;
-    };
-    static const QList<TFocusStop> &focusOrder();
-    // The face's tab order in the help's words (the area buttons are one stop).
-    static QString tabOrderText();
 
     // ---- keys (ui/u_main_keys.cpp) ----
     // The key table, its shortcuts and the area buttons' group.

@@ -28,16 +28,18 @@ QString text(const char *latin1)
     return QString::fromUtf8(latin1);
 }
 
-// The rewind's rules in words: "over 10 s: 3 s back; over 1 min: 5 s back; ...".
+// The rewind's rules in words: "3 / 5 / 10 s back after 10 s / 1 min / 10 min".
 QString rewindText()
 {
     const auto span = [](qint64 ms) {
         return ms >= 60000 ? QStringLiteral("%1 min").arg(ms / 60000) : QStringLiteral("%1 s").arg(ms / 1000);
     };
-    QStringList rules;
-    for (const TStudyControls::TRewindRule &rule : TStudyControls::kRewindRules)
-        rules.prepend(QStringLiteral("%1: %2").arg(span(rule.pausedMs), span(rule.backMs)));
-    return QStringLiteral("resumes back by: over ") + rules.join(QStringLiteral(", "));
+    QStringList back, paused;
+    for (const TStudyControls::TRewindRule &rule : TStudyControls::kRewindRules) {
+        back.prepend(QString::number(rule.backMs / 1000));
+        paused.prepend(span(rule.pausedMs));
+    }
+    return back.join(QStringLiteral(" / ")) + QStringLiteral(" s back after ") + paused.join(QStringLiteral(" / "));
 }
 } // namespace
 
@@ -75,9 +77,10 @@ void TfrmMain::setupKeys()
          })},
         {{key(Qt::ALT | Qt::Key_8)}, {}, {}, act([this] { hotZone(kPosterZones[1].objectName())->click(); })},
         {{key(Qt::ALT | Qt::Key_9)}, {}, {}, act([this] { hotZone(kPosterZones[2].objectName())->click(); })},
-        {{key(Qt::Key_K), key(Qt::Key_Pause)}, text("K or Pause"), text("pause and resume"), act([&playback] {
-             playback.pause();
-         })},
+        {{key(Qt::Key_K), key(Qt::Key_Pause)},
+         text("K or Pause"),
+         text("pause and resume; ") + rewindText(),
+         act([&playback] { playback.pause(); })},
         {{key(Qt::CTRL | Qt::Key_Left)}, text("Ctrl+Left / Ctrl+Right"), text("10 s back / on"), act([&study] {
              study.seekBy(-TStudyControls::kSeekStepMs);
          })},
@@ -94,15 +97,16 @@ void TfrmMain::setupKeys()
              study.markLoop();
          })},
         {{key(Qt::Key_M)}, text("M"), text("mute and unmute"), act([&study] { study.toggleMute(); })},
-        {{key(Qt::Key_N)},
-         text("N / P"),
-         text("next lesson (in a run: next ticked) / the one before (3 s in: this one)"),
-         act([&study] { study.nextLesson(); })},
-        {{key(Qt::Key_P)}, {}, {}, act([&study] { study.previousLesson(); })},
-        {{key(Qt::Key_S)}, text("S"), text("sleep: lesson's end, 15 … 60 min, off (fades, then pauses)"), act([&study] {
-             study.cycleSleep();
-         })},
-        {{}, text("(after a pause)"), rewindText(), {}},
+        // The media keys as the desktop's Next and Previous, which ask the study controls too.
+        {{key(Qt::Key_N), key(Qt::Key_MediaNext)},
+         text("N / P, Next / Previous key"),
+         text("next lesson (a run's next ticked) / the one before, or this again 3 s in"),
+         act([&controls] { controls.next(); })},
+        {{key(Qt::Key_P), key(Qt::Key_MediaPrevious)}, {}, {}, act([&controls] { controls.previous(); })},
+        {{key(Qt::Key_S)},
+         text("S"),
+         text("sleep at the lesson's end, in 15 … 60 min, off; fades, pauses"),
+         act([&study] { study.cycleSleep(); })},
         {{key(Qt::Key_PageUp)},
          text("Page Up / Page Down"),
          text("volume up / down by 10 (the list pages, the volume steps by 1)"),
@@ -116,10 +120,6 @@ void TfrmMain::setupKeys()
              controls.pause();
          })},
         {{key(Qt::Key_MediaStop)}, text("Stop key"), text("stop"), act([&controls] { controls.stop(); })},
-        {{key(Qt::Key_MediaNext)}, text("Next / Previous key"), text("as N / P"), act([&controls] {
-             controls.next();
-         })},
-        {{key(Qt::Key_MediaPrevious)}, {}, {}, act([&controls] { controls.previous(); })},
         {{key(Qt::Key_VolumeUp)}, text("Volume Up / Down key"), text("volume up / down by 5"), act([this] {
              stepVolume(kVolumeKeyStep);
          })},

@@ -106,7 +106,7 @@ void TfrmMain::setupOnline()
     connect(GetIPBackgroundWorker, &TBackgroundWorker::workComplete, this,
             &TfrmMain::GetIPBackgroundWorkerWorkComplete);
     // A close that waited for the lookup is carried out once the worker no longer runs.
-    connect(GetIPBackgroundWorker, &TBackgroundWorker::stopped, this, &TfrmMain::DeferredClose);
+    connect(GetIPBackgroundWorker, &TBackgroundWorker::stopped, this, &TfrmMain::deferredClose);
 
     HTMLPopup = new THTMLPopup(QStringLiteral("HTMLPopup"), this);
     // The popup takes no focus: while it shows, the keys on Report Piracy act on it.
@@ -145,7 +145,7 @@ void TfrmMain::timHideIPLabelTimer()
     timHideIPLabel->stop();
 }
 
-void TfrmMain::StartAddressLookup()
+void TfrmMain::startAddressLookup()
 {
     SetAddressText(QString::fromLatin1(kConnectingText));
     // The work function (the lookup's download) runs on the worker thread and touches no window.
@@ -165,7 +165,7 @@ void TfrmMain::StartAddressLookup()
     });
 }
 
-bool TfrmMain::AddressLookupRunning() const
+bool TfrmMain::addressLookupRunning() const
 {
     return m_lookupWaitsForFirstFrame || (GetIPBackgroundWorker && GetIPBackgroundWorker->isRunning());
 }
@@ -175,7 +175,7 @@ void TfrmMain::GetIPBackgroundWorkerWorkComplete(const QString &text)
     SetAddressText(text);
 }
 
-void TfrmMain::DeferredClose()
+void TfrmMain::deferredClose()
 {
     if (CloseAllowed)
         return;

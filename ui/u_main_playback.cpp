@@ -39,7 +39,7 @@ constexpr int kReflectionHeight = 12;
 // The art's icon; while the art has none, a plain drawn one, so the buttons are never blank.
 QPixmap transportIcon(const QString &resource, Transport kind, qreal devicePixelRatio)
 {
-    QPixmap art = artcache::Pixmap(resource, devicePixelRatio);
+    QPixmap art = artcache::pixmap(resource, devicePixelRatio);
     if (!art.isNull())
         return art;
     QPixmap icon(kIconSize, kIconSize);
@@ -189,12 +189,12 @@ void TfrmMain::tbVolumeChanging(int newPosition)
     m_study->setVolume(newPosition);
 }
 
-void TfrmMain::PreSwitchCategory()
+void TfrmMain::preSwitchCategory()
 {
     m_playback->preSwitchCategory();
 }
 
-void TfrmMain::PlaybackFirstShow()
+void TfrmMain::playbackFirstShow()
 {
     // Qt paints every widget into a back buffer already, so the slider needs no switch for it.
     tbVolume->setValue(m_study->volumeLevel());

@@ -32,7 +32,7 @@ void TfrmMain::setupStudy()
 
     imgAreaLit = new QLabel(this);
     imgAreaLit->setObjectName(QStringLiteral("imgAreaLit"));
-    imgAreaLit->setPixmap(artcache::Pixmap(QStringLiteral(":/art/area_lit.png"), devicePixelRatioF()));
+    imgAreaLit->setPixmap(artcache::pixmap(QStringLiteral(":/art/area_lit.png"), devicePixelRatioF()));
     imgAreaLit->setAttribute(Qt::WA_TransparentForMouseEvents);
     imgAreaLit->hide();
     connect(m_recordings, &QAbstractItemModel::modelReset, this, &TfrmMain::showCurrentArea);

@@ -95,20 +95,20 @@ for run in keys reader; do
   expect "the face does not show" "^AFT Overhead$" reader buttons
   expect_not "the conditions screen stays up" "^Agree$" reader buttons
 
-  # The AFT Overhead area: from the list, back past the posters and four areas.
-  if [[ $run == keys ]]; then key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space
+  # The AFT Overhead area: from the list past the volume into the areas, then the next one.
+  if [[ $run == keys ]]; then key Tab Tab Right space
   else reader press "AFT Overhead"; fi
   expect "the area is not listed" "^0 ${lessons[0]}$" reader items
   shot area
 
   # Tick the first two lessons.
-  if [[ $run == keys ]]; then key Tab Tab Tab Tab Tab Tab Tab Tab Down space Down space
+  if [[ $run == keys ]]; then key shift+Tab shift+Tab Down space Down space
   else reader toggle 0; reader toggle 1; fi
   expect "the first lesson is not ticked" "^1 ${lessons[0]}$" reader items
   expect "the second lesson is not ticked" "^1 ${lessons[1]}$" reader items
 
   # Play the run: the first ticked lesson plays and is unticked.
-  if [[ $run == keys ]]; then key Tab Tab Tab Return; else reader press Play; fi
+  if [[ $run == keys ]]; then key Tab Tab Tab Tab Tab Tab Tab Tab Return; else reader press Play; fi
   expect "the run does not play" "^Status: Playing ${lessons[0]}" reader status
   expect "the playing lesson stays ticked" "^0 ${lessons[0]}$" reader items
   shot playing
@@ -120,7 +120,7 @@ for run in keys reader; do
   expect "stop does not stop" "^Status: Stopped$" reader status
 
   # A poster: open it, zoom in, close it.
-  if [[ $run == keys ]]; then key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab; shot to-poster; key Return
+  if [[ $run == keys ]]; then key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab; shot to-poster; key Return
   else reader press "Center Console Panel Poster"; fi
   # The caption tells the zoom once it has changed; the poster opens at 1.0.
   expect "the poster viewer does not open" "^Cockpit Panel Poster Viewer" reader caption
@@ -151,7 +151,7 @@ for run in keys reader; do
   if [[ $run == keys ]]; then
     # From the poster zone that opened the viewer, on through the face (the progress line
     # included) to Check Updates.
-    key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Return
+    key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Return
   else
     reader press "Check Updates"
   fi

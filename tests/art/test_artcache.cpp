@@ -37,7 +37,7 @@ private slots:
         QFETCH(qreal, scale);
         QFETCH(bool, raw);
         const QString painted = artscales::pathAt(path, scale);
-        const QPixmap pixmap = artcache::Pixmap(path, ratio);
+        const QPixmap pixmap = artcache::pixmap(path, ratio);
         QVERIFY(!pixmap.isNull());
         QCOMPARE(pixmap.devicePixelRatio(), scale);
         QCOMPARE(pixmap.size(), QImage(painted).size());
@@ -52,8 +52,8 @@ private slots:
 
     void missingPictureIsNull()
     {
-        QVERIFY(artcache::Pixmap(QStringLiteral(":/art/absent.png"), 2.0).isNull());
-        QVERIFY(artcache::Pixmap(QStringLiteral(":/art/absent.png")).isNull());
+        QVERIFY(artcache::pixmap(QStringLiteral(":/art/absent.png"), 2.0).isNull());
+        QVERIFY(artcache::pixmap(QStringLiteral(":/art/absent.png")).isNull());
     }
 };
 

@@ -148,13 +148,13 @@ private slots:
         QCOMPARE(panel->geometry(), w->rect());
         QCOMPARE(w->childAt(400, 300) == panel || panel->isAncestorOf(w->childAt(400, 300)), true);
         QCOMPARE(w->childAt(750, 580) == panel || panel->isAncestorOf(w->childAt(750, 580)), true);
-        QVERIFY(w->AddressLookupRunning());
+        QVERIFY(w->addressLookupRunning());
         QCOMPARE(label(*w, "HTMLabelIntro")->htmlText(), conditionsText("Connecting..."));
         QCOMPARE(label(*w, "lbCopyright")->htmlText(), versionWith("Connecting..."));
         QCOMPARE(label(*w, "HTMLabelNews")->htmlText(), QString::fromUtf8(kNewsText));
 
         m_site->release();
-        QTRY_VERIFY(!w->AddressLookupRunning());
+        QTRY_VERIFY(!w->addressLookupRunning());
         QCOMPARE(label(*w, "HTMLabelIntro")->htmlText(), conditionsText(kAddress));
         QCOMPARE(label(*w, "lbCopyright")->htmlText(), versionWith(kAddress));
         QCOMPARE(m_site->requests(), QStringList{m_urls.AddressLookupUrl});
@@ -165,7 +165,7 @@ private slots:
         m_site->setAnswer(m_urls.AddressLookupUrl, std::nullopt);
         auto w = makeWindow();
         QVERIFY(w);
-        QTRY_VERIFY(!w->AddressLookupRunning());
+        QTRY_VERIFY(!w->addressLookupRunning());
         QCOMPARE(label(*w, "lbCopyright")->htmlText(), versionWith("127.0.0.1"));
         QCOMPARE(label(*w, "HTMLabelIntro")->htmlText(), conditionsText("127.0.0.1"));
     }
@@ -176,7 +176,7 @@ private slots:
         m_site->setAnswer(m_urls.AddressLookupUrl, answer.toLatin1());
         auto w = makeWindow();
         QVERIFY(w);
-        QTRY_VERIFY(!w->AddressLookupRunning());
+        QTRY_VERIFY(!w->addressLookupRunning());
         const QString version = label(*w, "lbCopyright")->text();
         const QString intro = label(*w, "HTMLabelIntro")->text();
         QVERIFY(plainOf(version).endsWith("Your IP: " + answer));
@@ -210,12 +210,12 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(closed.size(), 0);
         QVERIFY(!CloseAllowed);
-        QVERIFY(w->AddressLookupRunning());
+        QVERIFY(w->addressLookupRunning());
 
         m_site->release();
         QTRY_COMPARE(closed.size(), 1);
         QVERIFY(CloseAllowed);
-        QVERIFY(!w->AddressLookupRunning());
+        QVERIFY(!w->addressLookupRunning());
         QVERIFY(!w->isVisible());
         // The result was shown before the close went ahead.
         QCOMPARE(label(*w, "lbCopyright")->htmlText(), versionWith(kAddress));
@@ -230,7 +230,7 @@ private slots:
         QVERIFY(w);
         QSignalSpy closed(w.get(), &TfrmMain::closed);
         m_site->release();
-        QTRY_VERIFY(!w->AddressLookupRunning());
+        QTRY_VERIFY(!w->addressLookupRunning());
         QTest::qWait(20);
         QVERIFY(CloseAllowed);
         QVERIFY(w->isVisible());
@@ -243,7 +243,7 @@ private slots:
     {
         auto w = makeWindow();
         QVERIFY(w);
-        QTRY_VERIFY(!w->AddressLookupRunning());
+        QTRY_VERIFY(!w->addressLookupRunning());
         QSignalSpy closed(w.get(), &TfrmMain::closed);
         click(*w, "btnAgree");
         click(*w, "btnClose");
@@ -256,7 +256,7 @@ private slots:
     {
         auto w = makeWindow();
         QVERIFY(w);
-        QTRY_VERIFY(!w->AddressLookupRunning());
+        QTRY_VERIFY(!w->addressLookupRunning());
         QTimer *timer = hideTimer(*w);
         QVERIFY(!timer->isActive());
         QCOMPARE(timer->interval(), 5000);
@@ -285,7 +285,7 @@ private slots:
         QTRY_COMPARE(label(*w, "lbCopyright")->htmlText(), versionWithout());
 
         m_site->release();
-        QTRY_VERIFY(!w->AddressLookupRunning());
+        QTRY_VERIFY(!w->addressLookupRunning());
         QCOMPARE(label(*w, "lbCopyright")->htmlText(), versionWith(kAddress));
         QTest::qWait(20);
         QCOMPARE(label(*w, "lbCopyright")->htmlText(), versionWith(kAddress));
@@ -382,7 +382,7 @@ private slots:
     {
         auto w = makeWindow();
         QVERIFY(w);
-        QTRY_VERIFY(!w->AddressLookupRunning());
+        QTRY_VERIFY(!w->addressLookupRunning());
         click(*w, "btnAgree");
         THTMLabel *copyright = label(*w, "lbCopyright");
         const QPoint link = findLink(copyright);

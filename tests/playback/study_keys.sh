@@ -101,7 +101,7 @@ press m
 press Next                            # in the list: it pages the list
 [[ $(ctl volume) == 0.5* ]] || fail "Page Down in the list moved the volume"
 press Tab                             # to the volume slider
-press Prior                           # the slider keeps it: its page step of 1
+press Prior                           # a page step of 1 there
 [[ $(ctl volume) == 0.51* ]] || fail "Page Up on the slider gave volume $(ctl volume)"
 
 shot 6-misc
