@@ -301,10 +301,12 @@ void TStudyControls::sleepTick()
     const qint64 at = now();
     const QString before = clockText(m_sleepLeftMs);
     if (m_sleep == Sleep::LessonEnd) {
-        // The fade ends where the lesson does.
-        const qint64 ahead = std::llround((length() - position()) / m_player.rate());
+        // The fade ends just short of the lesson's end, so that it pauses there rather than
+        // ends (a run would go on).
+        constexpr qint64 kShortOfTheEndMs = 500;
+        const qint64 ahead = std::llround((length() - position()) / m_player.rate()) - kShortOfTheEndMs;
         if (length() > 0 && ahead <= kSleepFadeMs)
-            startFade(ahead);
+            startFade(qMax<qint64>(0, ahead));
         return;
     }
     m_sleepLeftMs = qMax<qint64>(0, m_sleepLeftMs - (at - m_sleepCountedTo));

@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 constexpr int kPlayTimeoutMs = 15000;
 const QString kOddTitle = QStringLiteral("<b>One & Co");
@@ -38,6 +40,8 @@ private slots:
     void lessonThroughTheButtons();
     void loopAndSpeedOnTheRealEngine();
     void repeatOnTheRealEngine();
+    void resumeGoesBackOnTheRealEngine();
+    void sleepAtTheLessonsEndFadesAndPausesOnTheRealEngine();
 
 private:
     std::unique_ptr<TfrmMain> makeWindow();
@@ -268,6 +272,65 @@ void TestMainPlayback::repeatOnTheRealEngine()
     QTest::qWait(300);
     QCOMPARE(player->playState(), (IMediaPlayer::Stopped));
     QCOMPARE(w->recordings()->playingRow(), -1);
+}
+
+// A pause of over a minute (on the study controls' clock, set by the test) resumes the real
+// engine 5 s back from where it paused.
+void TestMainPlayback::resumeGoesBackOnTheRealEngine()
+{
+    auto w = makeWindow();
+    qint64 clock = 0;
+    w->study()->setClock([&clock] { return clock; });
+    IMediaPlayer *player = w->mediaPlayer();
+    w->btnGlareshieldMouseUp();
+    w->recordings()->selectRow(0);
+    w->btnPlayMouseUp();
+    QTRY_VERIFY_WITH_TIMEOUT(player->playState() == IMediaPlayer::Playing && player->position() >= 7000,
+                             kPlayTimeoutMs);
+    QSignalSpy states(player, &IMediaPlayer::playStateChange);
+    w->keyTable().trigger(Qt::Key_K);
+    QTRY_VERIFY_WITH_TIMEOUT(states.contains({QVariant::fromValue(IMediaPlayer::Paused)}), kPlayTimeoutMs);
+    const qint64 pausedAt = player->position();
+    clock += 70000;
+    w->keyTable().trigger(Qt::Key_K);
+    QTRY_COMPARE_WITH_TIMEOUT(player->playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
+    // The seek lands while it plays on: back by the 5 s and no further, then on from there.
+    QTRY_VERIFY_WITH_TIMEOUT(player->position() < pausedAt - 3000, kPlayTimeoutMs);
+    const qint64 resumedAt = player->position();
+    QVERIFY2(resumedAt >= pausedAt - 5000 - 100,
+             qPrintable(QStringLiteral("paused at %1, resumed at %2").arg(pausedAt).arg(resumedAt)));
+    QTRY_VERIFY_WITH_TIMEOUT(player->position() > resumedAt + 500, kPlayTimeoutMs);
+    w->btnStopMouseUp();
+}
+
+// The sleep at the lesson's end: the sound fades over the lesson's last seconds and the lesson
+// pauses just short of its end, at its volume again, so that K resumes it there.
+void TestMainPlayback::sleepAtTheLessonsEndFadesAndPausesOnTheRealEngine()
+{
+    auto w = makeWindow();
+    IMediaPlayer *player = w->mediaPlayer();
+    w->btnGlareshieldMouseUp();
+    w->recordings()->selectRow(0);
+    w->btnPlayMouseUp();
+    QTRY_COMPARE_WITH_TIMEOUT(player->playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
+    QSignalSpy volumes(player, &IMediaPlayer::volumeChanged);
+    w->keyTable().trigger(Qt::Key_S);
+    QVERIFY(w->study()->statusMarkup().endsWith(QStringLiteral(" · sleep at the lesson&#x27;s end")) ||
+            w->study()->statusMarkup().endsWith(QStringLiteral(" · sleep at the lesson's end")));
+    QTRY_COMPARE_WITH_TIMEOUT(player->playState(), IMediaPlayer::Paused, 20000);
+    QVERIFY2(player->position() >= player->duration() - 1500,
+             qPrintable(QStringLiteral("%1 of %2").arg(player->position()).arg(player->duration())));
+    QTRY_VERIFY(!volumes.isEmpty() && volumes.last().at(0).toInt() == 50);
+    // On the way down: softer and softer, well below the volume set.
+    QList<int> heard;
+    for (const QList<QVariant> &v : std::as_const(volumes))
+        heard << v.at(0).toInt();
+    heard.removeLast();
+    QVERIFY2(heard.size() >= 5 && std::is_sorted(heard.rbegin(), heard.rend()) && heard.last() <= 10,
+             qPrintable(QStringLiteral("%1 steps, the last %2").arg(heard.size()).arg(heard.value(heard.size() - 1))));
+    QVERIFY(!w->study()->statusMarkup().contains(QStringLiteral("sleep")));
+    w->keyTable().trigger(Qt::Key_K);
+    QTRY_COMPARE_WITH_TIMEOUT(player->playState(), IMediaPlayer::Stopped, kPlayTimeoutMs);
 }
 
 QTEST_MAIN(TestMainPlayback)
