@@ -276,7 +276,8 @@ void TStudyControls::resumeFromPause()
 
 void TStudyControls::cycleSleep()
 {
-    setSleep(m_sleep == Sleep::Minutes60 ? Sleep::Off : Sleep(int(m_sleep) + 1));
+    // A press while the sound fades: the student is awake, the sleep is off.
+    setSleep(m_sleep == Sleep::Minutes60 || isFading() ? Sleep::Off : Sleep(int(m_sleep) + 1));
 }
 
 void TStudyControls::setSleep(Sleep sleep)

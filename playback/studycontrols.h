@@ -57,7 +57,8 @@ public:
 
     // The sleep timer: each press goes on to the next setting, off → the end of this lesson →
     // 15, 30, 45, 60 minutes of listening → off. When it runs out the sound fades over
-    // kSleepFadeMs and the lesson pauses, at its set volume again.
+    // kSleepFadeMs and the lesson pauses, at its set volume again; a press while it fades
+    // switches the sleep off.
     enum class Sleep {
         Off,
         LessonEnd,

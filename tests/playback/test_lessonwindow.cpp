@@ -53,6 +53,7 @@ private slots:
     void sleepKeyCyclesItsSettings_data();
     void sleepKeyCyclesItsSettings();
     void sleepCountsListeningThenFadesAndPauses();
+    void sleepKeyWhileTheSoundFadesWakes();
 
 private:
     std::unique_ptr<TfrmMain> makeWindow();
@@ -418,6 +419,27 @@ void TestLessonWindow::sleepCountsListeningThenFadesAndPauses()
     QCOMPARE(slider->value(), 50);
     QCOMPARE(w->study()->sleep(), TStudyControls::Sleep::Off);
     QVERIFY(!w->study()->statusMarkup().contains(QStringLiteral("sleep")));
+}
+
+// S while the sound fades: the lesson plays on at its volume, and no sleep is set.
+void TestLessonWindow::sleepKeyWhileTheSoundFadesWakes()
+{
+    auto w = playFirstOfThree();
+    qint64 clock = 0;
+    w->study()->setClock([&clock] { return clock; });
+    TFakeMediaPlayer *player = playerOf(*w);
+    press(*w, QStringLiteral("S S"));
+    clock += 15 * 60000;
+    QTRY_VERIFY(w->study()->isFading());
+    clock += TStudyControls::kSleepFadeMs / 2;
+    QTRY_COMPARE(player->volume(), 25);
+    press(*w, QStringLiteral("S"));
+    QVERIFY(!w->study()->isFading());
+    QCOMPARE(w->study()->sleep(), TStudyControls::Sleep::Off);
+    QCOMPARE(player->volume(), 50);
+    clock += TStudyControls::kSleepFadeMs;
+    QTest::qWait(100);
+    QCOMPARE(player->playState(), IMediaPlayer::Playing);
 }
 
 QTEST_MAIN(TestLessonWindow)
