@@ -38,12 +38,13 @@ const TKeyRow *TKeyTable::find(QKeyCombination pressed) const
     return nullptr;
 }
 
-bool TKeyTable::trigger(QKeyCombination pressed) const
+bool TKeyTable::trigger(QKeyCombination pressed, bool autoRepeat) const
 {
-    const TKeyRow *row = find(pressed);
+    const TKeyRow *row = m_enabled ? find(pressed) : nullptr;
     if (!row || !row->action)
         return false;
-    row->action();
+    if (!autoRepeat || row->repeats)
+        row->action();
     return true;
 }
 
@@ -55,9 +56,19 @@ void TKeyTable::registerShortcuts(QWidget &window)
         for (const QKeySequence &keys : row.keys) {
             auto *shortcut = new QShortcut(keys, &window);
             shortcut->setContext(Qt::WindowShortcut);
+            shortcut->setEnabled(m_enabled);
+            shortcut->setAutoRepeat(row.repeats);
             connect(shortcut, &QShortcut::activated, this, row.action);
+            m_shortcuts.append(shortcut);
         }
     }
+}
+
+void TKeyTable::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    for (QShortcut *shortcut : std::as_const(m_shortcuts))
+        shortcut->setEnabled(enabled);
 }
 
 void TKeyTable::keepFor(QWidget *widget, const QList<int> &keys)

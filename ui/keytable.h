@@ -9,6 +9,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QShortcut;
 class QWidget;
 
 // One row of the key table: the keys, how the help and the README name them, what they do.
@@ -23,6 +24,9 @@ struct TKeyRow
     // What they do, in the help panel's words.
     QString help;
     std::function<void()> action;
+    // Whether a key held down acts again and again (a seek, the volume); a switch (pause, mute,
+    // repeat, the help) acts once however long it is held.
+    bool repeats = false;
 };
 
 // The program's one table of keys: it makes the window's shortcuts, answers the keys another
@@ -37,10 +41,13 @@ public:
     // The row whose keys hold `pressed`, or nullptr. The keyboard's special keys (media,
     // volume) count with Shift held too: Shift+Play is the Pause key on most keyboards.
     const TKeyRow *find(QKeyCombination pressed) const;
-    // Runs the action for `pressed`; false when no row has one for it.
-    bool trigger(QKeyCombination pressed) const;
+    // Runs the action for `pressed`; false when no row has one for it. A repeat of a key held
+    // down is taken, and runs the action only for a row that repeats.
+    bool trigger(QKeyCombination pressed, bool autoRepeat = false) const;
     // A shortcut on `window` for every key that has an action.
     void registerShortcuts(QWidget &window);
+    // Whether the keys act at all (they do not while a screen covers the window).
+    void setEnabled(bool enabled);
     // While `widget` has the keyboard it keeps `keys` for itself: no row acts on them.
     void keepFor(QWidget *widget, const QList<int> &keys);
     // Whether `focus` keeps `pressed` for itself.
@@ -54,4 +61,6 @@ protected:
 private:
     QList<TKeyRow> m_rows;
     QList<QPair<QWidget *, QList<int>>> m_kept;
+    QList<QShortcut *> m_shortcuts;
+    bool m_enabled = true;
 };

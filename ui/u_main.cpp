@@ -10,6 +10,7 @@
 #include "ui/checklistbox.h"
 #include "ui/hotzone.h"
 #include "ui/htmlpopup.h"
+#include "ui/keytable.h"
 #include "ui/u_imageviewer.h"
 
 #include <QApplication>
@@ -88,6 +89,7 @@ void TfrmMain::showFace(bool shown)
         }
     }
     m_areaGroup->setReachable(shown);
+    m_keys->setEnabled(shown);
 }
 
 void TfrmMain::setupSpine()

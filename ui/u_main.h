@@ -2,7 +2,6 @@
 
 #include "ui/mainparts.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -65,7 +64,8 @@ public:
     // The hot zone with the given object name, or nullptr.
     THotZone *hotZone(const QString &name) const;
 
-    // A stop of Tab on the face, in Tab's order after Agree: the control's object name and how the help names it.
+    // A stop of Tab on the face, in Tab's order after Agree: the control's object name and
+    // how the help names it.
     struct TFocusStop
     {
         const char *name;
@@ -174,6 +174,8 @@ private:
     void stepVolume(int step);
     // Shows area `index` and gives the list the keyboard.
     void showAreaByKey(int index);
+    // Opens poster `index` in the viewer.
+    void showPosterByKey(int index);
     // The keys' help over the window the key was pressed in.
     void showKeyHelp();
     TKeyTable *m_keys = nullptr;

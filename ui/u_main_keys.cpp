@@ -23,9 +23,9 @@ namespace {
 constexpr int kPageVolumeStep = 10;
 constexpr int kVolumeKeyStep = 5;
 
-QString text(const char *latin1)
+QString text(const char *utf8)
 {
-    return QString::fromUtf8(latin1);
+    return QString::fromUtf8(utf8);
 }
 
 // The rewind's rules in words: "3 / 5 / 10 s back after 10 s / 1 min / 10 min".
@@ -45,94 +45,56 @@ QString rewindText()
 
 void TfrmMain::setupKeys()
 {
-    // Nothing behind the conditions screen acts on a key.
-    const auto act = [this](std::function<void()> action) -> std::function<void()> {
-        return [this, action = std::move(action)] {
-            if (!conditionsShown())
-                action();
-        };
-    };
     TPlaybackController &playback = *m_playback;
     TStudyControls &study = *m_study;
     IMediaControls &controls = *m_mediaControls;
     const auto key = [](QKeyCombination combination) { return QKeySequence(combination); };
-    // A row without a name belongs to the row above it in the help.
+    // One row a key; a row without a name belongs to the row above it in the help. A row
+    // without keys lists keys that act where they are pressed (the list's, the viewer's).
+    // The keys that step (seek, speed, volume) repeat while held; the switches do not.
+    // clang-format off
     QList<TKeyRow> rows = {
         {{}, text("Space (list)"), text("tick or untick the highlighted lesson"), {}},
         {{}, text("Return (list)"), text("play the highlighted lesson (or double-click it)"), {}},
         {{}, text("Up / Down, Home / End (list)"), text("move in the list"), {}},
         {{}, text("Tab / Shift+Tab"), tabOrderText(), {}},
         {{}, text("Left / Right (areas)"), text("the next area button; Space or Return shows it"), {}},
-        {{key(Qt::ALT | Qt::Key_1)},
-         text("Alt+1 … Alt+6"),
-         text("an area, top to bottom; the list takes the keys"),
-         act([this] { showAreaByKey(0); })},
-        {{key(Qt::ALT | Qt::Key_2)}, {}, {}, act([this] { showAreaByKey(1); })},
-        {{key(Qt::ALT | Qt::Key_3)}, {}, {}, act([this] { showAreaByKey(2); })},
-        {{key(Qt::ALT | Qt::Key_4)}, {}, {}, act([this] { showAreaByKey(3); })},
-        {{key(Qt::ALT | Qt::Key_5)}, {}, {}, act([this] { showAreaByKey(4); })},
-        {{key(Qt::ALT | Qt::Key_6)}, {}, {}, act([this] { showAreaByKey(5); })},
-        {{key(Qt::ALT | Qt::Key_7)}, text("Alt+7 / Alt+8 / Alt+9"), text("a poster, left to right"), act([this] {
-             hotZone(kPosterZones[0].objectName())->click();
-         })},
-        {{key(Qt::ALT | Qt::Key_8)}, {}, {}, act([this] { hotZone(kPosterZones[1].objectName())->click(); })},
-        {{key(Qt::ALT | Qt::Key_9)}, {}, {}, act([this] { hotZone(kPosterZones[2].objectName())->click(); })},
-        {{key(Qt::Key_K), key(Qt::Key_Pause)},
-         text("K or Pause"),
-         text("pause and resume; ") + rewindText(),
-         act([&playback] { playback.pause(); })},
-        {{key(Qt::CTRL | Qt::Key_Left)}, text("Ctrl+Left / Ctrl+Right"), text("10 s back / on"), act([&study] {
-             study.seekBy(-TStudyControls::kSeekStepMs);
-         })},
-        {{key(Qt::CTRL | Qt::Key_Right)}, {}, {}, act([&study] { study.seekBy(TStudyControls::kSeekStepMs); })},
-        {{QKeySequence(text("["))}, text("[ / ]"), text("a tenth slower / faster"), act([&study] {
-             study.stepRate(-1);
-         })},
-        {{QKeySequence(text("]"))}, {}, {}, act([&study] { study.stepRate(1); })},
-        {{QKeySequence(text("\\"))}, text("\\"), text("normal speed"), act([&study] { study.resetRate(); })},
-        {{key(Qt::Key_R)}, text("R"), text("repeat the lesson at its end (press again to stop)"), act([&study] {
-             study.toggleRepeat();
-         })},
-        {{key(Qt::Key_L)}, text("L"), text("loop: mark its start, then its end, then clear it"), act([&study] {
-             study.markLoop();
-         })},
-        {{key(Qt::Key_M)}, text("M"), text("mute and unmute"), act([&study] { study.toggleMute(); })},
-        // The media keys as the desktop's Next and Previous, which ask the study controls too.
-        {{key(Qt::Key_N), key(Qt::Key_MediaNext)},
-         text("N / P, Next / Previous key"),
-         text("next lesson (a run's next ticked) / the one before, or this again 3 s in"),
-         act([&controls] { controls.next(); })},
-        {{key(Qt::Key_P), key(Qt::Key_MediaPrevious)}, {}, {}, act([&controls] { controls.previous(); })},
-        {{key(Qt::Key_S)},
-         text("S"),
-         text("sleep at the lesson's end, in 15 … 60 min, off; fades, pauses"),
-         act([&study] { study.cycleSleep(); })},
-        {{key(Qt::Key_PageUp)},
-         text("Page Up / Page Down"),
-         text("volume up / down by 10 (the list pages, the volume steps by 1)"),
-         act([this] { stepVolume(kPageVolumeStep); })},
-        {{key(Qt::Key_PageDown)}, {}, {}, act([this] { stepVolume(-kPageVolumeStep); })},
-        {{key(Qt::Key_MediaPlay), key(Qt::Key_MediaTogglePlayPause)},
-         text("Play or Play/Pause key"),
-         text("play, or pause what plays"),
-         act([&controls] { controls.playPause(); })},
-        {{key(Qt::Key_MediaPause)}, text("Pause key (Shift+Play)"), text("pause"), act([&controls] {
-             controls.pause();
-         })},
-        {{key(Qt::Key_MediaStop)}, text("Stop key"), text("stop"), act([&controls] { controls.stop(); })},
-        {{key(Qt::Key_VolumeUp)}, text("Volume Up / Down key"), text("volume up / down by 5"), act([this] {
-             stepVolume(kVolumeKeyStep);
-         })},
-        {{key(Qt::Key_VolumeDown)}, {}, {}, act([this] { stepVolume(-kVolumeKeyStep); })},
-        {{key(Qt::Key_VolumeMute)}, text("Mute key"), text("mute and unmute, as M"), act([&study] {
-             study.toggleMute();
-         })},
-        {{key(Qt::Key_F1)}, text("F1"), text("these keys (Tab or any key closes them)"), act([this] {
-             showKeyHelp();
-         })},
+        {{key(Qt::ALT | Qt::Key_1)}, text("Alt+1 … Alt+6"), text("an area, top to bottom; the list takes the keys"), [this] { showAreaByKey(0); }},
+        {{key(Qt::ALT | Qt::Key_2)}, {}, {}, [this] { showAreaByKey(1); }},
+        {{key(Qt::ALT | Qt::Key_3)}, {}, {}, [this] { showAreaByKey(2); }},
+        {{key(Qt::ALT | Qt::Key_4)}, {}, {}, [this] { showAreaByKey(3); }},
+        {{key(Qt::ALT | Qt::Key_5)}, {}, {}, [this] { showAreaByKey(4); }},
+        {{key(Qt::ALT | Qt::Key_6)}, {}, {}, [this] { showAreaByKey(5); }},
+        {{key(Qt::ALT | Qt::Key_7)}, text("Alt+7 / Alt+8 / Alt+9"), text("a poster, left to right"), [this] { showPosterByKey(0); }},
+        {{key(Qt::ALT | Qt::Key_8)}, {}, {}, [this] { showPosterByKey(1); }},
+        {{key(Qt::ALT | Qt::Key_9)}, {}, {}, [this] { showPosterByKey(2); }},
+        {{key(Qt::Key_K), key(Qt::Key_Pause)}, text("K or Pause"), text("pause and resume; ") + rewindText(), [&playback] { playback.pause(); }},
+        {{key(Qt::CTRL | Qt::Key_Left)}, text("Ctrl+Left / Ctrl+Right"), text("10 s back / on"), [&study] { study.seekBy(-TStudyControls::kSeekStepMs); }, true},
+        {{key(Qt::CTRL | Qt::Key_Right)}, {}, {}, [&study] { study.seekBy(TStudyControls::kSeekStepMs); }, true},
+        {{QKeySequence(text("["))}, text("[ / ]"), text("a tenth slower / faster"), [&study] { study.stepRate(-1); }, true},
+        {{QKeySequence(text("]"))}, {}, {}, [&study] { study.stepRate(1); }, true},
+        {{QKeySequence(text("\\"))}, text("\\"), text("normal speed"), [&study] { study.resetRate(); }},
+        {{key(Qt::Key_R)}, text("R"), text("repeat the lesson at its end (press again to stop)"), [&study] { study.toggleRepeat(); }},
+        {{key(Qt::Key_L)}, text("L"), text("loop: mark its start, then its end, then clear it"), [&study] { study.markLoop(); }},
+        {{key(Qt::Key_M)}, text("M"), text("mute and unmute"), [&study] { study.toggleMute(); }},
+        // The keyboard's Next and Previous as the desktop's, which ask the study controls too.
+        {{key(Qt::Key_N), key(Qt::Key_MediaNext)}, text("N / P, Next / Previous key"), text("next lesson (a run's next ticked) / the one before, or this again 3 s in"), [&controls] { controls.next(); }},
+        {{key(Qt::Key_P), key(Qt::Key_MediaPrevious)}, {}, {}, [&controls] { controls.previous(); }},
+        {{key(Qt::Key_S)}, text("S"), text("sleep at the lesson's end, in 15 … 60 min, off; fades, pauses"), [&study] { study.cycleSleep(); }},
+        {{key(Qt::Key_PageUp)}, text("Page Up / Page Down"), text("volume up / down by 10 (the list pages, the volume steps by 1)"), [this] { stepVolume(kPageVolumeStep); }, true},
+        {{key(Qt::Key_PageDown)}, {}, {}, [this] { stepVolume(-kPageVolumeStep); }, true},
+        {{key(Qt::Key_MediaPlay), key(Qt::Key_MediaTogglePlayPause)}, text("Play or Play/Pause key"), text("play, or pause what plays"), [&controls] { controls.playPause(); }},
+        {{key(Qt::Key_MediaPause)}, text("Pause key (Shift+Play)"), text("pause"), [&controls] { controls.pause(); }},
+        {{key(Qt::Key_MediaStop)}, text("Stop key"), text("stop"), [&controls] { controls.stop(); }},
+        {{key(Qt::Key_VolumeUp)}, text("Volume Up / Down key"), text("volume up / down by 5"), [this] { stepVolume(kVolumeKeyStep); }, true},
+        {{key(Qt::Key_VolumeDown)}, {}, {}, [this] { stepVolume(-kVolumeKeyStep); }, true},
+        {{key(Qt::Key_VolumeMute)}, text("Mute key"), text("mute and unmute, as M"), [&study] { study.toggleMute(); }},
+        {{key(Qt::Key_F1)}, text("F1"), text("these keys (Tab or any key closes them)"), [this] { showKeyHelp(); }},
         {{}, text("+ / − / 0, arrows, Esc (poster)"), text("zoom in / out / to 1.0, pan, close it"), {}},
         {{}, text("F, Home / End (poster)"), text("fit the poster, go to its corners"), {}},
     };
+    // clang-format on
+    // Nothing behind the conditions screen acts on a key: showFace switches the table on.
     m_keys = new TKeyTable(std::move(rows), this);
     m_keys->registerShortcuts(*this);
     // In the list Page Up and Page Down page the list, on the volume slider they step it.
@@ -150,7 +112,7 @@ void TfrmMain::keyPressEvent(QKeyEvent *event)
     // Keys the poster viewer hands on, and keys a control let through; a key the focused
     // control keeps (the list's Page Down at its end) stops here.
     if (m_keys->keeps(QApplication::focusWidget(), event->keyCombination()) ||
-        m_keys->trigger(event->keyCombination())) {
+        m_keys->trigger(event->keyCombination(), event->isAutoRepeat())) {
         event->accept();
         return;
     }
@@ -170,6 +132,12 @@ void TfrmMain::showAreaByKey(int index)
     if (!isActiveWindow())
         activateWindow();
     clbxSounds->setFocus(Qt::TabFocusReason);
+}
+
+void TfrmMain::showPosterByKey(int index)
+{
+    // As a click on its button: the viewer shows it, in front.
+    hotZone(kPosterZones[index].objectName())->click();
 }
 
 void TfrmMain::showKeyHelp()

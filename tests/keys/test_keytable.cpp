@@ -24,40 +24,43 @@ private:
 QList<TKeyRow> TestKeyTable::rows(QString &ran)
 {
     const auto mark = [&ran](const char *m) { return [&ran, m] { ran += QLatin1String(m); }; };
+    // clang-format off
     return {
         {{}, QStringLiteral("Space (list)"), QStringLiteral("tick"), {}},
-        {{QKeySequence(Qt::Key_K), QKeySequence(Qt::Key_Pause)},
-         QStringLiteral("K or Pause"),
-         QStringLiteral("pause"),
-         mark("k")},
-        {{QKeySequence(Qt::CTRL | Qt::Key_Left)},
-         QStringLiteral("Ctrl+Left / Ctrl+Right"),
-         QStringLiteral("seek"),
-         mark("<")},
-        {{QKeySequence(Qt::CTRL | Qt::Key_Right)}, {}, {}, mark(">")},
+        {{QKeySequence(Qt::Key_K), QKeySequence(Qt::Key_Pause)}, QStringLiteral("K or Pause"), QStringLiteral("pause"), mark("k")},
+        {{QKeySequence(Qt::CTRL | Qt::Key_Left)}, QStringLiteral("Ctrl+Left / Ctrl+Right"), QStringLiteral("seek"), mark("<"), true},
+        {{QKeySequence(Qt::CTRL | Qt::Key_Right)}, {}, {}, mark(">"), true},
         {{QKeySequence(Qt::Key_MediaPause)}, QStringLiteral("Pause key"), QStringLiteral("pause"), mark("p")},
-        {{QKeySequence(Qt::Key_VolumeUp)}, QStringLiteral("Volume Up key"), QStringLiteral("louder"), mark("+")},
+        {{QKeySequence(Qt::Key_VolumeUp)}, QStringLiteral("Volume Up key"), QStringLiteral("louder"), mark("+"), true},
         {{QKeySequence(QStringLiteral("]"))}, QStringLiteral("]"), QStringLiteral("faster"), mark("]")},
     };
+    // clang-format on
 }
 
 void TestKeyTable::keyReachesItsRow_data()
 {
+    // A key pressed (or repeated while held): whether the table takes it, and what ran.
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("autoRepeat");
+    QTest::addColumn<bool>("taken");
     QTest::addColumn<QString>("ran");
+    const int ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier, keypad = Qt::KeypadModifier;
     // clang-format off
-    QTest::newRow("a letter")                          << int(Qt::Key_K)         << 0                                    << "k";
-    QTest::newRow("the row's second key")              << int(Qt::Key_Pause)     << 0                                    << "k";
-    QTest::newRow("a letter with Shift is another key") << int(Qt::Key_K)        << int(Qt::ShiftModifier)               << "";
-    QTest::newRow("with Ctrl")                         << int(Qt::Key_Right)     << int(Qt::ControlModifier)             << ">";
-    QTest::newRow("Ctrl+Shift is not Ctrl")            << int(Qt::Key_Right)     << int(Qt::ControlModifier | Qt::ShiftModifier) << "";
-    QTest::newRow("a plain arrow is no row's")         << int(Qt::Key_Right)     << 0                                    << "";
-    QTest::newRow("the keypad's key is the same key")  << int(Qt::Key_Left)      << int(Qt::ControlModifier | Qt::KeypadModifier) << "<";
-    QTest::newRow("Shift+Play is the Pause key")       << int(Qt::Key_MediaPause) << int(Qt::ShiftModifier)              << "p";
-    QTest::newRow("a volume key with Shift held")      << int(Qt::Key_VolumeUp)  << int(Qt::ShiftModifier)               << "+";
-    QTest::newRow("a character key")                   << int(Qt::Key_BracketRight) << 0                                 << "]";
-    QTest::newRow("a listed key has no action here")   << int(Qt::Key_Space)     << 0                                    << "";
+    QTest::newRow("a letter")                           << int(Qt::Key_K)            << 0              << false << true  << "k";
+    QTest::newRow("the row's second key")               << int(Qt::Key_Pause)        << 0              << false << true  << "k";
+    QTest::newRow("a letter with Shift is another key") << int(Qt::Key_K)            << shift          << false << false << "";
+    QTest::newRow("with Ctrl")                          << int(Qt::Key_Right)        << ctrl           << false << true  << ">";
+    QTest::newRow("Ctrl+Shift is not Ctrl")             << int(Qt::Key_Right)        << (ctrl | shift) << false << false << "";
+    QTest::newRow("a plain arrow is no row's")          << int(Qt::Key_Right)        << 0              << false << false << "";
+    QTest::newRow("the keypad's key is the same key")   << int(Qt::Key_Left)         << (ctrl | keypad) << false << true << "<";
+    QTest::newRow("Shift+Play is the Pause key")        << int(Qt::Key_MediaPause)   << shift          << false << true  << "p";
+    QTest::newRow("a volume key with Shift held")       << int(Qt::Key_VolumeUp)     << shift          << false << true  << "+";
+    QTest::newRow("a character key")                    << int(Qt::Key_BracketRight) << 0              << false << true  << "]";
+    QTest::newRow("a listed key has no action here")    << int(Qt::Key_Space)        << 0              << false << false << "";
+    QTest::newRow("a switch held down acts once")       << int(Qt::Key_K)            << 0              << true  << true  << "";
+    QTest::newRow("a seek key held down repeats")       << int(Qt::Key_Left)         << ctrl           << true  << true  << "<";
+    QTest::newRow("a volume key held down repeats")     << int(Qt::Key_VolumeUp)     << 0              << true  << true  << "+";
     // clang-format on
 }
 
@@ -65,11 +68,17 @@ void TestKeyTable::keyReachesItsRow()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
+    QFETCH(bool, autoRepeat);
+    QFETCH(bool, taken);
     QFETCH(QString, ran);
     QString actual;
-    const TKeyTable table(rows(actual));
+    TKeyTable table(rows(actual));
     const QKeyCombination pressed{Qt::KeyboardModifiers(modifiers), Qt::Key(key)};
-    QCOMPARE(table.trigger(pressed), !ran.isEmpty());
+    QCOMPARE(table.trigger(pressed, autoRepeat), taken);
+    QCOMPARE(actual, ran);
+    // Switched off (behind a covering screen), no key acts.
+    table.setEnabled(false);
+    QVERIFY(!table.trigger(pressed, autoRepeat));
     QCOMPARE(actual, ran);
 }
 

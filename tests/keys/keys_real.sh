@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The window's keys in the real program on a virtual X server with openbox, pressed on the
+# keyboard: the Play key plays and pauses, Shift+Play and F1 work in the poster viewer, a
+# volume key after M unmutes at the level kept, the arrows move among the area buttons and
+# Alt+5 shows an area whose list then takes the keys; a volume key held down steps again and
+# again. The player's state is read through its media player interface on a private session
+# bus.
+# Usage: keys_real.sh <program> <folder with Recordings/ and Panel Graphics/> <artefact folder>
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../desktop/lib.sh"
+in_virtual_x 1280x1024 "$@"
+program=$1 data=$2 artefacts=$3
+work=$(mktemp -d)
+busPid="" wmPid=""
+cleanup() {
+  stop_program
+  [[ -n $busPid ]] && kill "$busPid" 2>/dev/null || true
+  [[ -n $wmPid ]] && kill "$wmPid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$artefacts"
+: >"$work/program.log"
+mkdir "$work/app" && cp "$program" "$work/app/sondrel"
+ln -s "$data/Recordings" "$work/app/Recordings"
+ln -s "$data/Panel Graphics" "$work/app/Panel Graphics"
+
+busPid=$(dbus-daemon --session --address="unix:path=$work/bus" --fork --print-pid)
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+openbox >/dev/null 2>&1 &
+wmPid=$!
+sleep 0.5
+start_agreed "$work/app/sondrel"
+ctl() { playerctl -p sondrel "$@" 2>/dev/null; }
+shot() { import -window "${2:-$win}" "$artefacts/$1.png"; }
+press() { xdotool key "$@"; sleep 0.4; }
+differs() {
+  convert "$artefacts/$1.png" -crop "$4x$5+$2+$3" +repage "$work/a.png"
+  convert "$artefacts/$6.png" -crop "$4x$5+$2+$3" +repage "$work/b.png"
+  [[ $(psnr "$work/a.png" "$work/b.png") != inf ]]
+}
+wait_status() {
+  for _ in $(seq 100); do [[ $(ctl status) == "$1" ]] && return 0; sleep 0.1; done
+  fail "the player is $(ctl status || echo gone), not $1"
+}
+xdotool mousemove $((ox + 200)) $((oy + 40)) # over the title art, where it touches nothing
+
+press Down                                   # the first lesson, in the list that has the keys
+press XF86AudioPlay
+wait_status Playing
+press XF86AudioPlay
+wait_status Paused
+press XF86AudioPlay
+wait_status Playing
+
+press alt+8                                  # the Main Instrument poster
+viewer=$(wait_window "Cockpit Panel Poster Viewer") || fail "Alt+8 opened no poster viewer"
+xdotool windowactivate --sync "$viewer" 2>/dev/null || true
+sleep 0.5
+press shift+XF86AudioPlay
+wait_status Paused
+press XF86AudioPlay
+wait_status Playing
+shot 1-viewer "$viewer"
+press F1
+shot 2-viewer-help "$viewer"
+differs 1-viewer 100 100 400 400 2-viewer-help || fail "F1 in the poster viewer showed no help"
+press Escape
+shot 3-viewer-help-closed "$viewer"
+differs 2-viewer-help 100 100 400 400 3-viewer-help-closed || fail "Escape did not close the help over the viewer"
+xdotool search --onlyvisible --name "^Cockpit Panel Poster Viewer" >/dev/null || fail "Escape closed the viewer with the help"
+press Escape
+xdotool windowactivate --sync "$win" 2>/dev/null || true
+sleep 0.5
+
+press m
+[[ $(ctl volume) == 0.0* ]] || fail "M did not mute: volume $(ctl volume)"
+press XF86AudioRaiseVolume
+[[ $(ctl volume) == 0.55* ]] || fail "the Volume Up key after M gave volume $(ctl volume), not 0.55"
+# Held down, a volume key steps again and again.
+xdotool keydown XF86AudioLowerVolume; sleep 1.5; xdotool keyup XF86AudioLowerVolume; sleep 0.4
+python3 -c "import sys; sys.exit(0 if float('$(ctl volume)') < 0.45 else 1)" ||
+  fail "the Volume Down key held down gave volume $(ctl volume): it did not repeat"
+
+shot 4-misc
+press Tab Tab Right Right                    # past the volume into the areas, on to FWD Overhead
+shot 5-fwd-focused
+differs 4-misc 31 212 150 55 5-fwd-focused || fail "the arrows did not move the focus mark to FWD Overhead"
+press Return
+wait_status Stopped                          # another area stops the lesson
+shot 6-fwd
+differs 5-fwd-focused 31 80 150 55 6-fwd || fail "Return on FWD Overhead did not move the lit area"
+press alt+5 Down
+shot 7-main-instrument
+differs 6-fwd 31 345 150 55 7-main-instrument || fail "Alt+5 did not light Main Instrument"
+press Return                                 # the list has the keys: its first lesson plays
+wait_status Playing
+title=$(ctl metadata title)
+[[ $title == 1.* ]] || fail "Alt+5, Down, Return played '$title', not the area's first lesson"
+echo "keys: Play toggles, Shift+Play and F1 in the viewer, volume after mute, the area group and Alt+5 ('$title') all seen"
