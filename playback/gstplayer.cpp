@@ -1,6 +1,7 @@
 #include "playback/gstplayer.h"
 
 #include "playback/catalogue.h"
+#include "playback/clocktext.h"
 #include "playback/gstengine.h"
 #include "playback/gststartup.h"
 #include "playback/unplayable.h"
@@ -41,18 +42,6 @@ constexpr int kTakeDownPriority = 0;
 // The factories every pipeline is built from, besides the audio output.
 const char *const kFactories[] = {"filesrc",      "id3demux",      "mpegaudioparse", "mpg123audiodec",
                                   "audioconvert", "audioresample", "scaletempo",     "volume"};
-
-QString clockText(qint64 ms)
-{
-    const qint64 total = qMax<qint64>(0, ms) / 1000;
-    const qint64 hours = total / 3600;
-    const qint64 minutes = (total / 60) % 60;
-    const qint64 seconds = total % 60;
-    const QLatin1Char zero('0');
-    if (hours > 0)
-        return QStringLiteral("%1:%2:%3").arg(hours).arg(minutes, 2, 10, zero).arg(seconds, 2, 10, zero);
-    return QStringLiteral("%1:%2").arg(minutes).arg(seconds, 2, 10, zero);
-}
 
 // The slider is heard as even steps of loudness, as with any volume control: a logarithmic
 // position mapped onto a linear gain.

@@ -181,6 +181,13 @@ void THTMLabel::setKeptTail(const QRegularExpression &tail)
     update();
 }
 
+void THTMLabel::setFitter(Fitter fit)
+{
+    m_fit = std::move(fit);
+    m_layoutValid = false;
+    update();
+}
+
 void THTMLabel::ensureLaidOut() const
 {
     const TLayoutKey key{styledHtml(), font(), contentsRect().width(), wordWrap(), alignment()};
@@ -197,6 +204,10 @@ void THTMLabel::ensureLaidOut() const
     m_document.setHtml(key.html);
     m_wholeText = m_document.toPlainText();
     m_document.setTextWidth(key.wrap ? key.width : -1);
+    if (!key.wrap && m_fit && m_document.idealWidth() > key.width) {
+        m_document.setHtml(m_fit(key.html, key.font, key.width));
+        m_document.setTextWidth(-1);
+    }
     if (!key.wrap)
         shorten();
 }

@@ -8,6 +8,7 @@
 #include "online/urlopener.h"
 #include "ui/richtext.h"
 
+#include <functional>
 #include <memory>
 
 // A label that renders the program's small mark-up subset (<b>, <br>, <a href>). Pressing a
@@ -37,6 +38,11 @@ public:
     // whole when the text does not fit, and the text before it is shortened with "…". Without
     // a match (or when the tail alone is too wide) the text is shortened at its end.
     void setKeptTail(const QRegularExpression &tail);
+    // For a single-line label: a text too wide for it is first given to `fit` with the font and
+    // the room, and the mark-up it returns is laid out instead (shortened as above if it still
+    // does not fit); the whole text still reads as given.
+    using Fitter = std::function<QString(const QString &html, const QFont &font, qreal room)>;
+    void setFitter(Fitter fit);
 
     // The target of the link drawn at `pos` (label coordinates), or an empty string.
     QString anchorAt(const QPoint &pos) const;
@@ -90,6 +96,7 @@ private:
     QString m_html;
     QColor m_linkColor;
     QRegularExpression m_keptTail;
+    Fitter m_fit;
 
     mutable TRichText m_text;
     // The text as laid out now (m_text's document).

@@ -5,15 +5,17 @@
 #include "playback/mediaplayer.h"
 #include "playback/playbackcontroller.h"
 #include "playback/recordinglist.h"
+#include "playback/studycontrols.h"
 
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QWidget>
 
-TMainMediaControls::TMainMediaControls(TPlaybackController &playback, IMediaPlayer &player, TRecordingList &list,
-                                       QWidget *window, QObject *parent)
+TMainMediaControls::TMainMediaControls(TPlaybackController &playback, TStudyControls &study, IMediaPlayer &player,
+                                       TRecordingList &list, QWidget *window, QObject *parent)
     : IMediaControls(parent)
     , m_playback(playback)
+    , m_study(study)
     , m_player(player)
     , m_list(list)
     , m_window(window)
@@ -25,7 +27,7 @@ TMainMediaControls::TMainMediaControls(TPlaybackController &playback, IMediaPlay
     connect(&player, &IMediaPlayer::volumeChanged, this, &IMediaControls::changed);
     connect(&player, &IMediaPlayer::seeked, this, &IMediaControls::seeked);
     // Repeat, and a length read from the file's header after the recording started.
-    connect(&playback, &TPlaybackController::statusChanged, this, &IMediaControls::changed);
+    connect(&study, &TStudyControls::statusChanged, this, &IMediaControls::changed);
     // The checked recordings decide whether there is a next one.
     connect(&list, &QAbstractItemModel::dataChanged, this, &IMediaControls::changed);
     connect(&list, &QAbstractItemModel::modelReset, this, &IMediaControls::changed);
@@ -56,7 +58,7 @@ IMediaControls::TTrack TMainMediaControls::currentTrack() const
     if (!hasRecording())
         return {};
     // The player's length, or while it does not know it yet the one read from the file's header.
-    return {m_player.URL(), RecordingTitle(QFileInfo(m_player.URL()).fileName()), m_playback.length()};
+    return {m_player.URL(), RecordingTitle(QFileInfo(m_player.URL()).fileName()), m_study.length()};
 }
 
 qint64 TMainMediaControls::position() const
@@ -82,12 +84,12 @@ bool TMainMediaControls::canSeek() const
 
 bool TMainMediaControls::canGoNext() const
 {
-    return m_playback.hasNextChecked();
+    return m_study.canGoNext();
 }
 
 bool TMainMediaControls::canGoPrevious() const
 {
-    return hasRecording();
+    return m_study.canGoPrevious();
 }
 
 void TMainMediaControls::play()
@@ -121,14 +123,12 @@ void TMainMediaControls::stop()
 
 void TMainMediaControls::next()
 {
-    if (canGoNext())
-        m_playback.playNextChecked();
+    m_study.nextLesson();
 }
 
 void TMainMediaControls::previous()
 {
-    if (canGoPrevious())
-        m_player.setPosition(0);
+    m_study.previousLesson();
 }
 
 void TMainMediaControls::setPosition(qint64 ms)
@@ -155,7 +155,7 @@ int TMainMediaControls::volume() const
 void TMainMediaControls::setVolume(int volume)
 {
     // The slider and the status hear the player's report, as the desktop does.
-    m_playback.setVolume(volume);
+    m_study.setVolume(volume);
 }
 
 void TMainMediaControls::raise(const QString &startupId)
@@ -178,10 +178,10 @@ void TMainMediaControls::quit()
 
 bool TMainMediaControls::repeats() const
 {
-    return m_playback.repeats();
+    return m_study.repeats();
 }
 
 void TMainMediaControls::setRepeat(bool on)
 {
-    m_playback.setRepeat(on);
+    m_study.setRepeat(on);
 }

@@ -8,17 +8,18 @@ class IMediaPlayer;
 class QWidget;
 class TPlaybackController;
 class TRecordingList;
+class TStudyControls;
 
 // What the desktop's media controls and media keys reach of the program: its player, the run
 // over the checked recordings and the main window. Each action is the one the window's own
-// controls have: Play is the Play button, Next the next checked recording of a run, Previous the
-// start of the recording that plays; Raise and Quit act on the window.
+// controls have: Play is the Play button, Next and Previous the N and P keys; Raise and Quit act
+// on the window.
 class TMainMediaControls : public IMediaControls
 {
     Q_OBJECT
 public:
-    TMainMediaControls(TPlaybackController &playback, IMediaPlayer &player, TRecordingList &list, QWidget *window,
-                       QObject *parent = nullptr);
+    TMainMediaControls(TPlaybackController &playback, TStudyControls &study, IMediaPlayer &player, TRecordingList &list,
+                       QWidget *window, QObject *parent = nullptr);
 
     TStatus playbackStatus() const override;
     TTrack currentTrack() const override;
@@ -56,6 +57,7 @@ private:
     bool hasRecording() const;
 
     TPlaybackController &m_playback;
+    TStudyControls &m_study;
     IMediaPlayer &m_player;
     TRecordingList &m_list;
     QPointer<QWidget> m_window;

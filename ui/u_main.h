@@ -20,6 +20,7 @@ class TKeyTable;
 
 // ---- playback ----
 class TPlaybackController;
+class TStudyControls;
 // ---- study controls ----
 class TKeyHelpPanel;
 class TProgressLine;
@@ -58,6 +59,7 @@ public:
     TRecordingList *recordings() const { return m_recordings; }
     IMediaPlayer *mediaPlayer() const { return m_player; }
     TPlaybackController *playback() const { return m_playback; }
+    TStudyControls *study() const { return m_study; }
     TCheckListBox *checkList() const { return clbxSounds; }
     // The hot zone with the given object name, or nullptr.
     THotZone *hotZone(const QString &name) const;
@@ -206,6 +208,7 @@ private:
     // The GStreamer engine (a stand-in that plays nothing when the window is given none).
     IMediaPlayer *m_player = nullptr;
     TPlaybackController *m_playback = nullptr;
+    TStudyControls *m_study = nullptr;
     IMediaControls *m_mediaControls = nullptr;
     // ---- end playback members ----
 

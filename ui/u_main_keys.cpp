@@ -5,6 +5,7 @@
 #include "artformat/mainlayout.h"
 #include "desktop/mediacontrols.h"
 #include "playback/playbackcontroller.h"
+#include "playback/studycontrols.h"
 #include "ui/checklistbox.h"
 #include "ui/hotzone.h"
 #include "ui/keyhelppanel.h"
@@ -26,11 +27,26 @@ QString text(const char *utf8)
 {
     return QString::fromUtf8(utf8);
 }
+
+// The rewind's rules in words: "3 / 5 / 10 s back after 10 s / 1 min / 10 min".
+QString rewindText()
+{
+    const auto span = [](qint64 ms) {
+        return ms >= 60000 ? QStringLiteral("%1 min").arg(ms / 60000) : QStringLiteral("%1 s").arg(ms / 1000);
+    };
+    QStringList back, paused;
+    for (const TStudyControls::TRewindRule &rule : TStudyControls::kRewindRules) {
+        back.prepend(QString::number(rule.backMs / 1000));
+        paused.prepend(span(rule.pausedMs));
+    }
+    return back.join(QStringLiteral(" / ")) + QStringLiteral(" s back after ") + paused.join(QStringLiteral(" / "));
+}
 } // namespace
 
 void TfrmMain::setupKeys()
 {
     TPlaybackController &playback = *m_playback;
+    TStudyControls &study = *m_study;
     IMediaControls &controls = *m_mediaControls;
     const auto key = [](QKeyCombination combination) { return QKeySequence(combination); };
     // One row a key; a row without a name belongs to the row above it in the help. A row
@@ -52,25 +68,27 @@ void TfrmMain::setupKeys()
         {{key(Qt::ALT | Qt::Key_7)}, text("Alt+7 / Alt+8 / Alt+9"), text("a poster, left to right"), [this] { showPosterByKey(0); }},
         {{key(Qt::ALT | Qt::Key_8)}, {}, {}, [this] { showPosterByKey(1); }},
         {{key(Qt::ALT | Qt::Key_9)}, {}, {}, [this] { showPosterByKey(2); }},
-        {{key(Qt::Key_K), key(Qt::Key_Pause)}, text("K or Pause"), text("pause and resume"), [&playback] { playback.pause(); }},
-        {{key(Qt::CTRL | Qt::Key_Left)}, text("Ctrl+Left / Ctrl+Right"), text("10 s back / on"), [&playback] { playback.seekBy(-TPlaybackController::kSeekStepMs); }, true},
-        {{key(Qt::CTRL | Qt::Key_Right)}, {}, {}, [&playback] { playback.seekBy(TPlaybackController::kSeekStepMs); }, true},
-        {{QKeySequence(text("["))}, text("[ / ]"), text("a tenth slower / faster"), [&playback] { playback.stepRate(-1); }, true},
-        {{QKeySequence(text("]"))}, {}, {}, [&playback] { playback.stepRate(1); }, true},
-        {{QKeySequence(text("\\"))}, text("\\"), text("normal speed"), [&playback] { playback.resetRate(); }},
-        {{key(Qt::Key_R)}, text("R"), text("repeat the lesson at its end (press again to stop)"), [&playback] { playback.toggleRepeat(); }},
-        {{key(Qt::Key_L)}, text("L"), text("loop: mark its start, then its end, then clear it"), [&playback] { playback.markLoop(); }},
-        {{key(Qt::Key_M)}, text("M"), text("mute and unmute"), [&playback] { playback.toggleMute(); }},
+        {{key(Qt::Key_K), key(Qt::Key_Pause)}, text("K or Pause"), text("pause and resume; ") + rewindText(), [&playback] { playback.pause(); }},
+        {{key(Qt::CTRL | Qt::Key_Left)}, text("Ctrl+Left / Ctrl+Right"), text("10 s back / on"), [&study] { study.seekBy(-TStudyControls::kSeekStepMs); }, true},
+        {{key(Qt::CTRL | Qt::Key_Right)}, {}, {}, [&study] { study.seekBy(TStudyControls::kSeekStepMs); }, true},
+        {{QKeySequence(text("["))}, text("[ / ]"), text("a tenth slower / faster"), [&study] { study.stepRate(-1); }, true},
+        {{QKeySequence(text("]"))}, {}, {}, [&study] { study.stepRate(1); }, true},
+        {{QKeySequence(text("\\"))}, text("\\"), text("normal speed"), [&study] { study.resetRate(); }},
+        {{key(Qt::Key_R)}, text("R"), text("repeat the lesson at its end (press again to stop)"), [&study] { study.toggleRepeat(); }},
+        {{key(Qt::Key_L)}, text("L"), text("loop: mark its start, then its end, then clear it"), [&study] { study.markLoop(); }},
+        {{key(Qt::Key_M)}, text("M"), text("mute and unmute"), [&study] { study.toggleMute(); }},
+        // The keyboard's Next and Previous as the desktop's, which ask the study controls too.
+        {{key(Qt::Key_N), key(Qt::Key_MediaNext)}, text("N / P, Next / Previous key"), text("next lesson (a run's next ticked) / the one before, or this again 3 s in"), [&controls] { controls.next(); }},
+        {{key(Qt::Key_P), key(Qt::Key_MediaPrevious)}, {}, {}, [&controls] { controls.previous(); }},
+        {{key(Qt::Key_S)}, text("S"), text("sleep at the lesson's end, in 15 … 60 min, off; fades, pauses"), [&study] { study.cycleSleep(); }},
         {{key(Qt::Key_PageUp)}, text("Page Up / Page Down"), text("volume up / down by 10 (the list pages, the volume steps by 1)"), [this] { stepVolume(kPageVolumeStep); }, true},
         {{key(Qt::Key_PageDown)}, {}, {}, [this] { stepVolume(-kPageVolumeStep); }, true},
         {{key(Qt::Key_MediaPlay), key(Qt::Key_MediaTogglePlayPause)}, text("Play or Play/Pause key"), text("play, or pause what plays"), [&controls] { controls.playPause(); }},
         {{key(Qt::Key_MediaPause)}, text("Pause key (Shift+Play)"), text("pause"), [&controls] { controls.pause(); }},
         {{key(Qt::Key_MediaStop)}, text("Stop key"), text("stop"), [&controls] { controls.stop(); }},
-        {{key(Qt::Key_MediaNext)}, text("Next / Previous key"), text("the next ticked lesson / this one from its start"), [&controls] { controls.next(); }},
-        {{key(Qt::Key_MediaPrevious)}, {}, {}, [&controls] { controls.previous(); }},
         {{key(Qt::Key_VolumeUp)}, text("Volume Up / Down key"), text("volume up / down by 5"), [this] { stepVolume(kVolumeKeyStep); }, true},
         {{key(Qt::Key_VolumeDown)}, {}, {}, [this] { stepVolume(-kVolumeKeyStep); }, true},
-        {{key(Qt::Key_VolumeMute)}, text("Mute key"), text("mute and unmute, as M"), [&playback] { playback.toggleMute(); }},
+        {{key(Qt::Key_VolumeMute)}, text("Mute key"), text("mute and unmute, as M"), [&study] { study.toggleMute(); }},
         {{key(Qt::Key_F1)}, text("F1"), text("these keys (Tab or any key closes them)"), [this] { showKeyHelp(); }},
         {{}, text("+ / − / 0, arrows, Esc (poster)"), text("zoom in / out / to 1.0, pan, close it"), {}},
         {{}, text("F, Home / End (poster)"), text("fit the poster, go to its corners"), {}},
@@ -104,7 +122,7 @@ void TfrmMain::keyPressEvent(QKeyEvent *event)
 void TfrmMain::stepVolume(int step)
 {
     // From the level kept while muted, so that a volume key after M unmutes there.
-    setVolume(m_playback->volumeLevel() + step);
+    setVolume(m_study->volumeLevel() + step);
 }
 
 void TfrmMain::showAreaByKey(int index)

@@ -7,12 +7,14 @@
 #include "playback/nomediaplayer.h"
 #include "playback/playbackcontroller.h"
 #include "playback/recordinglist.h"
+#include "playback/studycontrols.h"
 #include "ui/artcache.h"
 #include "ui/checklistbox.h"
 #include "ui/hotzone.h"
 #include "ui/htmllabel.h"
 #include "ui/iconreflection.h"
 #include "ui/mainmediacontrols.h"
+#include "ui/richtext.h"
 #include "ui/volumeslider.h"
 
 #include <QPainter>
@@ -61,6 +63,20 @@ QPixmap transportIcon(const QString &resource, Transport kind, qreal devicePixel
     return icon;
 }
 
+// How wide `markup` is laid out on one line in `font`, as a label lays it out.
+qreal markupWidth(const QString &markup, const QFont &font)
+{
+    TRichText text;
+    QTextDocument &document = text.document();
+    document.setDefaultFont(font);
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(QTextOption::NoWrap);
+    document.setDefaultTextOption(option);
+    document.setHtml(markup);
+    document.setTextWidth(-1);
+    return document.idealWidth();
+}
+
 } // namespace
 
 void TfrmMain::setupPlayer()
@@ -75,14 +91,16 @@ void TfrmMain::setupPlayer()
     // The controller listens to the player's play states itself and tells the window what the
     // status shows.
     m_playback = new TPlaybackController(*m_player, *m_recordings, &PumpWait, this);
-    connect(m_playback, &TPlaybackController::statusChanged, this, &TfrmMain::WindowsMediaPlayerStatusChange);
+    // The study controls add their marks to what the controller shows.
+    m_study = new TStudyControls(*m_player, *m_playback, *m_recordings, this);
+    connect(m_study, &TStudyControls::statusChanged, this, &TfrmMain::WindowsMediaPlayerStatusChange);
     // What the desktop's media controls and the media keys reach: this player, run and window.
-    m_mediaControls = new TMainMediaControls(*m_playback, *m_player, *m_recordings, this, this);
+    m_mediaControls = new TMainMediaControls(*m_playback, *m_study, *m_player, *m_recordings, this, this);
 }
 
 void TfrmMain::setVolume(int volume)
 {
-    m_playback->setVolume(qBound(0, volume, 100));
+    m_study->setVolume(qBound(0, volume, 100));
 }
 
 void TfrmMain::setupPlayback()
@@ -115,7 +133,7 @@ void TfrmMain::setupPlayback()
     connect(volume, &TVolumeSlider::changing, this, &TfrmMain::tbVolumeChanging);
     // The slider shows the level set, which a mute keeps while the player is silent.
     connect(m_player, &IMediaPlayer::volumeChanged, volume,
-            [this, volume] { volume->setValue(m_playback->volumeLevel()); });
+            [this, volume] { volume->setValue(m_study->volumeLevel()); });
     tbVolume = volume;
 
     lbStatus = new THTMLabel(QStringLiteral("lbStatus"), this);
@@ -124,13 +142,21 @@ void TfrmMain::setupPlayback()
     lbStatus->setWordWrap(false);
     // A status too long for the strip keeps its time in view; the title gives way.
     lbStatus->setKeptTail(QRegularExpression(kStatusTimeStart));
+    // Before that, the study controls' status gives up a long note first, then its marks, then
+    // the title, measured in the strip's own font.
+    lbStatus->setFitter([this](const QString &html, const QFont &font, qreal room) {
+        if (html != m_study->statusMarkup())
+            return html;
+        return m_study->statusLine().fittedMarkup([&font](const QString &markup) { return markupWidth(markup, font); },
+                                                  room);
+    });
     lbStatus->setFont(makeFont(kStatusFont));
     QPalette palette = lbStatus->palette();
     palette.setColor(QPalette::WindowText, kLabelColour);
     palette.setColor(QPalette::Text, kLabelColour);
     lbStatus->setPalette(palette);
     lbStatus->setLiveStatus(true);
-    lbStatus->setHTMLText(m_playback->statusMarkup());
+    lbStatus->setHTMLText(m_study->statusMarkup());
 }
 
 void TfrmMain::PlaySelected()
@@ -160,7 +186,7 @@ void TfrmMain::WindowsMediaPlayerStatusChange(const QString &markup)
 
 void TfrmMain::tbVolumeChanging(int newPosition)
 {
-    m_playback->setVolume(newPosition);
+    m_study->setVolume(newPosition);
 }
 
 void TfrmMain::preSwitchCategory()
@@ -171,5 +197,5 @@ void TfrmMain::preSwitchCategory()
 void TfrmMain::playbackFirstShow()
 {
     // Qt paints every widget into a back buffer already, so the slider needs no switch for it.
-    tbVolume->setValue(m_playback->volumeLevel());
+    tbVolume->setValue(m_study->volumeLevel());
 }

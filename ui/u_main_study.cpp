@@ -8,6 +8,7 @@
 #include "playback/playbackcontroller.h"
 #include "playback/recordinglengths.h"
 #include "playback/recordinglist.h"
+#include "playback/studycontrols.h"
 #include "ui/artcache.h"
 #include "ui/hotzone.h"
 #include "ui/progressline.h"
@@ -22,9 +23,9 @@ void TfrmMain::setupStudy()
 
     pbProgress = new TProgressLine(QStringLiteral("pbProgress"), this);
     pbProgress->setGeometry(kProgressRect);
-    connect(pbProgress, &TProgressLine::seekRequested, m_playback, &TPlaybackController::seekTo);
-    connect(pbProgress, &TProgressLine::scrubbing, m_playback, &TPlaybackController::setScrubTime);
-    connect(m_playback, &TPlaybackController::progressChanged, this, &TfrmMain::refreshProgress);
+    connect(pbProgress, &TProgressLine::seekRequested, m_study, &TStudyControls::seekTo);
+    connect(pbProgress, &TProgressLine::scrubbing, m_study, &TStudyControls::setScrubTime);
+    connect(m_study, &TStudyControls::progressChanged, this, &TfrmMain::refreshProgress);
     // The playing recording's length may come from its header, read after the listing.
     connect(m_recordings, &QAbstractItemModel::dataChanged, this, &TfrmMain::refreshProgress);
     refreshProgress();
@@ -43,8 +44,8 @@ void TfrmMain::refreshProgress()
     if (!pbProgress)
         return;
     const bool loaded = m_playback->isPlaying() || m_playback->isPaused();
-    pbProgress->showProgress(m_playback->position(), loaded ? m_playback->length() : 0, m_playback->loopStart(),
-                             m_playback->loopEnd());
+    pbProgress->showProgress(m_study->position(), loaded ? m_study->length() : 0, m_study->loopStart(),
+                             m_study->loopEnd());
 }
 
 void TfrmMain::showCurrentArea()

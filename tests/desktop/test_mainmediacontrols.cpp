@@ -4,6 +4,7 @@
 #include "core/appstate.h"
 #include "playback/playbackcontroller.h"
 #include "playback/recordinglist.h"
+#include "playback/studycontrols.h"
 #include "tests/support/fakemediaplayer.h"
 #include "ui/mainmediacontrols.h"
 
@@ -28,13 +29,15 @@ private slots:
         m_list = std::make_unique<TRecordingList>();
         m_controller =
             std::make_unique<TPlaybackController>(*m_player, *m_list, [this](quint32) { m_player->deliver(); });
+        m_study = std::make_unique<TStudyControls>(*m_player, *m_controller, *m_list);
         m_window = std::make_unique<QWidget>();
-        m_controls = std::make_unique<TMainMediaControls>(*m_controller, *m_player, *m_list, m_window.get());
+        m_controls = std::make_unique<TMainMediaControls>(*m_controller, *m_study, *m_player, *m_list, m_window.get());
     }
 
     void cleanup()
     {
         m_controls.reset();
+        m_study.reset();
         m_controller.reset();
         m_list.reset();
         m_player.reset();
@@ -60,7 +63,9 @@ private slots:
         QTest::newRow("pause when stopped does nothing") << "A" << "select:0" << "pause" << "" << "Stopped";
         QTest::newRow("stop") << "A" << "select:0 play" << "stop" << "stop" << "Stopped";
         QTest::newRow("next in a run") << "A* B*" << "play" << "next" << "open:B" << "Playing";
-        QTest::newRow("next without a run does nothing") << "A B" << "select:0 play" << "next" << "" << "Playing";
+        QTest::newRow("next without a run is the next row") << "A B" << "select:0 play" << "next" << "open:B" << "Playing";
+        QTest::newRow("next after the last row does nothing") << "A B" << "select:1 play" << "next" << "" << "Playing";
+        QTest::newRow("previous near the start is the row before") << "A B" << "select:1 play" << "previous" << "open:A" << "Playing";
         QTest::newRow("previous is the start of the recording") << "A" << "select:0 play" << "previous" << "seek:0" << "Playing";
         QTest::newRow("previous when stopped does nothing") << "A" << "select:0" << "previous" << "" << "Stopped";
         // clang-format on
@@ -169,6 +174,7 @@ private:
     std::unique_ptr<TFakeMediaPlayer> m_player;
     std::unique_ptr<TRecordingList> m_list;
     std::unique_ptr<TPlaybackController> m_controller;
+    std::unique_ptr<TStudyControls> m_study;
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<TMainMediaControls> m_controls;
 };

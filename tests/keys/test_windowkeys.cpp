@@ -5,6 +5,7 @@
 #include "playback/catalogue.h"
 #include "playback/playbackcontroller.h"
 #include "playback/recordinglist.h"
+#include "playback/studycontrols.h"
 #include "tests/support/testparts.h"
 #include "ui/checklistbox.h"
 #include "ui/hotzone.h"
@@ -171,7 +172,7 @@ void TestMainKeys::mediaKeysActAsTheDesktopControls()
     }
     QCOMPARE(player->log.join(QLatin1Char(' ')), log);
     QCOMPARE(player->volume(), volume);
-    QCOMPARE(w->playback()->isMuted(), muted);
+    QCOMPARE(w->study()->isMuted(), muted);
 }
 
 void TestMainKeys::viewerHandsOnTheWindowsKeys_data()
@@ -211,7 +212,7 @@ void TestMainKeys::viewerHandsOnTheWindowsKeys()
         player->deliver();
     }
     QCOMPARE(player->log.join(QLatin1Char(' ')), log);
-    QCOMPARE(w->playback()->isMuted(), muted);
+    QCOMPARE(w->study()->isMuted(), muted);
     QVERIFY(viewer.isVisible());
 }
 

@@ -2,10 +2,12 @@
 // volume slider and the status line sit, and a lesson played, paused, resumed, stopped by an
 // area switch and a checked queue played through the buttons.
 #include "core/appstate.h"
+#include "playback/clocktext.h"
 #include "playback/gstplayer.h"
 #include "playback/mediaplayer.h"
 #include "playback/playbackcontroller.h"
 #include "playback/recordinglist.h"
+#include "playback/studycontrols.h"
 #include "ui/checklistbox.h"
 #include "ui/hotzone.h"
 #include "ui/htmllabel.h"
@@ -20,6 +22,8 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 constexpr int kPlayTimeoutMs = 15000;
@@ -36,6 +40,8 @@ private slots:
     void lessonThroughTheButtons();
     void loopAndSpeedOnTheRealEngine();
     void repeatOnTheRealEngine();
+    void resumeGoesBackOnTheRealEngine();
+    void sleepAtTheLessonsEndFadesAndPausesOnTheRealEngine();
 
 private:
     std::unique_ptr<TfrmMain> makeWindow();
@@ -193,15 +199,13 @@ void TestMainPlayback::loopAndSpeedOnTheRealEngine()
     QTRY_VERIFY_WITH_TIMEOUT(player->playState() == IMediaPlayer::Playing && player->position() >= 1000,
                              kPlayTimeoutMs);
     w->keyTable().trigger(Qt::Key_L);
-    const qint64 a = w->playback()->loopStart();
+    const qint64 a = w->study()->loopStart();
     QTRY_VERIFY_WITH_TIMEOUT(player->position() >= a + 1200, kPlayTimeoutMs);
     w->keyTable().trigger(Qt::Key_L);
-    const qint64 b = w->playback()->loopEnd();
+    const qint64 b = w->study()->loopEnd();
     QVERIFY2(b >= a + 1200 && b < a + 2500, qPrintable(QStringLiteral("%1 %2").arg(a).arg(b)));
-    QVERIFY2(
-        status->htmlText().contains(
-            QStringLiteral(" · loop %1–%2").arg(TPlaybackController::clockText(a), TPlaybackController::clockText(b))),
-        qPrintable(status->htmlText()));
+    QVERIFY2(status->htmlText().contains(QStringLiteral(" · loop %1–%2").arg(clockText(a), clockText(b))),
+             qPrintable(status->htmlText()));
 
     // Round and round between A and B: never past B by more than a moment, and back at A.
     auto watch = [&](int ms, const QString &when) {
@@ -232,7 +236,7 @@ void TestMainPlayback::loopAndSpeedOnTheRealEngine()
 
     // Cleared: the lesson plays on past B.
     w->keyTable().trigger(Qt::Key_L);
-    QCOMPARE(w->playback()->loopEnd(), -1);
+    QCOMPARE(w->study()->loopEnd(), -1);
     QTRY_VERIFY_WITH_TIMEOUT(player->position() > b + 500, kPlayTimeoutMs);
     w->btnStopMouseUp();
 }
@@ -268,6 +272,65 @@ void TestMainPlayback::repeatOnTheRealEngine()
     QTest::qWait(300);
     QCOMPARE(player->playState(), (IMediaPlayer::Stopped));
     QCOMPARE(w->recordings()->playingRow(), -1);
+}
+
+// A pause of over a minute (on the study controls' clock, set by the test) resumes the real
+// engine 5 s back from where it paused.
+void TestMainPlayback::resumeGoesBackOnTheRealEngine()
+{
+    auto w = makeWindow();
+    qint64 clock = 0;
+    w->study()->setClock([&clock] { return clock; });
+    IMediaPlayer *player = w->mediaPlayer();
+    w->btnGlareshieldMouseUp();
+    w->recordings()->selectRow(0);
+    w->btnPlayMouseUp();
+    QTRY_VERIFY_WITH_TIMEOUT(player->playState() == IMediaPlayer::Playing && player->position() >= 7000,
+                             kPlayTimeoutMs);
+    QSignalSpy states(player, &IMediaPlayer::playStateChange);
+    w->keyTable().trigger(Qt::Key_K);
+    QTRY_VERIFY_WITH_TIMEOUT(states.contains({QVariant::fromValue(IMediaPlayer::Paused)}), kPlayTimeoutMs);
+    const qint64 pausedAt = player->position();
+    clock += 70000;
+    w->keyTable().trigger(Qt::Key_K);
+    QTRY_COMPARE_WITH_TIMEOUT(player->playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
+    // The seek lands while it plays on: back by the 5 s and no further, then on from there.
+    QTRY_VERIFY_WITH_TIMEOUT(player->position() < pausedAt - 3000, kPlayTimeoutMs);
+    const qint64 resumedAt = player->position();
+    QVERIFY2(resumedAt >= pausedAt - 5000 - 100,
+             qPrintable(QStringLiteral("paused at %1, resumed at %2").arg(pausedAt).arg(resumedAt)));
+    QTRY_VERIFY_WITH_TIMEOUT(player->position() > resumedAt + 500, kPlayTimeoutMs);
+    w->btnStopMouseUp();
+}
+
+// The sleep at the lesson's end: the sound fades over the lesson's last seconds and the lesson
+// pauses just short of its end, at its volume again, so that K resumes it there.
+void TestMainPlayback::sleepAtTheLessonsEndFadesAndPausesOnTheRealEngine()
+{
+    auto w = makeWindow();
+    IMediaPlayer *player = w->mediaPlayer();
+    w->btnGlareshieldMouseUp();
+    w->recordings()->selectRow(0);
+    w->btnPlayMouseUp();
+    QTRY_COMPARE_WITH_TIMEOUT(player->playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
+    QSignalSpy volumes(player, &IMediaPlayer::volumeChanged);
+    w->keyTable().trigger(Qt::Key_S);
+    QVERIFY(w->study()->statusMarkup().endsWith(QStringLiteral(" · sleep at the lesson&#x27;s end")) ||
+            w->study()->statusMarkup().endsWith(QStringLiteral(" · sleep at the lesson's end")));
+    QTRY_COMPARE_WITH_TIMEOUT(player->playState(), IMediaPlayer::Paused, 20000);
+    QVERIFY2(player->position() >= player->duration() - 1500,
+             qPrintable(QStringLiteral("%1 of %2").arg(player->position()).arg(player->duration())));
+    QTRY_VERIFY(!volumes.isEmpty() && volumes.last().at(0).toInt() == 50);
+    // On the way down: softer and softer, well below the volume set.
+    QList<int> heard;
+    for (const QList<QVariant> &v : std::as_const(volumes))
+        heard << v.at(0).toInt();
+    heard.removeLast();
+    QVERIFY2(heard.size() >= 5 && std::is_sorted(heard.rbegin(), heard.rend()) && heard.last() <= 10,
+             qPrintable(QStringLiteral("%1 steps, the last %2").arg(heard.size()).arg(heard.value(heard.size() - 1))));
+    QVERIFY(!w->study()->statusMarkup().contains(QStringLiteral("sleep")));
+    w->keyTable().trigger(Qt::Key_K);
+    QTRY_COMPARE_WITH_TIMEOUT(player->playState(), IMediaPlayer::Stopped, kPlayTimeoutMs);
 }
 
 QTEST_MAIN(TestMainPlayback)

@@ -7,6 +7,7 @@
 #include "desktop/mediacontrols.h"
 #include "playback/playbackcontroller.h"
 #include "playback/recordinglist.h"
+#include "playback/studycontrols.h"
 #include "tests/support/testwindow.h"
 #include "ui/checklistbox.h"
 #include "ui/hotzone.h"
@@ -168,7 +169,7 @@ void TestMainStudy::keysActAnywhere()
         QVERIFY(w->recordings()->IsItemChecked(0));
     // The slider shows the volume set, also while muted.
     if (agree)
-        QCOMPARE(w->findChild<QSlider *>(QStringLiteral("tbVolume"))->value(), w->playback()->isMuted() ? 50 : volume);
+        QCOMPARE(w->findChild<QSlider *>(QStringLiteral("tbVolume"))->value(), w->study()->isMuted() ? 50 : volume);
 }
 
 // The poster viewer passes on the keys it has no use for by sending them to the main window.
@@ -195,7 +196,7 @@ void TestMainStudy::keysSentByAnotherWindowAct()
         player->deliver();
     }
     QCOMPARE(player->log.join(QLatin1Char(' ')), QStringLiteral("pause seek:10000 rate:1.1"));
-    QVERIFY(w->playback()->isMuted());
+    QVERIFY(w->study()->isMuted());
 }
 
 void TestMainStudy::helpPanelListsTheKeysAndAnyKeyOrClickClosesIt_data()
@@ -258,7 +259,7 @@ void TestMainStudy::progressLineSeeksWherePressedAndDragged()
     w->PlaySelected();
     player->deliver();
     player->setPlace(20000);
-    w->playback()->progressChanged();
+    w->study()->progressChanged();
     QCOMPARE(line->maximum(), 100000);
     QCOMPARE(line->value(), 20000);
     player->log.clear();
@@ -302,7 +303,7 @@ void TestMainStudy::progressLineIsASliderForAScreenReader()
     w->PlaySelected();
     player->deliver();
     player->setPlace(30000);
-    w->playback()->progressChanged();
+    w->study()->progressChanged();
 
     QAccessibleInterface *a = QAccessible::queryAccessibleInterface(line);
     QVERIFY(a);
@@ -504,7 +505,7 @@ void TestMainStudy::desktopControlsFollow()
     QVERIFY(controls.repeats());
     QVERIFY(!changed.isEmpty());
     controls.setRepeat(false);
-    QVERIFY(!w->playback()->repeats());
+    QVERIFY(!w->study()->repeats());
     QVERIFY(!statusOf(*w)->htmlText().contains(QStringLiteral("repeat")));
 
     press(*w, QStringLiteral("at:42000 L at:70000 L"));

@@ -3,6 +3,7 @@
 #include "core/appstate.h"
 #include "playback/playbackcontroller.h"
 #include "playback/recordinglist.h"
+#include "playback/studycontrols.h"
 #include "tests/support/fakemediaplayer.h"
 
 #include <QDir>
@@ -36,6 +37,7 @@ private:
     std::unique_ptr<TFakeMediaPlayer> m_player;
     std::unique_ptr<TRecordingList> m_list;
     std::unique_ptr<TPlaybackController> m_controller;
+    std::unique_ptr<TStudyControls> m_study;
     // Actions to run inside the controller's next wait.
     QStringList m_duringWait;
 };
@@ -55,6 +57,7 @@ void TestPlaybackController::init()
         while (!m_duringWait.isEmpty())
             runAction(m_duringWait.takeFirst());
     });
+    m_study = std::make_unique<TStudyControls>(*m_player, *m_controller, *m_list);
 }
 
 // Actions, as the window's handlers and the user would cause them:
@@ -95,12 +98,11 @@ void TestPlaybackController::runAction(const QString &action)
     else if (verb == QLatin1String("end"))
         m_player->finish();
     else if (verb == QLatin1String("forward") || verb == QLatin1String("back"))
-        m_controller->seekBy(verb == QLatin1String("forward") ? TPlaybackController::kSeekStepMs
-                                                              : -TPlaybackController::kSeekStepMs);
+        m_study->seekBy(verb == QLatin1String("forward") ? TStudyControls::kSeekStepMs : -TStudyControls::kSeekStepMs);
     else if (verb == QLatin1String("faster") || verb == QLatin1String("slower"))
-        m_controller->stepRate(verb == QLatin1String("faster") ? 1 : -1);
+        m_study->stepRate(verb == QLatin1String("faster") ? 1 : -1);
     else if (verb == QLatin1String("normal"))
-        m_controller->resetRate();
+        m_study->resetRate();
     else if (verb == QLatin1String("selectAll") || verb == QLatin1String("deselectAll"))
         m_controller->setAllChecked(verb == QLatin1String("selectAll"));
     else if (verb == QLatin1String("check") || verb == QLatin1String("uncheck"))
@@ -110,11 +112,11 @@ void TestPlaybackController::runAction(const QString &action)
     else if (verb == QLatin1String("vanish"))
         QVERIFY(QFile::remove(m_list->path(row)));
     else if (verb == QLatin1String("repeat"))
-        m_controller->toggleRepeat();
+        m_study->toggleRepeat();
     else if (verb == QLatin1String("loop"))
-        m_controller->markLoop();
+        m_study->markLoop();
     else if (verb == QLatin1String("mute"))
-        m_controller->toggleMute();
+        m_study->toggleMute();
     else if (verb == QLatin1String("at"))
         m_player->setPlace(row);
     else if (verb == QLatin1String("length"))
@@ -122,9 +124,9 @@ void TestPlaybackController::runAction(const QString &action)
     else if (verb == QLatin1String("fail"))
         m_player->failNow();
     else if (verb == QLatin1String("goto"))
-        m_controller->seekTo(row);
+        m_study->seekTo(row);
     else if (verb == QLatin1String("volume"))
-        m_controller->setVolume(row);
+        m_study->setVolume(row);
     else if (verb == QLatin1String("wait"))
         QTest::qWait(20);
     else if (verb == QLatin1String("lengths") || verb == QLatin1String("stale")) {
@@ -206,6 +208,27 @@ void TestPlaybackController::commands_data()
                                                             << "open:A pause play"
                                                             << ""
                                                             << "A" << 0;
+    // A lesson still opening (a large tag before its audio) is reached by the transport too.
+    QTest::newRow("stop while a lesson is opening stops it") << "openingA B"
+                                                             << "select:0 enter stop"
+                                                             << "open:openingA stop"
+                                                             << ""
+                                                             << "openingA" << 0;
+    QTest::newRow("an area switch while a lesson is opening stops it") << "openingA B"
+                                                                       << "select:0 enter switch"
+                                                                       << "open:openingA stop"
+                                                                       << ""
+                                                                       << "openingA" << 0;
+    QTest::newRow("pause while a lesson is opening pauses it; again resumes it") << "openingA"
+                                                                                 << "select:0 enter pause pause"
+                                                                                 << "open:openingA pause play"
+                                                                                 << ""
+                                                                                 << "openingA" << 0;
+    QTest::newRow("stop while the first of a run is opening ends the run") << "openingA* B*"
+                                                                           << "play stop end"
+                                                                           << "open:openingA pump:1000 stop"
+                                                                           << "B"
+                                                                           << "openingA" << 0;
     QTest::newRow("pause while stopped does nothing") << "A B"
                                                       << "select:0 pause"
                                                       << ""
@@ -510,9 +533,12 @@ void TestPlaybackController::study_data()
     QTest::newRow("run: a lesson unchecked on the way counts no more")
         << "A* B* C*" << "lengths:60000,120000,30000 play uncheck:2"
         << "open:A pump:1000" << "Stopped · 1 of 2 · 3:00 left" << "A" << 50;
-    QTest::newRow("run: a length not known leaves the time out")
+    QTest::newRow("run: a length not known: what is known is left at least")
         << "A* B* C*" << "lengths:60000,0,30000 play"
-        << "open:A pump:1000" << "Stopped · 1 of 3" << "A" << 50;
+        << "open:A pump:1000" << "Stopped · 1 of 3 · 1:30+ left" << "A" << 50;
+    QTest::newRow("run: the lesson that plays of a length not known")
+        << "A* B*" << "lengths:0,120000 play"
+        << "open:A pump:1000" << "Stopped · 1 of 2 · 2:00+ left" << "A" << 50;
     QTest::newRow("run: lengths read for an earlier listing are not taken")
         << "A* B*" << "stale:60000,120000 play"
         << "open:A pump:1000" << "Stopped · 1 of 2" << "A" << 50;
@@ -550,7 +576,7 @@ void TestPlaybackController::study()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(m_player->log.join(QLatin1Char(' ')), log);
-    QCOMPARE(m_controller->statusMarkup(), QStringLiteral("<b>Status:</b> ") + status.toHtmlEscaped());
+    QCOMPARE(m_study->statusMarkup(), QStringLiteral("<b>Status:</b> ") + status.toHtmlEscaped());
     QCOMPARE(m_list->title(m_list->playingRow()), playing);
     QCOMPARE(m_player->volume(), volume);
 }

@@ -11,7 +11,8 @@
 
 // A scripted stand-in for the media player. It logs every command and holds its events back
 // until the test lets events run (deliver()), as the real player's queued events wait for the
-// event loop. A file whose name starts with "corrupt" fails once events run.
+// event loop. A file whose name starts with "corrupt" fails once events run; one whose name
+// starts with "opening" stays opening (a large tag before its audio) until it is stopped.
 class TFakeMediaPlayer : public IMediaPlayer
 {
     Q_OBJECT
@@ -36,6 +37,8 @@ public:
                 m_status = QStringLiteral("Cannot play");
                 emit playStateChange(Stopped);
             };
+        } else if (title.startsWith(QLatin1String("opening"))) {
+            m_state = Transitioning;
         } else {
             m_state = Playing;
             queueState(Playing);
