@@ -1,7 +1,7 @@
 #include "ui/checklistbox.h"
 
 #include "artformat/mainlayout.h"
-#include "playback/playbackcontroller.h"
+#include "playback/clocktext.h"
 #include "playback/recordinglist.h"
 #include "ui/checklistaccessible.h"
 #include "ui/hotzone.h"
@@ -48,7 +48,7 @@ TRowLayout rowLayout(const QRect &r, const QFontMetrics &metrics, qint64 longest
     qreal marksEnd = end - 8;
     if (longest > 0) {
         // Every digit as wide as a nought: the column holds any length up to the longest.
-        QString widest = TPlaybackController::clockText(longest);
+        QString widest = clockText(longest);
         for (QChar &c : widest)
             c = c.isDigit() ? QLatin1Char('0') : c;
         const qreal width = metrics.horizontalAdvance(widest);
@@ -165,7 +165,7 @@ void TCheckListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->restore();
     const qint64 length = index.data(TRecordingList::LengthRole).toLongLong();
     if (length > 0 && !layout.length.isEmpty())
-        drawRowText(painter, layout.length, Qt::AlignRight, TPlaybackController::clockText(length), textColor,
+        drawRowText(painter, layout.length, Qt::AlignRight, clockText(length), textColor,
                     selected);
 
     // The marks: on the highlight in its text colour, rimmed as its text is.

@@ -2,7 +2,9 @@
 // and marks beside a title clipped before them, the rim under the highlighted row's text, the
 // lessons heard this session, and what a screen reader is told and when.
 #include "core/appstate.h"
+#include "playback/clocktext.h"
 #include "playback/playbackcontroller.h"
+#include "playback/studycontrols.h"
 #include "playback/recordinglengths.h"
 #include "playback/recordinglist.h"
 #include "tests/support/testparts.h"
@@ -263,7 +265,7 @@ void TestLessonList::lengthsStandRightAlignedInOneColumn()
         // The painted length is as wide as its text in the list's font, and ends where the
         // others end, a few pixels short of the row's end.
         const qreal width = (ink.second + 1 - ink.first) / scale;
-        const qreal expected = metrics.tightBoundingRect(TPlaybackController::clockText(lengths.at(row))).width();
+        const qreal expected = metrics.tightBoundingRect(clockText(lengths.at(row))).width();
         QVERIFY2(qAbs(width - expected) <= 2,
                  qPrintable(QStringLiteral("%1 wide, %2 expected").arg(width).arg(expected)));
         right = right < 0 ? ink.second : right;
@@ -415,7 +417,7 @@ void TestLessonList::lessonsPlayedToTheirEndStayHeardInEveryArea()
         player->deliver();
     };
     if (ending == QLatin1String("repeat"))
-        w->playback()->setRepeat(true);
+        w->study()->setRepeat(true);
     play(1);
     if (ending == QLatin1String("stop")) {
         w->btnStopMouseUp();
@@ -428,7 +430,7 @@ void TestLessonList::lessonsPlayedToTheirEndStayHeardInEveryArea()
     player->deliver();
     QCOMPARE(list->isHeard(1), heard);
     QCOMPARE(list->isHeard(0), false);
-    w->playback()->setRepeat(false);
+    w->study()->setRepeat(false);
     w->btnStopMouseUp();
     player->deliver();
 
