@@ -2,6 +2,7 @@
 
 #include "artformat/mainlayout.h"
 #include "ui/artcache.h"
+#include "ui/readeraccess.h"
 
 #include <QPainter>
 
@@ -9,7 +10,10 @@ TConditionsPanel::TConditionsPanel(const QString &name, QWidget *parent)
     : QFrame(parent)
     , m_backdrop(artcache::Pixmap(QStringLiteral(":/art/conditions.png"), parent ? parent->devicePixelRatioF() : 1.0))
 {
+    // Before the accessible name, whose change would make the default interface.
+    readeraccess::install();
     setObjectName(name);
+    setAccessibleName(QStringLiteral("Conditions of use"));
     setFrameShape(QFrame::NoFrame);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, mainlayout::kConditionsColour);

@@ -1,6 +1,7 @@
 #include "ui/htmllabel.h"
 
 #include "ui/hotzone.h"
+#include "ui/readeraccess.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
@@ -27,6 +28,13 @@ public:
     {
     }
     THTMLabel *label() const { return static_cast<THTMLabel *>(widget()); }
+    QAccessible::State state() const override
+    {
+        QAccessible::State st = QAccessibleWidget::state();
+        if (readeraccess::coveredForReader(label()))
+            st.invisible = st.offscreen = true;
+        return st;
+    }
     QAccessible::Role role() const override
     {
         if (label()->isLiveStatus())
@@ -42,12 +50,16 @@ public:
     }
     QStringList actionNames() const override
     {
+        if (readeraccess::coveredForReader(label()))
+            return {};
         if (label()->firstAnchor().isEmpty())
             return QAccessibleWidget::actionNames();
         return QStringList{pressAction()} + QAccessibleWidget::actionNames();
     }
     void doAction(const QString &action) override
     {
+        if (readeraccess::coveredForReader(label()))
+            return;
         if (action == pressAction())
             label()->activateFirstLink();
         else
@@ -101,14 +113,38 @@ void THTMLabel::setHTMLText(const QString &html)
     // The pointer may now rest on another link, or on none.
     if (underMouse())
         setHovered(anchorAt(mapFromGlobal(QCursor::pos())));
-    // Without a screen reader listening there is nobody to tell (the status changes each second).
-    if (QAccessible::isActive()) {
+    // Without a screen reader listening there is nobody to tell (the status changes each second);
+    // a reader is told of a new name once, not of the same name again.
+    if (QAccessible::isActive() && wholeText() != m_toldName) {
+        m_toldName = wholeText();
         QAccessibleEvent changed(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&changed);
+        if (m_liveStatus && m_news.note(m_toldName, m_since.elapsed()))
+            m_newsSettles.start();
     }
     // A single line shortened to fit tells the whole of it as its tooltip.
     if (!wordWrap())
         setToolTip(shownText() == wholeText() ? QString() : wholeText());
+}
+
+void THTMLabel::setLiveStatus(bool live)
+{
+    m_liveStatus = live;
+    if (!live || m_since.isValid())
+        return;
+    m_since.start();
+    // A change is said once it has held a moment: a status that passes through a state on
+    // its way (opening, then playing) is said as it ends up.
+    m_newsSettles.setSingleShot(true);
+    m_newsSettles.setInterval(300);
+    connect(&m_newsSettles, &QTimer::timeout, this, &THTMLabel::tellNews);
+}
+
+void THTMLabel::tellNews()
+{
+    // The face under the conditions screen tells the reader nothing.
+    if (!readeraccess::coveredForReader(this))
+        readeraccess::announce(this, wholeText());
 }
 
 QString THTMLabel::wholeText() const

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTextDocument>
+#include <QTimer>
 
 #include "online/urlopener.h"
 #include "ui/richtext.h"
+#include "ui/statusnews.h"
 
 #include <memory>
 
@@ -44,8 +47,9 @@ public:
     QString firstAnchor() const;
     // Acts on the first link as a press on it would (the keyboard's and a screen reader's way).
     void activateFirstLink();
-    // A label whose changes a screen reader announces as they come (the status line).
-    void setLiveStatus(bool live) { m_liveStatus = live; }
+    // A label whose changes a screen reader announces as they come (the status line): each
+    // change that is news (not the clock's ticks) is said once, when it has settled.
+    void setLiveStatus(bool live);
     bool isLiveStatus() const { return m_liveStatus; }
     // The text as shown, after any shortening.
     QString shownText() const;
@@ -82,6 +86,7 @@ private:
     void shorten() const;
     QPointF textOrigin() const;
     void setHovered(const QString &link);
+    void tellNews();
 
     bool m_pressedOnLink = false;
     bool m_liveStatus = false;
@@ -90,6 +95,11 @@ private:
     QString m_html;
     QColor m_linkColor;
     QRegularExpression m_keptTail;
+    // The name a screen reader was last told, and what of the status line is news.
+    QString m_toldName;
+    TStatusNews m_news;
+    QTimer m_newsSettles;
+    QElapsedTimer m_since;
 
     mutable TRichText m_text;
     // The text as laid out now (m_text's document).

@@ -1,5 +1,10 @@
 #include "ui/progressline.h"
 
+#include "playback/playbackcontroller.h"
+#include "ui/readeraccess.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,11 +20,46 @@ const QColor kPlayed(0xff, 0xb4, 0x4a);
 const QColor kLoop(0x9a, 0xb8, 0xfc, 150);
 const QColor kLoopEnds(0x9a, 0xb8, 0xfc);
 const QColor kFocus(255, 255, 255, 90);
+
+// The progress line as a screen reader sees it: a slider whose name tells the place as a time
+// ("Position 1:02 of 3:10"). It has no value for the reader: a reader would speak the value as
+// a bare count of milliseconds, and at every step of the line.
+class TProgressLineAccessible : public QAccessibleWidget
+{
+public:
+    explicit TProgressLineAccessible(TProgressLine *line)
+        : QAccessibleWidget(line, QAccessible::Slider)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *line = static_cast<const TProgressLine *>(widget());
+        if (t == QAccessible::Name)
+            return line->spokenPlace();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State st = QAccessibleWidget::state();
+        if (readeraccess::coveredForReader(widget()))
+            st.invisible = st.offscreen = true;
+        return st;
+    }
+};
+
+QAccessibleInterface *progressLineAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TProgressLine") && object && object->isWidgetType())
+        return new TProgressLineAccessible(static_cast<TProgressLine *>(object));
+    return nullptr;
+}
 } // namespace
 
 TProgressLine::TProgressLine(const QString &name, QWidget *parent)
     : QAbstractSlider(parent)
 {
+    static const bool accessible = (QAccessible::installFactory(&progressLineAccessible), true);
+    Q_UNUSED(accessible);
     setObjectName(name);
     setAccessibleName(QStringLiteral("Position"));
     setOrientation(Qt::Horizontal);
@@ -45,6 +85,14 @@ void TProgressLine::showProgress(qint64 positionMs, qint64 lengthMs, qint64 loop
         setValue(int(std::clamp<qint64>(positionMs, 0, m_length)));
     if (changed)
         update();
+}
+
+QString TProgressLine::spokenPlace() const
+{
+    if (m_length <= 0)
+        return accessibleName();
+    return QStringLiteral("%1 %2 of %3")
+        .arg(accessibleName(), TPlaybackController::clockText(value()), TPlaybackController::clockText(m_length));
 }
 
 qint64 TProgressLine::timeAt(int x) const
