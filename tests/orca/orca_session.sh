@@ -43,7 +43,12 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 pid="" reader=""
 finish() { [[ -n $pid ]] && kill "$pid" 2>/dev/null; [[ -n $reader ]] && kill "$reader" 2>/dev/null; true; }
 trap finish EXIT
-fail() { echo "FAIL: $*"; echo "--- what Orca said since the last step:"; spoken_since | tail -n 15; exit 1; }
+fail() {
+  # Another Orca of this user started meanwhile ends this one (its --replace): not the program's fault.
+  if ! kill -0 "$reader" 2>/dev/null; then echo "SKIP: Orca was ended during the session (another Orca started?)"; exit 77; fi
+  echo "FAIL: $*"; echo "--- what Orca said since the last step:"; spoken_since | tail -n 15
+  exit 1
+}
 shot() { import -window root "$artefacts/$1.png"; }
 # What Orca said, one utterance a line (an utterance may span lines in the log; they are joined).
 spoken() {
