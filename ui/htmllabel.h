@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QTimer>
@@ -73,7 +74,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     // A label with links that takes the focus by Tab: Return or Space opens its first link,
-    // and it shows the window's focus mark while it has the keyboard.
+    // and the window's focus mark frames its text while it has the keyboard.
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -87,15 +88,17 @@ private:
     QPointF textOrigin() const;
     void setHovered(const QString &link);
     void tellNews();
+    void showFocusFrame(bool shown);
 
     bool m_pressedOnLink = false;
     bool m_liveStatus = false;
     bool m_keyboardFocus = false;
+    QPointer<QWidget> m_focusFrame;
     std::shared_ptr<IUrlOpener> m_opener;
     QString m_html;
     QColor m_linkColor;
     QRegularExpression m_keptTail;
-    // The name a screen reader was last told, and what of the status line is news.
+    // The status text last noted, and what of the status line is news.
     QString m_toldName;
     TStatusNews m_news;
     QTimer m_newsSettles;

@@ -1,6 +1,7 @@
 #include "ui/posterview.h"
 
 #include "poster/posterplane.h"
+#include "ui/hotzone.h"
 
 #include <QAccessibleWidget>
 #include <QKeyEvent>
@@ -226,6 +227,26 @@ void TPosterView::setDragCursor(bool dragging)
 void TPosterView::paintEvent(QPaintEvent *)
 {
     QPainter painter(viewport());
+    paintPicture(painter);
+    // Where the keyboard is: the window's focus mark round the view.
+    if (hasFocus())
+        paintFocusMark(painter, viewport()->rect());
+}
+
+void TPosterView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void TPosterView::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+void TPosterView::paintPicture(QPainter &painter)
+{
     const QRect view = viewport()->rect();
     const QRect image = QRect(imageOffset(), contentSize()) & view;
     if (image.isEmpty()) {

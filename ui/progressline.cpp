@@ -1,6 +1,7 @@
 #include "ui/progressline.h"
 
 #include "playback/playbackcontroller.h"
+#include "ui/hotzone.h"
 #include "ui/readeraccess.h"
 
 #include <QAccessible>
@@ -19,7 +20,6 @@ const QColor kTrack(255, 255, 255, 46);
 const QColor kPlayed(0xff, 0xb4, 0x4a);
 const QColor kLoop(0x9a, 0xb8, 0xfc, 150);
 const QColor kLoopEnds(0x9a, 0xb8, 0xfc);
-const QColor kFocus(255, 255, 255, 90);
 
 // The progress line as a screen reader sees it: a slider whose name tells the place as a time
 // ("Position 1:02 of 3:10"). It has no value for the reader: a reader would speak the value as
@@ -131,6 +131,9 @@ void TProgressLine::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(kTrack);
     p.drawRoundedRect(line, 1.5, 1.5);
+    // With the keyboard here the window's focus mark frames the line, stopped or playing.
+    if (hasFocus())
+        paintFocusMark(p, rect());
     if (m_length <= 0)
         return;
     if (m_loopStart >= 0) {
@@ -146,11 +149,6 @@ void TProgressLine::paintEvent(QPaintEvent *)
     p.setBrush(kPlayed);
     m_paintedEnd = xOf(sliderPosition());
     p.drawRoundedRect(QRectF(line.left(), line.top(), m_paintedEnd, kLineHeight), 1.5, 1.5);
-    if (hasFocus()) {
-        p.setPen(QPen(kFocus, 1, Qt::DotLine));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    }
 }
 
 void TProgressLine::mousePressEvent(QMouseEvent *event)

@@ -1,6 +1,7 @@
 #include "ui/volumeslider.h"
 
 #include "artformat/mainlayout.h"
+#include "ui/hotzone.h"
 #include "ui/readeraccess.h"
 
 #include <QAccessible>
@@ -147,6 +148,10 @@ void TVolumeSlider::paintEvent(QPaintEvent *)
     painter.drawRect(thumb.adjusted(0, 0, -1, -1));
     if (!isEnabled())
         painter.fillRect(rect(), QColor(0x26, 0x26, 0x28, 0x80));
+    // The light line round the thumb alone is too slight a sign: the window's focus mark
+    // frames the whole slider.
+    if (hasFocus())
+        paintFocusMark(painter, rect());
 }
 
 void TVolumeSlider::mousePressEvent(QMouseEvent *event)
