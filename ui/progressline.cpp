@@ -16,7 +16,8 @@
 namespace {
 // The line sits at the bottom of the widget; the rest of its height only widens the target.
 constexpr qreal kLineHeight = 3;
-const QColor kTrack(255, 255, 255, 46);
+// The part still to play, opaque and light enough for 3:1 on the dark status strip.
+const QColor kTrack(0x70, 0x70, 0x70);
 const QColor kPlayed(0xff, 0xb4, 0x4a);
 const QColor kLoop(0x9a, 0xb8, 0xfc, 150);
 const QColor kLoopEnds(0x9a, 0xb8, 0xfc);
