@@ -2,8 +2,10 @@
 
 #include "artformat/mainlayout.h"
 #include "ui/artcache.h"
+#include "ui/hotzone.h"
 #include "ui/readeraccess.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 
 TConditionsPanel::TConditionsPanel(const QString &name, QWidget *parent)
@@ -24,9 +26,25 @@ TConditionsPanel::TConditionsPanel(const QString &name, QWidget *parent)
 
 void TConditionsPanel::paintEvent(QPaintEvent *)
 {
-    if (m_backdrop.isNull())
-        return;
     QPainter p(this);
-    const QSize size = m_backdrop.deviceIndependentSize().toSize();
-    p.drawPixmap(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), m_backdrop);
+    if (!m_backdrop.isNull()) {
+        const QSize size = m_backdrop.deviceIndependentSize().toSize();
+        p.drawPixmap(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), m_backdrop);
+    }
+    if (hasFocus() && m_keyboardFocus)
+        paintFocusMark(p, rect());
+}
+
+void TConditionsPanel::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    update();
+    QFrame::focusInEvent(event);
+}
+
+void TConditionsPanel::focusOutEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = false;
+    update();
+    QFrame::focusOutEvent(event);
 }
