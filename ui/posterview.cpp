@@ -228,9 +228,11 @@ void TPosterView::paintEvent(QPaintEvent *)
 {
     QPainter painter(viewport());
     paintPicture(painter);
-    // Where the keyboard is: the window's focus mark round the view.
-    if (hasFocus())
-        paintFocusMark(painter, viewport()->rect());
+    // Where the keyboard is: the window's focus mark round the picture, as far as it shows.
+    if (hasFocus()) {
+        const QRect shown = QRect(imageOffset(), contentSize()) & viewport()->rect();
+        paintFocusMark(painter, shown.isEmpty() ? viewport()->rect() : shown);
+    }
 }
 
 void TPosterView::focusInEvent(QFocusEvent *event)

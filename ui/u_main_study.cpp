@@ -13,6 +13,7 @@
 #include "ui/hotzone.h"
 #include "ui/keyhelppanel.h"
 #include "ui/progressline.h"
+#include "ui/readeraccess.h"
 #include "ui/studykeys.h"
 
 #include <QLabel>
@@ -128,6 +129,12 @@ void TfrmMain::showCurrentArea()
     }
     imgAreaLit->setGeometry(kCategoryZones[shown].rect);
     imgAreaLit->show();
+    // A reader does not speak the pressed button's new description: the listed area is told
+    // (once the face is uncovered; the first listing comes before the conditions screen exists).
+    if (pnlConditions && !conditionsShown())
+        readeraccess::announce(
+            this,
+            QStringLiteral("%1: %2 lessons").arg(kCategoryZones[shown].accessibleLabel()).arg(m_recordings->count()));
 }
 
 void TfrmMain::PauseKeyDown()

@@ -2,8 +2,8 @@
 # A whole study session by ear: the desktop's screen reader (Orca) runs on a virtual X server
 # with a window manager and the accessibility bus, with its speech going to its debug log
 # instead of a synthesiser, and the program is driven by real key presses only. Along the way
-# the reader must say what a blind student needs to hear: the conditions, Agree, an area's
-# lessons, "Playing", "Paused", a seek, the speed, mute, the volume, the place on the progress
+# the reader must say what a blind student needs to hear: the conditions, Agree, the area
+# listed and how many lessons it has, "Playing", "Paused", a seek, the speed, mute, the volume, the place on the progress
 # line as a time (and not at every step), the status line on request, a poster's zoom and the
 # piracy popup opening and closing. Each status change is said once, not with every tick.
 # Usage: orca_session.sh <program> <bin-folder> <site-folder> <port> <artefact-folder>
@@ -121,8 +121,9 @@ heard "the list after Agree" "^Recordings"
 step
 key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
 heard "the area button" "AFT Overhead push button"
+step
 key space
-sleep 1
+heard "the area listed" "^notification AFT Overhead: ${#lessons[@]} lessons"
 step
 key Tab Tab Tab Tab Tab Tab Tab Tab
 heard "the list, on the way back to it" "^Recordings"
