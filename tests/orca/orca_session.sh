@@ -192,6 +192,19 @@ shot poster-zoomed
 step
 key Escape
 heard "the main window again" "Sondrel frame|Center Console Panel Poster"
+# Another poster opens at 1.0; the caption keeps the zoom it showed last, the reader hears the
+# true one.
+step
+key shift+Tab
+heard "the next poster button" "Main Instrument Panel Poster push button"
+step
+key Return
+heard "the true zoom of the next poster" "Cockpit Panel Poster Viewer - Zoom: 1\.0 frame"
+sleep 1
+step
+key Escape
+heard "the main window again" "Sondrel frame|Main Instrument Panel Poster"
+key Tab
 
 # The piracy popup: opened from its button, told with its mail link; Escape closes it, told too.
 step
