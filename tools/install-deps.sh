@@ -20,6 +20,7 @@ packages=(
   dbus-daemon dbus-bin playerctl openbox
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   audacious mpv pulseaudio pulseaudio-utils
+  orca  # only the screen-reader session test speaks through it (to its log, no synthesiser)
 )
 # Only the soak loads the machine; the normal build and test path does without it.
 [[ ${1:-} != soak ]] || packages+=(stress-ng)

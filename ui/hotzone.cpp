@@ -188,6 +188,10 @@ void THotZone::focusInEvent(QFocusEvent *event)
 {
     if (event->reason() != Qt::ActiveWindowFocusReason)
         m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    // Art laid over the zone (the lit area's) would hide the mark: the zone, clear but for
+    // the mark, comes above it.
+    if (m_keyboardFocus)
+        raise();
     update();
     QWidget::focusInEvent(event);
 }

@@ -1,6 +1,7 @@
 #include "ui/htmllabel.h"
 
 #include "ui/hotzone.h"
+#include "ui/readeraccess.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
@@ -27,6 +28,13 @@ public:
     {
     }
     THTMLabel *label() const { return static_cast<THTMLabel *>(widget()); }
+    QAccessible::State state() const override
+    {
+        QAccessible::State st = QAccessibleWidget::state();
+        if (readeraccess::coveredForReader(label()))
+            st.invisible = st.offscreen = true;
+        return st;
+    }
     QAccessible::Role role() const override
     {
         if (label()->isLiveStatus())
@@ -42,16 +50,41 @@ public:
     }
     QStringList actionNames() const override
     {
+        if (readeraccess::coveredForReader(label()))
+            return {};
         if (label()->firstAnchor().isEmpty())
             return QAccessibleWidget::actionNames();
         return QStringList{pressAction()} + QAccessibleWidget::actionNames();
     }
     void doAction(const QString &action) override
     {
+        if (readeraccess::coveredForReader(label()))
+            return;
         if (action == pressAction())
             label()->activateFirstLink();
         else
             QAccessibleWidget::doAction(action);
+    }
+};
+
+// The focus mark of a label with a link, laid round its text just outside it, under the label:
+// a mark inside the label would be drawn through the text, which reaches the label's edges.
+class TLabelFocusFrame : public QWidget
+{
+public:
+    explicit TLabelFocusFrame(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        paintFocusMark(painter, rect());
     }
 };
 
@@ -95,20 +128,43 @@ QString THTMLabel::styledHtml() const
 void THTMLabel::setHTMLText(const QString &html)
 {
     m_html = html;
-    setText(styledHtml()); // what text() and the accessibility tools read
     m_layoutValid = false;
+    // What text() and the accessibility tools read. QLabel tells a screen reader of the new
+    // name itself, once per change, so the layout is made stale first: the name it reports is
+    // the new one.
+    setText(styledHtml());
     update();
     // The pointer may now rest on another link, or on none.
     if (underMouse())
         setHovered(anchorAt(mapFromGlobal(QCursor::pos())));
-    // Without a screen reader listening there is nobody to tell (the status changes each second).
-    if (QAccessible::isActive()) {
-        QAccessibleEvent changed(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&changed);
+    if (m_liveStatus && QAccessible::isActive() && wholeText() != m_toldName) {
+        m_toldName = wholeText();
+        if (m_news.note(m_toldName, m_since.elapsed()))
+            m_newsSettles.start();
     }
     // A single line shortened to fit tells the whole of it as its tooltip.
     if (!wordWrap())
         setToolTip(shownText() == wholeText() ? QString() : wholeText());
+}
+
+void THTMLabel::setLiveStatus(bool live)
+{
+    m_liveStatus = live;
+    if (!live || m_since.isValid())
+        return;
+    m_since.start();
+    // A change is said once it has held a moment: a status that passes through a state on
+    // its way (opening, then playing) is said as it ends up.
+    m_newsSettles.setSingleShot(true);
+    m_newsSettles.setInterval(300);
+    connect(&m_newsSettles, &QTimer::timeout, this, &THTMLabel::tellNews);
+}
+
+void THTMLabel::tellNews()
+{
+    // The face under the conditions screen tells the reader nothing.
+    if (!readeraccess::coveredForReader(this))
+        readeraccess::announce(this, wholeText());
 }
 
 QString THTMLabel::wholeText() const
@@ -152,15 +208,30 @@ void THTMLabel::keyPressEvent(QKeyEvent *event)
 void THTMLabel::focusInEvent(QFocusEvent *event)
 {
     m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    update();
+    showFocusFrame(m_keyboardFocus);
     QLabel::focusInEvent(event);
 }
 
 void THTMLabel::focusOutEvent(QFocusEvent *event)
 {
     m_keyboardFocus = false;
-    update();
+    showFocusFrame(false);
     QLabel::focusOutEvent(event);
+}
+
+void THTMLabel::showFocusFrame(bool shown)
+{
+    if (!shown || !parentWidget()) {
+        if (m_focusFrame)
+            m_focusFrame->hide();
+        return;
+    }
+    if (!m_focusFrame)
+        m_focusFrame = new TLabelFocusFrame(parentWidget());
+    const QRect text = textRect().toAlignedRect().intersected(rect()).translated(pos());
+    m_focusFrame->setGeometry(text.adjusted(-6, -5, 6, 5).intersected(parentWidget()->rect()));
+    m_focusFrame->stackUnder(this);
+    m_focusFrame->show();
 }
 
 void THTMLabel::setLinkColor(const QColor &color)
@@ -308,8 +379,6 @@ void THTMLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QPointF origin = textOrigin();
     m_text.paint(painter, origin, QRectF(contentsRect()), palette(), palette().color(foregroundRole()));
-    if (hasFocus() && m_keyboardFocus)
-        paintFocusMark(painter, textRect().toAlignedRect().adjusted(-3, -2, 3, 2).intersected(rect()));
 }
 
 void THTMLabel::setHovered(const QString &link)

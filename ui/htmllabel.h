@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTextDocument>
+#include <QTimer>
 
 #include "online/urlopener.h"
 #include "ui/richtext.h"
+#include "ui/statusnews.h"
 
 #include <functional>
 #include <memory>
@@ -50,8 +54,9 @@ public:
     QString firstAnchor() const;
     // Acts on the first link as a press on it would (the keyboard's and a screen reader's way).
     void activateFirstLink();
-    // A label whose changes a screen reader announces as they come (the status line).
-    void setLiveStatus(bool live) { m_liveStatus = live; }
+    // A label whose changes a screen reader announces as they come (the status line): each
+    // change that is news (not the clock's ticks) is said once, when it has settled.
+    void setLiveStatus(bool live);
     bool isLiveStatus() const { return m_liveStatus; }
     // The text as shown, after any shortening.
     QString shownText() const;
@@ -75,7 +80,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     // A label with links that takes the focus by Tab: Return or Space opens its first link,
-    // and it shows the window's focus mark while it has the keyboard.
+    // and the window's focus mark frames its text while it has the keyboard.
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -88,15 +93,23 @@ private:
     void shorten() const;
     QPointF textOrigin() const;
     void setHovered(const QString &link);
+    void tellNews();
+    void showFocusFrame(bool shown);
 
     bool m_pressedOnLink = false;
     bool m_liveStatus = false;
     bool m_keyboardFocus = false;
+    QPointer<QWidget> m_focusFrame;
     std::shared_ptr<IUrlOpener> m_opener;
     QString m_html;
     QColor m_linkColor;
     QRegularExpression m_keptTail;
     Fitter m_fit;
+    // The status text last noted, and what of the status line is news.
+    QString m_toldName;
+    TStatusNews m_news;
+    QTimer m_newsSettles;
+    QElapsedTimer m_since;
 
     mutable TRichText m_text;
     // The text as laid out now (m_text's document).

@@ -1,6 +1,7 @@
 #include "ui/htmlpopup.h"
 
 #include "artformat/mainlayout.h"
+#include "ui/readeraccess.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
@@ -200,9 +201,19 @@ void THTMLPopup::leaveEvent(QEvent *)
     hide();
 }
 
+void THTMLPopup::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A reader does not speak a tooltip that shows (unless asked to), nor a window that takes
+    // no focus: the popup and how to use it are told as a notification of the owner's window.
+    readeraccess::announce(m_owner, QTextDocumentFragment::fromHtml(m_html).toPlainText() +
+                                        QStringLiteral(" Return opens the mail link; Escape closes."));
+}
+
 void THTMLPopup::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    readeraccess::announce(m_owner, QStringLiteral("Popup closed."));
     m_pressed.clear();
     setHovered(QString());
 }

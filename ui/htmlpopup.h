@@ -53,6 +53,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -66,6 +67,8 @@ private:
     TRichText m_text;
     QString m_html;
     QString m_pressed;
-    QColor m_linkColor{0x00, 0x00, 0xFF};
-    QColor m_hoverColor{0xD0, 0x00, 0x00};
+    // Dark enough for 4.5:1 on the shade's darkest grey (#808080), wherever the link lands:
+    // a deep blue, and a deep red under the pointer.
+    QColor m_linkColor{0x00, 0x00, 0x5A};
+    QColor m_hoverColor{0x48, 0x00, 0x00};
 };

@@ -1,6 +1,7 @@
 #include "ui/posterview.h"
 
 #include "poster/posterplane.h"
+#include "ui/hotzone.h"
 
 #include <QAccessibleWidget>
 #include <QKeyEvent>
@@ -226,6 +227,28 @@ void TPosterView::setDragCursor(bool dragging)
 void TPosterView::paintEvent(QPaintEvent *)
 {
     QPainter painter(viewport());
+    paintPicture(painter);
+    // Where the keyboard is: the window's focus mark round the picture, as far as it shows.
+    if (hasFocus()) {
+        const QRect shown = QRect(imageOffset(), contentSize()) & viewport()->rect();
+        paintFocusMark(painter, shown.isEmpty() ? viewport()->rect() : shown);
+    }
+}
+
+void TPosterView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void TPosterView::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+void TPosterView::paintPicture(QPainter &painter)
+{
     const QRect view = viewport()->rect();
     const QRect image = QRect(imageOffset(), contentSize()) & view;
     if (image.isEmpty()) {

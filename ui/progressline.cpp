@@ -1,5 +1,11 @@
 #include "ui/progressline.h"
 
+#include "playback/playbackcontroller.h"
+#include "ui/hotzone.h"
+#include "ui/readeraccess.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,16 +16,51 @@
 namespace {
 // The line sits at the bottom of the widget; the rest of its height only widens the target.
 constexpr qreal kLineHeight = 3;
-const QColor kTrack(255, 255, 255, 46);
+// The part still to play, opaque and light enough for 3:1 on the dark status strip.
+const QColor kTrack(0x70, 0x70, 0x70);
 const QColor kPlayed(0xff, 0xb4, 0x4a);
 const QColor kLoop(0x9a, 0xb8, 0xfc, 150);
 const QColor kLoopEnds(0x9a, 0xb8, 0xfc);
-const QColor kFocus(255, 255, 255, 90);
+
+// The progress line as a screen reader sees it: a slider whose name tells the place as a time
+// ("Position 1:02 of 3:10"). It has no value for the reader: a reader would speak the value as
+// a bare count of milliseconds, and at every step of the line.
+class TProgressLineAccessible : public QAccessibleWidget
+{
+public:
+    explicit TProgressLineAccessible(TProgressLine *line)
+        : QAccessibleWidget(line, QAccessible::Slider)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *line = static_cast<const TProgressLine *>(widget());
+        if (t == QAccessible::Name)
+            return line->spokenPlace();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State st = QAccessibleWidget::state();
+        if (readeraccess::coveredForReader(widget()))
+            st.invisible = st.offscreen = true;
+        return st;
+    }
+};
+
+QAccessibleInterface *progressLineAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TProgressLine") && object && object->isWidgetType())
+        return new TProgressLineAccessible(static_cast<TProgressLine *>(object));
+    return nullptr;
+}
 } // namespace
 
 TProgressLine::TProgressLine(const QString &name, QWidget *parent)
     : QAbstractSlider(parent)
 {
+    static const bool accessible = (QAccessible::installFactory(&progressLineAccessible), true);
+    Q_UNUSED(accessible);
     setObjectName(name);
     setAccessibleName(QStringLiteral("Position"));
     setOrientation(Qt::Horizontal);
@@ -45,6 +86,14 @@ void TProgressLine::showProgress(qint64 positionMs, qint64 lengthMs, qint64 loop
         setValue(int(std::clamp<qint64>(positionMs, 0, m_length)));
     if (changed)
         update();
+}
+
+QString TProgressLine::spokenPlace() const
+{
+    if (m_length <= 0)
+        return accessibleName();
+    return QStringLiteral("%1 %2 of %3")
+        .arg(accessibleName(), TPlaybackController::clockText(value()), TPlaybackController::clockText(m_length));
 }
 
 qint64 TProgressLine::timeAt(int x) const
@@ -83,6 +132,9 @@ void TProgressLine::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(kTrack);
     p.drawRoundedRect(line, 1.5, 1.5);
+    // With the keyboard here the window's focus mark frames the line, stopped or playing.
+    if (hasFocus())
+        paintFocusMark(p, rect());
     if (m_length <= 0)
         return;
     if (m_loopStart >= 0) {
@@ -98,11 +150,6 @@ void TProgressLine::paintEvent(QPaintEvent *)
     p.setBrush(kPlayed);
     m_paintedEnd = xOf(sliderPosition());
     p.drawRoundedRect(QRectF(line.left(), line.top(), m_paintedEnd, kLineHeight), 1.5, 1.5);
-    if (hasFocus()) {
-        p.setPen(QPen(kFocus, 1, Qt::DotLine));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    }
 }
 
 void TProgressLine::mousePressEvent(QMouseEvent *event)

@@ -5,7 +5,7 @@
 // The thin line in the status strip that shows the place in the lesson, and the loop when one
 // is marked. A press on it goes to the place under the pointer, and so does a drag when it is
 // let go; while the button is held it reports the time under the pointer. For a screen reader
-// it is a slider over the lesson's milliseconds; with the keyboard focus, Left and Right move
+// it is a slider that tells the place as a time; with the keyboard focus, Left and Right move
 // 5 s, Home goes to the start.
 class TProgressLine : public QAbstractSlider
 {
@@ -18,6 +18,10 @@ public:
     // Shows `positionMs` of `lengthMs` (0: nothing to show), and the loop from `loopStartMs` to
     // `loopEndMs` (-1 where not marked). Reports nothing.
     void showProgress(qint64 positionMs, qint64 lengthMs, qint64 loopStartMs, qint64 loopEndMs);
+
+    // What a screen reader says of the line: its name and the place ("Position 1:02 of 3:10"),
+    // or its name alone while nothing is loaded.
+    QString spokenPlace() const;
 
     // The time at a point of the line (widget coordinates).
     qint64 timeAt(int x) const;

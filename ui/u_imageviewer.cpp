@@ -4,6 +4,7 @@
 #include "core/appstate.h"
 #include "poster/posterloader.h"
 #include "ui/posterview.h"
+#include "ui/readeraccess.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -264,6 +265,8 @@ void TfrmImageViewer::ShowPanelPoster(const QString &file)
 {
     const quint64 serial = ++m_showSerial;
     m_zoom.reset();
+    // The caption keeps the zoom it showed last; a screen reader is told the true one.
+    setAccessibleName(m_zoom.caption());
     imgViewer->setScale(m_zoom.Scale);
     if (imgViewer->hasImage())
         imgViewer->fillGrey();
@@ -307,9 +310,10 @@ void TfrmImageViewer::ShowPanelPoster(const QString &file)
 void TfrmImageViewer::setCaption(const QString &caption)
 {
     setWindowTitle(caption);
-    // The window's name changes with it (QWidget tells assistive technology), so screen readers
-    // hear the new zoom.
+    // The window's name changes with it; a reader ignores a name change of the window it is
+    // in, so the new zoom is also told as a notification.
     setAccessibleName(caption);
+    readeraccess::announce(this, caption.mid(caption.lastIndexOf(QLatin1String("Zoom:"))));
 }
 
 void TfrmImageViewer::zoomIn(QPointF anchor)

@@ -12,6 +12,7 @@
 #include "ui/artcache.h"
 #include "ui/hotzone.h"
 #include "ui/progressline.h"
+#include "ui/readeraccess.h"
 
 #include <QLabel>
 
@@ -68,4 +69,10 @@ void TfrmMain::showCurrentArea()
     // Tab comes back into the area buttons at the one shown.
     if (m_areaGroup)
         m_areaGroup->setCurrent(findChild<THotZone *>(kCategoryZones[shown].objectName()));
+    // A reader does not speak the pressed button's new description: the listed area is told
+    // (once the face is uncovered; the first listing comes before the conditions screen exists).
+    if (pnlConditions && !conditionsShown())
+        readeraccess::announce(
+            this,
+            QStringLiteral("%1: %2 lessons").arg(kCategoryZones[shown].accessibleLabel()).arg(m_recordings->count()));
 }

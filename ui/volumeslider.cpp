@@ -1,7 +1,12 @@
 #include "ui/volumeslider.h"
 
 #include "artformat/mainlayout.h"
+#include "ui/hotzone.h"
+#include "ui/readeraccess.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -18,11 +23,55 @@ const QColor kThumbHover(0xB4, 0xB4, 0xB4);
 const QColor kThumbLine(0x3C, 0x3C, 0x3C);
 // A light line round the thumb is the only sign of keyboard focus on the flat slider.
 const QColor kThumbFocusLine(0xF0, 0xF0, 0xF0);
+
+// The volume as a screen reader sees it: a slider from 0 to 100 that the reader can set, as
+// the keys do; under the conditions screen it is not there.
+class TVolumeSliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface
+{
+public:
+    explicit TVolumeSliderAccessible(TVolumeSlider *slider)
+        : QAccessibleWidget(slider, QAccessible::Slider)
+    {
+    }
+    TVolumeSlider *slider() const { return static_cast<TVolumeSlider *>(widget()); }
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State st = QAccessibleWidget::state();
+        if (readeraccess::coveredForReader(slider()))
+            st.invisible = st.offscreen = true;
+        return st;
+    }
+    QVariant currentValue() const override { return slider()->value(); }
+    void setCurrentValue(const QVariant &value) override
+    {
+        if (!readeraccess::coveredForReader(slider()))
+            slider()->requestPosition(value.toInt());
+    }
+    QVariant maximumValue() const override { return slider()->maximum(); }
+    QVariant minimumValue() const override { return slider()->minimum(); }
+    QVariant minimumStepSize() const override { return slider()->singleStep(); }
+};
+
+QAccessibleInterface *volumeSliderAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TVolumeSlider") && object && object->isWidgetType())
+        return new TVolumeSliderAccessible(static_cast<TVolumeSlider *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 TVolumeSlider::TVolumeSlider(const QString &name, QWidget *parent)
     : QSlider(Qt::Horizontal, parent)
 {
+    static const bool accessible = (QAccessible::installFactory(&volumeSliderAccessible), true);
+    Q_UNUSED(accessible);
     setObjectName(name);
     setRange(0, 100);
     setValue(50);
@@ -41,6 +90,22 @@ void TVolumeSlider::onActionTriggered(int)
     // At this point the slider position holds the new place and value() the old one.
     if (sliderPosition() != value())
         emit changing(sliderPosition());
+}
+
+void TVolumeSlider::requestPosition(int position)
+{
+    position = qBound(minimum(), position, maximum());
+    if (position != value())
+        emit changing(position);
+}
+
+void TVolumeSlider::sliderChange(SliderChange change)
+{
+    QSlider::sliderChange(change);
+    // With the focus here the reader speaks the value itself; elsewhere (Page Up, a media key)
+    // it is told, once the face is uncovered and the window is the one in use.
+    if (change == SliderValueChange && !hasFocus() && isActiveWindow() && !readeraccess::coveredForReader(this))
+        readeraccess::announce(this, QStringLiteral("%1 %2").arg(accessibleName()).arg(value()));
 }
 
 QRect TVolumeSlider::thumbRect(int position) const
@@ -83,6 +148,10 @@ void TVolumeSlider::paintEvent(QPaintEvent *)
     painter.drawRect(thumb.adjusted(0, 0, -1, -1));
     if (!isEnabled())
         painter.fillRect(rect(), QColor(0x26, 0x26, 0x28, 0x80));
+    // The light line round the thumb alone is too slight a sign: the window's focus mark
+    // frames the whole slider.
+    if (hasFocus())
+        paintFocusMark(painter, rect());
 }
 
 void TVolumeSlider::mousePressEvent(QMouseEvent *event)

@@ -11,11 +11,15 @@ class TVolumeSlider : public QSlider
 public:
     TVolumeSlider(const QString &name, QWidget *parent);
 
+    // A move asked for from outside the slider (a screen reader's): reported as the user's.
+    void requestPosition(int position);
+
 signals:
     // The user moved the slider to `position`; value() still holds the previous position.
     void changing(int position);
 
 protected:
+    void sliderChange(SliderChange change) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -308,11 +308,9 @@ void TestMainStudy::progressLineIsASliderForAScreenReader()
     QAccessibleInterface *a = QAccessible::queryAccessibleInterface(line);
     QVERIFY(a);
     QCOMPARE(a->role(), QAccessible::Slider);
-    QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Position"));
-    QAccessibleValueInterface *value = a->valueInterface();
-    QVERIFY(value);
-    QCOMPARE(value->currentValue().toInt(), 30000);
-    QCOMPARE(value->maximumValue().toInt(), 100000);
+    // The place as a time in its name; no value, which a reader would speak as milliseconds.
+    QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Position 0:30 of 1:40"));
+    QVERIFY(!a->valueInterface());
     // Reached by Tab after Stop; Left and Right move 5 s there.
     QWidget *next = w->hotZone(QStringLiteral("btnStop"))->nextInFocusChain();
     while (!(next->focusPolicy() & Qt::TabFocus))
