@@ -340,10 +340,10 @@ void TestMediaPlayer::startDoesNotWaitForTheEnginePool()
     QTRY_COMPARE_WITH_TIMEOUT(player.playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
     // The next pipeline is ready once the pool has nothing left to do; then the pool is kept
     // busy, as by a pipeline that is slow to come down.
-    QVERIFY(EnginePool().waitForDone(kPlayTimeoutMs));
+    QVERIFY(enginePool().waitForDone(kPlayTimeoutMs));
     auto busy = std::make_shared<QSemaphore>();
     auto holding = std::make_shared<QSemaphore>();
-    EnginePool().start([busy, holding] {
+    enginePool().start([busy, holding] {
         holding->release();
         busy->acquire();
     });
