@@ -35,6 +35,8 @@ constexpr int kTickMaxMs = 1100;
 constexpr int kTickLateMs = 15;
 // A recording that has not prerolled by then is taken for unplayable.
 constexpr int kOpenLimitMs = 10000;
+// How long a start that is playing waits for the length read from the headers before it says so.
+constexpr int kLengthWaitMs = 100;
 // How much of a recording's audio part (past its tags) may pass without a sound coming out of it.
 constexpr qint64 kSoundlessLimit = 4 * 1024 * 1024;
 // What a sound server's output holds, and how often it is woken to be filled (microseconds).
@@ -296,6 +298,8 @@ TGstPlayer::TGstPlayer(QObject *parent, TFileLook look)
             failFromFile(nullptr);
     });
     connect(&m_lengthReader, &QFutureWatcher<qint64>::finished, this, &TGstPlayer::lengthRead);
+    m_lengthWait.setSingleShot(true);
+    connect(&m_lengthWait, &QTimer::timeout, this, &TGstPlayer::enterPlaying);
     connect(&m_reasonReader, &QFutureWatcher<QString>::finished, this, [this] {
         if (m_reasonGeneration == m_generation)
             fail(m_reasonReader.result());
@@ -677,9 +681,12 @@ void TGstPlayer::handleMessage(quint64 serial, GstMessage *message)
             GstState oldState, newState, pending;
             gst_message_parse_state_changed(message, &oldState, &newState, &pending);
             if (newState == GST_STATE_PLAYING && m_state == Transitioning && !m_wantPaused) {
-                queryDuration();
-                enterState(Playing);
-                tick();
+                // The exact length is shown from the first moment: the headers are read in a
+                // few milliseconds, and waited for a little while they are not read yet.
+                if (m_lengthGeneration == m_generation && m_lengthReader.isRunning())
+                    m_lengthWait.start(kLengthWaitMs);
+                else
+                    enterPlaying();
             }
         }
         break;
@@ -714,11 +721,26 @@ void TGstPlayer::failFromFile(const GError *error)
 void TGstPlayer::lengthRead()
 {
     const qint64 length = m_lengthReader.result();
-    if (m_lengthGeneration != m_generation || !m_active || length <= 0)
+    if (m_lengthGeneration != m_generation || !m_active)
         return;
-    m_duration = length;
-    m_exactDuration = true;
-    refreshStatus();
+    if (length > 0) {
+        m_duration = length;
+        m_exactDuration = true;
+        refreshStatus();
+    }
+    if (m_lengthWait.isActive()) {
+        m_lengthWait.stop();
+        enterPlaying();
+    }
+}
+
+void TGstPlayer::enterPlaying()
+{
+    if (!m_active || m_state != Transitioning || m_wantPaused)
+        return;
+    queryDuration();
+    enterState(Playing);
+    tick();
 }
 
 void TGstPlayer::seekFailed(quint64 serial)
@@ -780,6 +802,7 @@ void TGstPlayer::setFile(const QByteArray &nativePath)
     }
     ++m_generation; // anything still queued for the replaced recording is dropped
     m_ticker.stop();
+    m_lengthWait.stop();
     m_file = nativePath;
     m_url = QFile::decodeName(nativePath);
     m_title = RecordingTitle(QFileInfo(m_url).fileName());
@@ -960,6 +983,7 @@ void TGstPlayer::end(Ending ending)
 {
     m_active = false;
     m_ticker.stop();
+    m_lengthWait.stop();
     m_openGuard.stop();
     m_lastEnding = ending;
     m_position = ending == Ending::Finished && m_duration > 0 ? m_duration : 0;

@@ -107,6 +107,7 @@ private:
     void failedOn(quint64 serial, const QString &reason);
     void failFromFile(const GError *error);
     void lengthRead();
+    void enterPlaying();
     void seekFailed(quint64 serial);
     void onAsyncDone();
     void afterPreroll();
@@ -137,6 +138,7 @@ private:
     QFutureWatcher<QString> m_reasonReader; // why a recording failed, read from the file
     quint64 m_lengthGeneration = 0;
     quint64 m_reasonGeneration = 0;
+    QTimer m_lengthWait; // a start that plays, waiting for the length to be read
     QTimer m_ticker;
     QTimer m_openGuard;
     QString m_url;
