@@ -42,6 +42,8 @@ constexpr qint64 kSoundlessLimit = 4 * 1024 * 1024;
 // What a sound server's output holds, and how often it is woken to be filled (microseconds).
 constexpr qint64 kOutputBufferUs = 2000000;
 constexpr qint64 kOutputPeriodUs = 500000;
+// What the decoder gathers before it hands sound on.
+constexpr qint64 kDecodedChunkMs = 500;
 // Pipelines still to be used go first on the engine pool; one being taken down is silent and
 // only gives back what it holds, so it waits for them.
 constexpr int kCommandPriority = 1;
@@ -490,9 +492,10 @@ QString TGstPlayer::TPipeline::assemble(TParts &parts, const QByteArray &output,
         g_object_set(out, "sync", TRUE, nullptr); // silent, but in real time
     if (ownGain)
         g_object_set(out, "buffer-time", gint64(kOutputBufferUs), "latency-time", gint64(kOutputPeriodUs), nullptr);
-    // Speech needs no low latency: the decoder hands on a fifth of a second at a time rather
-    // than each 26 ms frame, so every element and the output see a few buffers a second.
-    g_object_set(chain[3].element.get(), "min-latency", gint64(200 * GST_MSECOND), nullptr);
+    // Speech needs no low latency: the decoder hands on half a second at a time rather than
+    // each 26 ms frame, so every element and the output see two buffers a second (what the
+    // output holds is dropped at a seek, so the size is never heard).
+    g_object_set(chain[3].element.get(), "min-latency", gint64(kDecodedChunkMs * GST_MSECOND), nullptr);
     // The gain is set before and after the pipeline is published, so that a change made
     // meanwhile on the player's thread is never lost.
     const auto setGain = [&] {
