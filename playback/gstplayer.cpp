@@ -127,7 +127,6 @@ public:
         GstElement *source = nullptr; // these belong to the bin
         TLive live;
         bool syncHandler = false;
-        bool ready = false; // brought to READY, its audio output opened
         // The decoder has put out sound: a stream that ends without any was no MP3 recording.
         std::atomic<bool> *decoded = nullptr;
         std::atomic<bool> *built = nullptr;
@@ -530,7 +529,7 @@ void TGstPlayer::prepareSpare()
     // READY opens the audio output, so that a start only has to open the file.
     TPipeline::run(m_spare, [](TPipeline::TParts &parts) {
         if (parts.bin)
-            parts.ready = gst_element_set_state(parts.bin.get(), GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
+            gst_element_set_state(parts.bin.get(), GST_STATE_READY);
     });
 }
 
