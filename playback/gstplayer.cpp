@@ -315,8 +315,7 @@ TGstPlayer::~TGstPlayer()
     m_relay->detach();
     retire(m_current);
     retire(m_spare);
-    m_lengthReader.waitForFinished();
-    m_reasonReader.waitForFinished();
+    // The readers of the file hold nothing of this player: they are left to end on their own.
 }
 
 QString TGstPlayer::lookBeforeOpening(const QByteArray &nativePath)

@@ -25,7 +25,9 @@ typedef struct _GError GError;
 // command after another per pipeline, and what they find comes back as a queued call. Bus
 // messages are handled on the user-interface thread (a bus watch on the default GLib main
 // context, attached and removed by this thread, where it runs that context; otherwise a bus
-// handler that only posts a queued call). No thread waits for another.
+// handler that only posts a queued call). The length is read from the file's headers on a
+// worker, exactly, and shown instead of GStreamer's estimate; the reason a recording failed is
+// read from the file on a worker too. No thread waits for another.
 class TGstPlayer : public IMediaPlayer
 {
     Q_OBJECT
