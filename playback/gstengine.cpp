@@ -7,21 +7,21 @@
 
 namespace {
 
-// One thread: the engine's commands run one after another, and a machine under load has
-// one more busy thread per player rather than several competing with the user-interface thread.
-constexpr int kEngineThreads = 1;
+// Two threads: a start, which opens the file, is not held up behind a pipeline that is slow to
+// come down; each pipeline's own commands still run one after another.
+constexpr int kEngineThreads = 2;
 
 std::atomic<QThread *> g_contextRunner{nullptr};
 
 } // namespace
 
-TElementRef MakeElement(const char *factory)
+TElementRef makeElement(const char *factory)
 {
     GstElement *element = gst_element_factory_make(factory, nullptr);
     return TElementRef(element ? GST_ELEMENT(gst_object_ref_sink(element)) : nullptr);
 }
 
-QThreadPool &EnginePool()
+QThreadPool &enginePool()
 {
     static QThreadPool pool;
     static const bool sized = [] {
@@ -34,7 +34,7 @@ QThreadPool &EnginePool()
     return pool;
 }
 
-void ProbeDefaultContext()
+void probeDefaultContext()
 {
     // A high-priority one-shot source: the first iteration of the context, by whichever
     // thread, dispatches it before anything else.
@@ -55,7 +55,7 @@ void ProbeDefaultContext()
     Q_UNUSED(attached);
 }
 
-QThread *DefaultContextRunner()
+QThread *defaultContextRunner()
 {
     return g_contextRunner.load();
 }

@@ -28,13 +28,13 @@ using TMessageRef = std::unique_ptr<GstMessage, TMessageUnref>;
 // A new element of `factory`, ours alone (not floating): a bin it is added to takes a
 // reference of its own, and whatever is not added is released by the handle. Null when the
 // factory is not installed.
-TElementRef MakeElement(const char *factory);
+TElementRef makeElement(const char *factory);
 
 // The pool the players' state changes and seeks run on, shared by the players of the process.
-QThreadPool &EnginePool();
+QThreadPool &enginePool();
 
 // Starts watching which thread runs the default GLib main context; once per process.
-void ProbeDefaultContext();
+void probeDefaultContext();
 // The thread seen running the default GLib main context (Qt's GLib event dispatcher does, on
 // the thread it serves); null until one has, and for good under another dispatcher.
-QThread *DefaultContextRunner();
+QThread *defaultContextRunner();

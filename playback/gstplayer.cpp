@@ -4,6 +4,7 @@
 #include "playback/clocktext.h"
 #include "playback/gstengine.h"
 #include "playback/gststartup.h"
+#include "playback/mp3length.h"
 #include "playback/unplayable.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,15 @@ constexpr int kTickMaxMs = 1100;
 constexpr int kTickLateMs = 15;
 // A recording that has not prerolled by then is taken for unplayable.
 constexpr int kOpenLimitMs = 10000;
+// How long a start that is playing waits for the length read from the headers before it says so.
+constexpr int kLengthWaitMs = 100;
+// How much of a recording's audio part (past its tags) may pass without a sound coming out of it.
+constexpr qint64 kSoundlessLimit = 4 * 1024 * 1024;
+// What a sound server's output holds, and how often it is woken to be filled (microseconds).
+constexpr qint64 kOutputBufferUs = 2000000;
+constexpr qint64 kOutputPeriodUs = 500000;
+// What the decoder gathers before it hands sound on.
+constexpr qint64 kDecodedChunkMs = 500;
 // Pipelines still to be used go first on the engine pool; one being taken down is silent and
 // only gives back what it holds, so it waits for them.
 constexpr int kCommandPriority = 1;
@@ -61,7 +71,7 @@ struct TGstPlayer::TRelay
 {
     QMutex mutex;
     TGstPlayer *player = nullptr; // written on the player's thread only
-    std::atomic<double> gain{0}; // the volume element's gain, for pipelines being built
+    std::atomic<double> gain{0}; // the output's gain, for pipelines being built
 
     // Calls `call` with the player on the player's thread, later.
     template <typename Call>
@@ -82,88 +92,207 @@ struct TGstPlayer::TRelay
     }
 };
 
-// One start's pipeline. The player builds it and owns it with the commands queued for it on
-// the engine pool; the last command takes it down there.
-struct TGstPlayer::TPipeline
+// One start's pipeline, owned by the player and by the commands queued for it on the engine
+// pool. Its elements are reached in two ways only: a command gets all of them (TParts), and the
+// player's thread gets, once the pipeline is built, the two it may use (TLive).
+class TGstPlayer::TPipeline
 {
-    quint64 serial = 0;
-    bool stretch = false; // has the tempo stretcher
-    TElementRef bin;
-    GstElement *source = nullptr; // these two belong to the bin
-    GstElement *volume = nullptr;
-    TBusRef bus;
-    GSource *busWatch = nullptr; // on the default GLib main context
-    bool syncHandler = false;
-    // Made and linked on the engine pool: until then the player's thread leaves the elements
-    // alone.
-    std::atomic<bool> built{false};
-    // The decoder has put out sound: a stream that ends without any was no MP3 recording.
-    std::atomic<bool> decoded{false};
-    // The commands queued for this pipeline, run one after another by one task on the engine
-    // pool, which takes each next one as soon as the one before has ended.
-    QMutex commandsLock;
-    std::deque<std::function<void(TPipeline &)>> commands;
-    bool draining = false; // a task is on its way or running them
-    // Commands queued and not yet run to their end; once none are, the engine pool is done with
-    // the pipeline and the player's thread may command it itself.
-    std::atomic<int> queued{0};
-    // Brought to READY, its audio output opened (written on the engine pool).
-    bool ready = false;
+public:
+    // What the player's thread may use of a built pipeline: queries on the bin, and the gain and
+    // mute of the output, properties GStreamer lets any thread set.
+    struct TLive
+    {
+        GstElement *bin = nullptr;
+        GstElement *gain = nullptr;
+        bool onOutput = false; // the gain is the audio output's own
+    };
+    // What a command on the engine pool works with.
+    struct TParts
+    {
+        quint64 serial = 0;
+        bool stretch = false;
+        TElementRef bin;
+        TBusRef bus;
+        GstElement *source = nullptr; // these belong to the bin
+        TLive live;
+        bool syncHandler = false;
+        // The decoder has put out sound: a stream that ends without any was no MP3 recording.
+        std::atomic<bool> *decoded = nullptr;
+        std::atomic<bool> *built = nullptr;
 
-    // READY, and the engine pool done with it.
-    bool readyHere() const { return queued.load(std::memory_order_acquire) == 0 && ready; }
+        // From now on the player's thread may use `live`.
+        void publish() { built->store(true, std::memory_order_release); }
 
+        // NULL ends every streaming thread; then nothing posts to the bus any more.
+        void takeDown()
+        {
+            if (bin)
+                gst_element_set_state(bin.get(), GST_STATE_NULL);
+            if (bus && syncHandler)
+                gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
+            syncHandler = false;
+            bus.reset();
+            bin.reset();
+        }
+    };
+    using TCommand = std::function<void(TParts &)>;
+
+    // Makes the pipeline and hooks its bus: a watch on the default GLib main context when
+    // `watch` (this thread runs it), else a handler that posts each message.
+    TPipeline(quint64 serial, bool stretch, bool watch, const std::shared_ptr<TRelay> &relay);
     ~TPipeline()
     {
-        takeDown();
+        m_parts.takeDown();
         unwatch();
     }
+    TPipeline(const TPipeline &) = delete;
+    TPipeline &operator=(const TPipeline &) = delete;
 
-    // NULL ends every streaming thread; then nothing posts to the bus any more.
-    void takeDown()
-    {
-        if (bin)
-            gst_element_set_state(bin.get(), GST_STATE_NULL);
-        if (bus && syncHandler)
-            gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
-        syncHandler = false;
-        bus.reset();
-        bin.reset();
-    }
+    quint64 serial() const { return m_parts.serial; }
+    bool stretch() const { return m_parts.stretch; }
+    bool decoded() const { return m_decoded.load(); }
+    bool watched() const { return m_busWatch != nullptr; }
+    // The parts the player's thread may use, null until the pipeline is built.
+    const TLive *live() const { return m_built.load(std::memory_order_acquire) ? &m_parts.live : nullptr; }
+
+    // Queues `command` after those queued before; a take-down waits for the commands of
+    // pipelines still to be used.
+    static void run(const std::shared_ptr<TPipeline> &pipeline, TCommand command, bool takingDown = false);
+    // Makes and links the elements for `output` (empty: a clocked null sink); the reason when it
+    // cannot. A recording that has given no sound after a bounded amount of data is reported to
+    // `relay` as damaged.
+    static QString assemble(TParts &parts, const QByteArray &output, const std::shared_ptr<TRelay> &relay);
 
     // The bus watch goes on the thread that runs the default GLib main context, so that no
     // other thread ever takes that context's lock from under its event loop.
     void unwatch()
     {
-        if (!busWatch)
+        if (!m_busWatch)
             return;
-        g_source_destroy(busWatch);
-        g_source_unref(busWatch);
-        busWatch = nullptr;
+        g_source_destroy(m_busWatch);
+        g_source_unref(m_busWatch);
+        m_busWatch = nullptr;
     }
+
+private:
+    // Touched only by the commands, one at a time, and by the constructor before any is queued.
+    TParts m_parts;
+    std::atomic<bool> m_built{false};
+    std::atomic<bool> m_decoded{false};
+    GSource *m_busWatch = nullptr; // on the default GLib main context
+    // The commands queued, run one after another by one task on the engine pool, which takes
+    // each next one as soon as the one before has ended.
+    QMutex m_commandsLock;
+    std::deque<TCommand> m_commands;
+    bool m_draining = false; // a task is on its way or running them
 };
 
+namespace {
+
 // What a bus hook knows: whom to tell, and about which pipeline.
-struct TGstPlayer::TBusLink
+struct TBusLink
 {
-    std::shared_ptr<TRelay> relay; // keeps the relay alive while the hook exists
+    std::function<void(quint64, GstMessage *, bool)> deliver;
     quint64 serial = 0;
 };
 
-TGstPlayer::TGstPlayer(QObject *parent)
+} // namespace
+
+TGstPlayer::TPipeline::TPipeline(quint64 serial, bool stretch, bool watch, const std::shared_ptr<TRelay> &relay)
+{
+    m_parts.serial = serial;
+    m_parts.stretch = stretch;
+    m_parts.decoded = &m_decoded;
+    m_parts.built = &m_built;
+    m_parts.bin = makeElement("pipeline");
+    if (!m_parts.bin)
+        return;
+    m_parts.bus.reset(gst_element_get_bus(m_parts.bin.get()));
+    // `onThread` says whether the message is handled on the player's thread already.
+    auto *link =
+        new TBusLink{[relay](quint64 serial, GstMessage *message, bool onThread) {
+                         if (onThread) {
+                             // Read on the player's own thread, the only one that writes it.
+                             if (TGstPlayer *player = relay->player)
+                                 player->handleMessage(serial, message);
+                             return;
+                         }
+                         std::shared_ptr<GstMessage> held(gst_message_ref(message), TMessageUnref());
+                         relay->post([serial, held](TGstPlayer &player) { player.handleMessage(serial, held.get()); });
+                     },
+                     serial};
+    const GDestroyNotify release = [](gpointer data) { delete static_cast<TBusLink *>(data); };
+    if (watch) {
+        m_busWatch = gst_bus_create_watch(m_parts.bus.get());
+        g_source_set_callback(m_busWatch, G_SOURCE_FUNC(+[](GstBus *, GstMessage *message, gpointer data) -> gboolean {
+                                  const auto *link = static_cast<TBusLink *>(data);
+                                  link->deliver(link->serial, message, true);
+                                  return TRUE;
+                              }),
+                              link, release);
+        g_source_attach(m_busWatch, g_main_context_default());
+    } else {
+        gst_bus_set_sync_handler(
+            m_parts.bus.get(),
+            [](GstBus *, GstMessage *message, gpointer data) -> GstBusSyncReply {
+                const auto *link = static_cast<TBusLink *>(data);
+                link->deliver(link->serial, message, false);
+                return GST_BUS_DROP;
+            },
+            link, release);
+        m_parts.syncHandler = true;
+    }
+}
+
+void TGstPlayer::TPipeline::run(const std::shared_ptr<TPipeline> &pipeline, TCommand command, bool takingDown)
+{
+    {
+        QMutexLocker lock(&pipeline->m_commandsLock);
+        pipeline->m_commands.push_back(std::move(command));
+        if (std::exchange(pipeline->m_draining, true))
+            return;
+    }
+    enginePool().start(
+        [pipeline] {
+            for (;;) {
+                TCommand next;
+                {
+                    QMutexLocker lock(&pipeline->m_commandsLock);
+                    if (pipeline->m_commands.empty()) {
+                        pipeline->m_draining = false;
+                        return;
+                    }
+                    next = std::move(pipeline->m_commands.front());
+                    pipeline->m_commands.pop_front();
+                }
+                next(pipeline->m_parts);
+            }
+        },
+        takingDown ? kTakeDownPriority : kCommandPriority);
+}
+
+TGstPlayer::TGstPlayer(QObject *parent, TFileLook look)
     : IMediaPlayer(parent)
+    , m_look(std::move(look))
     , m_relay(std::make_shared<TRelay>())
 {
     m_relay->player = this;
     m_relay->gain.store(gainFor(m_volume));
-    ProbeDefaultContext();
+    probeDefaultContext();
     m_ticker.setSingleShot(true);
     m_ticker.setTimerType(Qt::PreciseTimer);
     connect(&m_ticker, &QTimer::timeout, this, &TGstPlayer::tick);
     m_openGuard.setSingleShot(true);
     connect(&m_openGuard, &QTimer::timeout, this, [this] {
         if (m_active && m_phase != Phase::Running)
-            fail(UnplayableReason(m_file, nullptr));
+            failFromFile(nullptr);
+    });
+    connect(&m_lengthReader, &QFutureWatcher<qint64>::finished, this, &TGstPlayer::lengthRead);
+    m_lengthWait.setSingleShot(true);
+    connect(&m_lengthWait, &QTimer::timeout, this, &TGstPlayer::enterPlaying);
+    connect(&m_reasonReader, &QFutureWatcher<QString>::finished, this, [this] {
+        if (m_reasonGeneration == m_generation)
+            fail(m_reasonReader.result());
     });
     m_status = composeStatus();
 }
@@ -175,6 +304,16 @@ TGstPlayer::~TGstPlayer()
     m_relay->detach();
     retire(m_current);
     retire(m_spare);
+    // The readers of the file hold nothing of this player: they are left to end on their own.
+}
+
+QString TGstPlayer::lookBeforeOpening(const QByteArray &nativePath)
+{
+    // A pipe would hold the opening until a writer comes; parts of a WAV recording or a picture
+    // may pass for MP3 frames.
+    if (IsOtherThanRegularFile(nativePath) || IsOtherKindOfFile(nativePath))
+        return UnplayableReason(nativePath, nullptr);
+    return {};
 }
 
 void TGstPlayer::prepare()
@@ -183,35 +322,37 @@ void TGstPlayer::prepare()
         return;
     m_engineAsked = true;
     // Starting GStreamer and loading the plug-ins take tens of milliseconds on the first
-    // start of a process; once loaded, building a pipeline here takes well under one.
+    // start of a process; once loaded, building a pipeline takes well under one. What the start
+    // finds comes back through the relay, like every engine command's findings.
     std::shared_ptr<TRelay> relay = m_relay;
-    // What it finds comes back through the relay.
-    (void)QtConcurrent::run(&EnginePool(), [relay] {
-        QString failure = gststartup::failure();
-        QByteArray output;
-        if (failure.isEmpty()) {
-            output = gststartup::audioOutput();
-            bool complete = true;
-            bool mp3 = true;
-            for (const char *name : kFactories) {
-                GstElementFactory *factory = gst_element_factory_find(name);
-                GstPluginFeature *loaded = factory ? gst_plugin_feature_load(GST_PLUGIN_FEATURE(factory)) : nullptr;
-                if (!loaded) {
-                    complete = false;
-                    if (std::strcmp(name, "mpegaudioparse") == 0 || std::strcmp(name, "mpg123audiodec") == 0)
-                        mp3 = false;
+    enginePool().start(
+        [relay] {
+            QString failure = gststartup::failure();
+            QByteArray output;
+            if (failure.isEmpty()) {
+                output = gststartup::audioOutput();
+                bool complete = true;
+                bool mp3 = true;
+                for (const char *name : kFactories) {
+                    GstElementFactory *factory = gst_element_factory_find(name);
+                    GstPluginFeature *loaded = factory ? gst_plugin_feature_load(GST_PLUGIN_FEATURE(factory)) : nullptr;
+                    if (!loaded) {
+                        complete = false;
+                        if (std::strcmp(name, "mpegaudioparse") == 0 || std::strcmp(name, "mpg123audiodec") == 0)
+                            mp3 = false;
+                    }
+                    if (loaded)
+                        gst_object_unref(loaded);
+                    if (factory)
+                        gst_object_unref(factory);
                 }
-                if (loaded)
-                    gst_object_unref(loaded);
-                if (factory)
-                    gst_object_unref(factory);
+                if (!complete)
+                    failure = mp3 ? QStringLiteral("the sound system's plug-ins are not all installed")
+                                  : QStringLiteral("MP3 decoding is not installed on this computer");
             }
-            if (!complete)
-                failure = mp3 ? QStringLiteral("the sound system's plug-ins are not all installed")
-                              : QStringLiteral("MP3 decoding is not installed on this computer");
-        }
-        relay->post([failure, output](TGstPlayer &player) { player.engineStarted(failure, output); });
-    });
+            relay->post([failure, output](TGstPlayer &player) { player.engineStarted(failure, output); });
+        },
+        kCommandPriority);
 }
 
 void TGstPlayer::engineStarted(const QString &failure, const QByteArray &output)
@@ -227,158 +368,141 @@ void TGstPlayer::engineStarted(const QString &failure, const QByteArray &output)
 
 TGstPlayer::TPipelinePtr TGstPlayer::buildPipeline(bool stretch)
 {
-    auto pipeline = std::make_shared<TPipeline>();
-    pipeline->serial = ++m_pipelineSerial;
-    pipeline->stretch = stretch;
     // The pipeline and its bus hook are made here, and the watch attached by the thread that
     // runs the default GLib main context; making and linking the elements takes a few
     // milliseconds: it is the pipeline's first command on the engine pool, and what it cannot do
     // comes back as the reason.
+    auto pipeline =
+        std::make_shared<TPipeline>(++m_pipelineSerial, stretch, defaultContextRunner() == thread(), m_relay);
     const QByteArray output = m_output;
     std::shared_ptr<TRelay> relay = m_relay;
-    pipeline->bin = MakeElement("pipeline");
-    if (pipeline->bin)
-        hookBus(*pipeline, DefaultContextRunner() == thread(), relay);
-    runOnEngine(pipeline, [output, relay](TPipeline &built) {
-        const QString failure = assemble(built, output, relay);
+    TPipeline::run(pipeline, [output, relay](TPipeline::TParts &parts) {
+        const QString failure = TPipeline::assemble(parts, output, relay);
         if (!failure.isEmpty()) {
-            built.takeDown();
-            relay->post([serial = built.serial, failure](TGstPlayer &player) { player.buildFailed(serial, failure); });
+            parts.takeDown();
+            relay->post([serial = parts.serial, failure](TGstPlayer &player) { player.buildFailed(serial, failure); });
         }
     });
     return pipeline;
 }
 
-QString TGstPlayer::assemble(TPipeline &pipeline, const QByteArray &output, const std::shared_ptr<TRelay> &relay)
+QString TGstPlayer::TPipeline::assemble(TParts &parts, const QByteArray &output, const std::shared_ptr<TRelay> &relay)
 {
+    const QString missing = QStringLiteral("the sound system's plug-ins are not all installed");
+    if (!parts.bin)
+        return missing;
     struct Part
     {
         const char *factory;
         TElementRef element;
     };
-    std::vector<Part> parts;
+    const char *outputFactory = output.isEmpty() ? "fakesink" : output.constData();
+    TElementRef sink = makeElement(outputFactory);
+    if (!sink)
+        return missing;
+    // A sound server applies a stream's own volume and mute at once, whatever it holds buffered:
+    // the output may then keep two seconds and be woken twice a second. Elsewhere the gain is a
+    // volume element before the output, heard only after what the output holds, which therefore
+    // stays short.
+    GObjectClass *sinkClass = G_OBJECT_GET_CLASS(sink.get());
+    const bool ownGain = g_object_class_find_property(sinkClass, "volume") &&
+                         g_object_class_find_property(sinkClass, "mute") &&
+                         g_object_class_find_property(sinkClass, "buffer-time") &&
+                         g_object_class_find_property(sinkClass, "latency-time");
+    std::vector<Part> chain;
     for (const char *factory :
          {"filesrc", "id3demux", "mpegaudioparse", "mpg123audiodec", "audioconvert", "audioresample"})
-        parts.push_back({factory, nullptr});
-    if (pipeline.stretch) {
-        parts.push_back({"scaletempo", nullptr});
-        parts.push_back({"audioconvert", nullptr});
+        chain.push_back({factory, nullptr});
+    if (parts.stretch) {
+        chain.push_back({"scaletempo", nullptr});
+        chain.push_back({"audioconvert", nullptr});
     }
-    parts.push_back({"volume", nullptr});
-    parts.push_back({output.isEmpty() ? "fakesink" : output.constData(), nullptr});
-    for (Part &part : parts) {
-        part.element = MakeElement(part.factory);
+    if (!ownGain)
+        chain.push_back({"volume", nullptr});
+    for (Part &part : chain) {
+        part.element = makeElement(part.factory);
         if (!part.element)
-            return QStringLiteral("the sound system's plug-ins are not all installed");
+            return missing;
     }
-    if (!pipeline.bin)
-        return QStringLiteral("the sound system's plug-ins are not all installed");
-    GstBin *bin = GST_BIN(pipeline.bin.get());
-    for (Part &part : parts)
+    chain.push_back({outputFactory, std::move(sink)});
+    GstBin *bin = GST_BIN(parts.bin.get());
+    for (Part &part : chain)
         gst_bin_add(bin, part.element.get());
-    pipeline.source = parts.front().element.get();
-    pipeline.volume = parts[parts.size() - 2].element.get();
-    GstElement *sink = parts.back().element.get();
+    parts.source = chain.front().element.get();
+    GstElement *out = chain.back().element.get();
+    parts.live = {parts.bin.get(), ownGain ? out : chain[chain.size() - 2].element.get(), ownGain};
 
     // What is not MP3 audio between the tags fails to negotiate with the parser; the
     // recording's reason is then found in the file.
-    for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        if (!gst_element_link(parts[i].element.get(), parts[i + 1].element.get()))
+    for (size_t i = 0; i + 1 < chain.size(); ++i) {
+        if (!gst_element_link(chain[i].element.get(), chain[i + 1].element.get()))
             return QStringLiteral("the sound system could not connect its %1 to its %2")
-                .arg(QString::fromLatin1(parts[i].factory), QString::fromLatin1(parts[i + 1].factory));
+                .arg(QString::fromLatin1(chain[i].factory), QString::fromLatin1(chain[i + 1].factory));
     }
     // The first sound out of the decoder marks the stream as an MP3 recording.
-    TPadRef decoded(gst_element_get_static_pad(parts[3].element.get(), "src"));
+    TPadRef decoded(gst_element_get_static_pad(chain[3].element.get(), "src"));
     gst_pad_add_probe(
         decoded.get(), GST_PAD_PROBE_TYPE_BUFFER,
         [](GstPad *, GstPadProbeInfo *, gpointer data) -> GstPadProbeReturn {
-            static_cast<TPipeline *>(data)->decoded.store(true);
+            static_cast<std::atomic<bool> *>(data)->store(true);
             return GST_PAD_PROBE_REMOVE;
         },
-        &pipeline, nullptr);
+        parts.decoded, nullptr);
+    // The parser would search a file of anything but frames to its end (gigabytes of zeros take
+    // seconds of a core): one whose audio part gives no sound within a bounded amount is given
+    // up as damaged.
+    struct TSearch
+    {
+        std::shared_ptr<TRelay> relay;
+        quint64 serial;
+        std::atomic<bool> *decoded;
+        qint64 seen = 0; // written by the one streaming thread that feeds the parser
+    };
+    TPadRef parsed(gst_element_get_static_pad(chain[2].element.get(), "sink"));
+    gst_pad_add_probe(
+        parsed.get(), GST_PAD_PROBE_TYPE_BUFFER,
+        [](GstPad *, GstPadProbeInfo *info, gpointer data) -> GstPadProbeReturn {
+            auto *search = static_cast<TSearch *>(data);
+            if (search->decoded->load())
+                return GST_PAD_PROBE_REMOVE;
+            search->seen += qint64(gst_buffer_get_size(GST_PAD_PROBE_INFO_BUFFER(info)));
+            if (search->seen <= kSoundlessLimit)
+                return GST_PAD_PROBE_OK;
+            search->relay->post([serial = search->serial](TGstPlayer &player) {
+                player.failedOn(serial, QStringLiteral("the file is damaged or is not an MP3 recording"));
+            });
+            return GST_PAD_PROBE_REMOVE;
+        },
+        new TSearch{relay, parts.serial, parts.decoded}, [](gpointer data) { delete static_cast<TSearch *>(data); });
 
     if (output.isEmpty())
-        g_object_set(sink, "sync", TRUE, nullptr); // silent, but in real time
-    // Speech needs no low latency: the decoder hands on a fifth of a second at a time rather
-    // than each 26 ms frame, so every element and the output see a few buffers a second.
-    g_object_set(parts[3].element.get(), "min-latency", gint64(200 * GST_MSECOND), nullptr);
-    // The volume is set before and after the pipeline is marked built, so that a change made
+        g_object_set(out, "sync", TRUE, nullptr); // silent, but in real time
+    if (ownGain)
+        g_object_set(out, "buffer-time", gint64(kOutputBufferUs), "latency-time", gint64(kOutputPeriodUs), nullptr);
+    // Speech needs no low latency: the decoder hands on half a second at a time rather than
+    // each 26 ms frame, so every element and the output see two buffers a second (what the
+    // output holds is dropped at a seek, so the size is never heard).
+    g_object_set(chain[3].element.get(), "min-latency", gint64(kDecodedChunkMs * GST_MSECOND), nullptr);
+    // The gain is set before and after the pipeline is published, so that a change made
     // meanwhile on the player's thread is never lost.
-    g_object_set(pipeline.volume, "volume", relay->gain.load(), nullptr);
-    pipeline.built.store(true);
-    g_object_set(pipeline.volume, "volume", relay->gain.load(), nullptr);
+    const auto setGain = [&] {
+        const double gain = relay->gain.load();
+        g_object_set(parts.live.gain, "volume", gain, "mute", gboolean(gain <= 0.0), nullptr);
+    };
+    setGain();
+    parts.publish();
+    setGain();
     return {};
-}
-
-void TGstPlayer::hookBus(TPipeline &pipeline, bool watch, const std::shared_ptr<TRelay> &relay)
-{
-    pipeline.bus.reset(gst_element_get_bus(pipeline.bin.get()));
-    auto *link = new TBusLink{relay, pipeline.serial};
-    const GDestroyNotify release = [](gpointer data) { delete static_cast<TBusLink *>(data); };
-    if (watch) {
-        // The player's event loop runs the default GLib main context: the watch calls there.
-        pipeline.busWatch = gst_bus_create_watch(pipeline.bus.get());
-        g_source_set_callback(pipeline.busWatch,
-                              G_SOURCE_FUNC(+[](GstBus *, GstMessage *message, gpointer data) -> gboolean {
-                                  const auto *link = static_cast<TBusLink *>(data);
-                                  // Read on the player's own thread, the only one that writes it.
-                                  if (TGstPlayer *player = link->relay->player)
-                                      player->handleMessage(link->serial, message);
-                                  return TRUE;
-                              }),
-                              link, release);
-        g_source_attach(pipeline.busWatch, g_main_context_default());
-    } else {
-        gst_bus_set_sync_handler(
-            pipeline.bus.get(),
-            [](GstBus *, GstMessage *message, gpointer data) -> GstBusSyncReply {
-                const auto *link = static_cast<TBusLink *>(data);
-                const quint64 serial = link->serial;
-                std::shared_ptr<GstMessage> held(gst_message_ref(message), TMessageUnref());
-                link->relay->post([serial, held](TGstPlayer &player) { player.handleMessage(serial, held.get()); });
-                return GST_BUS_DROP;
-            },
-            link, release);
-        pipeline.syncHandler = true;
-    }
 }
 
 void TGstPlayer::buildFailed(quint64 serial, const QString &reason)
 {
-    if (m_spare && m_spare->serial == serial) {
+    if (m_spare && m_spare->serial() == serial) {
         m_spare->unwatch();
         m_spare.reset();
-    } else if (m_active && m_current && m_current->serial == serial)
-        fail(reason);
-}
-
-void TGstPlayer::runOnEngine(const TPipelinePtr &pipeline, std::function<void(TPipeline &)> command, bool takingDown)
-{
-    pipeline->queued.fetch_add(1, std::memory_order_relaxed);
-    {
-        QMutexLocker lock(&pipeline->commandsLock);
-        pipeline->commands.push_back(std::move(command));
-        if (std::exchange(pipeline->draining, true))
-            return;
+    } else {
+        failedOn(serial, reason);
     }
-    EnginePool().start(
-        [pipeline] {
-            for (;;) {
-                std::function<void(TPipeline &)> next;
-                {
-                    QMutexLocker lock(&pipeline->commandsLock);
-                    if (pipeline->commands.empty()) {
-                        pipeline->draining = false;
-                        return;
-                    }
-                    next = std::move(pipeline->commands.front());
-                    pipeline->commands.pop_front();
-                }
-                next(*pipeline);
-                pipeline->queued.fetch_sub(1, std::memory_order_release);
-            }
-        },
-        takingDown ? kTakeDownPriority : kCommandPriority);
 }
 
 void TGstPlayer::prepareSpare()
@@ -386,20 +510,20 @@ void TGstPlayer::prepareSpare()
     if (!m_engineStarted || !m_setupFailure.isEmpty())
         return;
     const bool stretch = m_rate != 1.0;
-    if (m_spare && m_spare->stretch == stretch)
+    if (m_spare && m_spare->stretch() == stretch)
         return;
     retire(m_spare);
     m_spare = buildPipeline(stretch);
     // READY opens the audio output, so that a start only has to open the file.
-    runOnEngine(m_spare, [](TPipeline &pipeline) {
-        if (pipeline.bin)
-            pipeline.ready = gst_element_set_state(pipeline.bin.get(), GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
+    TPipeline::run(m_spare, [](TPipeline::TParts &parts) {
+        if (parts.bin)
+            gst_element_set_state(parts.bin.get(), GST_STATE_READY);
     });
 }
 
 TGstPlayer::TPipelinePtr TGstPlayer::takePipeline(bool stretch)
 {
-    if (m_spare && m_spare->stretch == stretch)
+    if (m_spare && m_spare->stretch() == stretch)
         return std::exchange(m_spare, nullptr);
     return buildPipeline(stretch);
 }
@@ -409,9 +533,17 @@ void TGstPlayer::retire(TPipelinePtr &pipeline)
     if (!pipeline)
         return;
     pipeline->unwatch();
-    runOnEngine(
-        pipeline, [](TPipeline &taken) { taken.takeDown(); }, true);
+    TPipeline::run(
+        pipeline, [](TPipeline::TParts &parts) { parts.takeDown(); }, true);
     pipeline.reset();
+}
+
+void TGstPlayer::applyGain(const TPipelinePtr &pipeline) const
+{
+    if (!pipeline)
+        return;
+    if (const TPipeline::TLive *live = pipeline->live())
+        g_object_set(live->gain, "volume", gainFor(m_volume), "mute", gboolean(m_volume == 0), nullptr);
 }
 
 void TGstPlayer::askState(int state)
@@ -419,9 +551,9 @@ void TGstPlayer::askState(int state)
     if (!m_current)
         return;
     m_askedState = state;
-    runOnEngine(m_current, [state](TPipeline &pipeline) {
-        if (pipeline.bin)
-            gst_element_set_state(pipeline.bin.get(), static_cast<GstState>(state));
+    TPipeline::run(m_current, [state](TPipeline::TParts &parts) {
+        if (parts.bin)
+            gst_element_set_state(parts.bin.get(), static_cast<GstState>(state));
     });
 }
 
@@ -429,17 +561,17 @@ void TGstPlayer::askSeek(qint64 ms)
 {
     m_phase = Phase::Seeking;
     const double rate = m_rate;
-    const quint64 serial = m_current->serial;
     std::shared_ptr<TRelay> relay = m_relay;
-    runOnEngine(m_current, [rate, ms, serial, relay](TPipeline &pipeline) {
-        if (!pipeline.bin)
+    // Flushing: what the output holds is dropped, so the new place (and speed) is heard at once.
+    TPipeline::run(m_current, [rate, ms, relay](TPipeline::TParts &parts) {
+        if (!parts.bin)
             return;
         const bool sought =
-            gst_element_seek(pipeline.bin.get(), rate, GST_FORMAT_TIME,
+            gst_element_seek(parts.bin.get(), rate, GST_FORMAT_TIME,
                              static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
                              ms * GST_MSECOND, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
         if (!sought)
-            relay->post([serial](TGstPlayer &player) { player.seekFailed(serial); });
+            relay->post([serial = parts.serial](TGstPlayer &player) { player.seekFailed(serial); });
     });
 }
 
@@ -448,8 +580,10 @@ void TGstPlayer::startRecording(qint64 startMs)
     // The pipeline left is silenced at once and taken down after the new one has been asked to
     // start, so that the start does not wait for the streaming threads to stop.
     TPipelinePtr replaced = std::exchange(m_current, nullptr);
-    if (replaced && replaced->built.load())
-        g_object_set(replaced->volume, "mute", TRUE, nullptr);
+    if (replaced) {
+        if (const TPipeline::TLive *live = replaced->live())
+            g_object_set(live->gain, "mute", TRUE, nullptr);
+    }
     const auto retireReplaced = qScopeGuard([this, &replaced] { retire(replaced); });
     m_openGuard.start(kOpenLimitMs);
     if (!m_engineStarted) {
@@ -470,64 +604,64 @@ void TGstPlayer::startRecording(qint64 startMs)
     m_askedState = (m_wantPaused || m_pendingSeek >= 0) ? GST_STATE_PAUSED : GST_STATE_PLAYING;
     const GstState state = static_cast<GstState>(m_askedState);
     const QByteArray file = m_file;
-    const quint64 serial = m_current->serial;
     std::shared_ptr<TRelay> relay = m_relay;
-    auto begin = [file, state, serial, relay](TPipeline &pipeline) {
-        if (!pipeline.bin)
+    // The file is looked at and opened on the engine pool, never here: on a stalled mount, or
+    // for a file whose opening waits, only the engine's thread waits. From READY nothing else
+    // waits (reaching PAUSED and PLAYING is asynchronous).
+    TPipeline::run(m_current, [file, state, relay, look = m_look](TPipeline::TParts &parts) {
+        if (!parts.bin)
             return; // it could not be built, and has said why
-        if (IsOtherKindOfFile(file)) {
-            relay->post([serial](TGstPlayer &player) { player.openFailed(serial, nullptr); });
+        const auto failed = [&](const QString &reason) {
+            relay->post([serial = parts.serial, reason](TGstPlayer &player) { player.failedOn(serial, reason); });
+        };
+        if (const QString refused = look(file); !refused.isEmpty()) {
+            failed(refused);
             return;
         }
         // The file system's own bytes: a name need not be valid UTF-8.
-        g_object_set(pipeline.source, "location", file.constData(), nullptr);
-        if (gst_element_set_state(pipeline.bin.get(), state) != GST_STATE_CHANGE_FAILURE)
+        g_object_set(parts.source, "location", file.constData(), nullptr);
+        if (gst_element_set_state(parts.bin.get(), state) != GST_STATE_CHANGE_FAILURE)
             return;
         // The file could not be opened; the pipeline has said why on the bus, unless the
         // bus watch has taken that already (and then the recording has failed already).
-        std::shared_ptr<GError> error;
-        if (TMessageRef message{gst_bus_pop_filtered(pipeline.bus.get(), GST_MESSAGE_ERROR)}) {
-            GError *parsed = nullptr;
-            gst_message_parse_error(message.get(), &parsed, nullptr);
-            error.reset(parsed, &g_error_free);
-        }
-        relay->post([serial, error](TGstPlayer &player) { player.openFailed(serial, error.get()); });
-    };
-    // A pipeline waiting ready has no streaming thread yet: going on from READY opens the file
-    // and starts the threads without waiting for any of them (reaching PAUSED and PLAYING is
-    // asynchronous), so the start is made here, at once. One the pool is still busy with is
-    // started there, after what it is doing.
-    if (m_current->readyHere())
-        begin(*m_current);
-    else
-        runOnEngine(m_current, std::move(begin));
+        GError *error = nullptr;
+        if (TMessageRef message{gst_bus_pop_filtered(parts.bus.get(), GST_MESSAGE_ERROR)})
+            gst_message_parse_error(message.get(), &error, nullptr);
+        failed(UnplayableReason(file, error));
+        g_clear_error(&error);
+    });
     prepareSpare();
 }
 
 bool TGstPlayer::usesBusWatch() const
 {
-    return m_current && m_current->built.load() && m_current->busWatch != nullptr;
+    return m_current && m_current->live() && m_current->watched();
+}
+
+bool TGstPlayer::gainOnOutput() const
+{
+    const TPipeline::TLive *live = m_current ? m_current->live() : nullptr;
+    return live && live->onOutput;
 }
 
 void TGstPlayer::handleMessage(quint64 serial, GstMessage *message)
 {
-    if (!m_active || !m_current || serial != m_current->serial)
+    if (!m_active || !m_current || serial != m_current->serial())
         return;
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ERROR: {
         GError *error = nullptr;
         gst_message_parse_error(message, &error, nullptr);
-        const QString reason = UnplayableReason(m_file, error);
+        failFromFile(error);
         g_clear_error(&error);
-        fail(reason);
         break;
     }
     case GST_MESSAGE_EOS:
         // A stream that ends without a single decoded frame held no MP3 recording.
-        if (m_current->decoded.load())
+        if (m_current->decoded())
             end(Ending::Finished);
         else
-            fail(UnplayableReason(m_file, nullptr));
+            failFromFile(nullptr);
         break;
     case GST_MESSAGE_ASYNC_DONE:
         onAsyncDone();
@@ -537,9 +671,12 @@ void TGstPlayer::handleMessage(quint64 serial, GstMessage *message)
             GstState oldState, newState, pending;
             gst_message_parse_state_changed(message, &oldState, &newState, &pending);
             if (newState == GST_STATE_PLAYING && m_state == Transitioning && !m_wantPaused) {
-                queryDuration();
-                enterState(Playing);
-                tick();
+                // The exact length is shown from the first moment: the headers are read in a
+                // few milliseconds, and waited for a little while they are not read yet.
+                if (m_lengthGeneration == m_generation && m_lengthReader.isRunning())
+                    m_lengthWait.start(kLengthWaitMs);
+                else
+                    enterPlaying();
             }
         }
         break;
@@ -552,15 +689,53 @@ void TGstPlayer::handleMessage(quint64 serial, GstMessage *message)
     }
 }
 
-void TGstPlayer::openFailed(quint64 serial, const GError *error)
+void TGstPlayer::failedOn(quint64 serial, const QString &reason)
 {
-    if (m_active && m_current && serial == m_current->serial)
-        fail(UnplayableReason(m_file, error));
+    if (m_active && m_current && serial == m_current->serial())
+        fail(reason);
+}
+
+void TGstPlayer::failFromFile(const GError *error)
+{
+    // The reason is read from the file, off this thread: the file may sit on a mount that stalls.
+    if (m_reasonGeneration == m_generation && m_reasonReader.isRunning())
+        return;
+    m_reasonGeneration = m_generation;
+    std::shared_ptr<GError> copy(error ? g_error_copy(error) : nullptr, [](GError *e) {
+        if (e)
+            g_error_free(e);
+    });
+    m_reasonReader.setFuture(QtConcurrent::run([file = m_file, copy] { return UnplayableReason(file, copy.get()); }));
+}
+
+void TGstPlayer::lengthRead()
+{
+    const qint64 length = m_lengthReader.result();
+    if (m_lengthGeneration != m_generation || !m_active)
+        return;
+    if (length > 0) {
+        m_duration = length;
+        m_exactDuration = true;
+        refreshStatus();
+    }
+    if (m_lengthWait.isActive()) {
+        m_lengthWait.stop();
+        enterPlaying();
+    }
+}
+
+void TGstPlayer::enterPlaying()
+{
+    if (!m_active || m_state != Transitioning || m_wantPaused)
+        return;
+    queryDuration();
+    enterState(Playing);
+    tick();
 }
 
 void TGstPlayer::seekFailed(quint64 serial)
 {
-    if (m_active && m_current && serial == m_current->serial && m_phase == Phase::Seeking)
+    if (m_active && m_current && serial == m_current->serial() && m_phase == Phase::Seeking)
         afterPreroll();
 }
 
@@ -589,12 +764,15 @@ void TGstPlayer::afterPreroll()
 
 void TGstPlayer::queryDuration()
 {
+    // The length read from the headers is exact; the sound system's is an estimate for a
+    // variable bit rate without a table of contents.
+    if (m_exactDuration)
+        return;
     gint64 length = 0;
-    if (m_current && m_current->built.load() &&
-        gst_element_query_duration(m_current->bin.get(), GST_FORMAT_TIME, &length) && length > 0)
+    const TPipeline::TLive *live = m_current ? m_current->live() : nullptr;
+    if (live && gst_element_query_duration(live->bin, GST_FORMAT_TIME, &length) && length > 0)
         m_duration = length / GST_MSECOND;
-    // An estimate (a variable bit rate without a table of contents) may fall short: the
-    // length shown is never less than what has been played.
+    // An estimate may fall short: the length shown is never less than what has been played.
     if (m_duration > 0)
         m_duration = qMax(m_duration, m_position);
 }
@@ -614,21 +792,21 @@ void TGstPlayer::setFile(const QByteArray &nativePath)
     }
     ++m_generation; // anything still queued for the replaced recording is dropped
     m_ticker.stop();
+    m_lengthWait.stop();
     m_file = nativePath;
     m_url = QFile::decodeName(nativePath);
     m_title = RecordingTitle(QFileInfo(m_url).fileName());
     m_failure.clear();
     m_position = 0;
     m_duration = 0;
+    m_exactDuration = false;
     m_pendingSeek = -1;
     m_active = true;
     m_wantPaused = false;
     enterState(Transitioning);
-    if (IsOtherThanRegularFile(m_file)) {
-        retire(m_current);
-        fail(UnplayableReason(m_file, nullptr));
-        return;
-    }
+    // The exact length, from the headers, while the pipeline opens the file: a few milliseconds.
+    m_lengthGeneration = m_generation;
+    m_lengthReader.setFuture(QtConcurrent::run(&mp3length::LengthOfFile, nativePath));
     startRecording(0);
 }
 
@@ -653,6 +831,7 @@ void TGstPlayer::pause()
     m_position = position();
     m_wantPaused = true;
     m_ticker.stop();
+    // PAUSED corks a sound server's stream: what it holds stops being heard at once.
     askState(GST_STATE_PAUSED);
     enterState(Paused);
 }
@@ -670,27 +849,27 @@ void TGstPlayer::setVolume(int volume)
         return;
     m_volume = volume;
     m_relay->gain.store(gainFor(m_volume));
-    for (const TPipelinePtr &pipeline : {m_current, m_spare}) {
-        if (pipeline && pipeline->built.load())
-            g_object_set(pipeline->volume, "volume", gainFor(m_volume), nullptr);
-    }
-    QMetaObject::invokeMethod(
-        this, [this, volume] { emit volumeChanged(volume); }, Qt::QueuedConnection);
+    applyGain(m_current);
+    applyGain(m_spare);
+    emitLater([this, volume] { emit volumeChanged(volume); }, false);
 }
 
 qint64 TGstPlayer::position() const
 {
-    if (!m_active || !m_current || m_phase != Phase::Running || (m_state != Playing && m_state != Paused) ||
-        !m_current->built.load())
+    const TPipeline::TLive *live = m_current ? m_current->live() : nullptr;
+    if (!m_active || !live || m_phase != Phase::Running || (m_state != Playing && m_state != Paused))
         return m_position;
+    // What the output reports is what is being heard, its buffer allowed for.
     gint64 at = 0;
-    if (gst_element_query_position(m_current->bin.get(), GST_FORMAT_TIME, &at) && at >= 0)
+    if (gst_element_query_position(live->bin, GST_FORMAT_TIME, &at) && at >= 0)
         return at / GST_MSECOND;
     return m_position;
 }
 
 qint64 TGstPlayer::duration() const
 {
+    if (m_exactDuration)
+        return m_duration;
     // An estimate that falls short follows the time played, also between two ticks.
     return m_duration > 0 ? qMax(m_duration, position()) : 0;
 }
@@ -700,7 +879,9 @@ void TGstPlayer::setPosition(qint64 ms)
     if (!m_active || (m_state != Playing && m_state != Paused))
         return;
     ms = qMax<qint64>(0, ms);
-    if (m_duration > 0 && ms >= m_duration) {
+    // Only a length read from the headers is sure; past an estimate the file may still have
+    // sound, and the sound system ends the recording if it has not.
+    if (m_exactDuration && ms >= m_duration) {
         end(Ending::Finished);
         return;
     }
@@ -710,14 +891,7 @@ void TGstPlayer::setPosition(qint64 ms)
         m_pendingSeek = ms; // taken up as soon as the pipeline gets there
     m_position = ms;
     refreshStatus();
-    const quint64 generation = m_generation;
-    QMetaObject::invokeMethod(
-        this,
-        [this, generation, ms] {
-            if (generation == m_generation)
-                emit seeked(ms);
-        },
-        Qt::QueuedConnection);
+    emitLater([this, ms] { emit seeked(ms); }, true);
 }
 
 void TGstPlayer::setRate(double rate)
@@ -727,8 +901,7 @@ void TGstPlayer::setRate(double rate)
         return;
     const bool restretch = (rate != 1.0) != (m_rate != 1.0);
     m_rate = rate;
-    QMetaObject::invokeMethod(
-        this, [this, rate] { emit rateChange(rate); }, Qt::QueuedConnection);
+    emitLater([this, rate] { emit rateChange(rate); }, false);
     if (m_active && m_current) {
         const qint64 at = position();
         if (restretch) {
@@ -737,6 +910,8 @@ void TGstPlayer::setRate(double rate)
             m_position = at;
             startRecording(at);
         } else if (m_phase == Phase::Running) {
+            // A flushing seek at the new rate: the old speed is not heard for what the output
+            // holds.
             askSeek(at);
         } else if (m_pendingSeek < 0) {
             m_pendingSeek = at;
@@ -762,8 +937,13 @@ bool TGstPlayer::isSilent() const
 double TGstPlayer::outputGain() const
 {
     double gain = gainFor(m_volume);
-    if (m_current && m_current->built.load())
-        g_object_get(m_current->volume, "volume", &gain, nullptr);
+    const TPipeline::TLive *live = m_current ? m_current->live() : nullptr;
+    if (live) {
+        gboolean muted = FALSE;
+        g_object_get(live->gain, "volume", &gain, "mute", &muted, nullptr);
+        if (muted)
+            gain = 0;
+    }
     return gain;
 }
 
@@ -793,6 +973,7 @@ void TGstPlayer::end(Ending ending)
 {
     m_active = false;
     m_ticker.stop();
+    m_lengthWait.stop();
     m_openGuard.stop();
     m_lastEnding = ending;
     m_position = ending == Ending::Finished && m_duration > 0 ? m_duration : 0;
@@ -802,20 +983,26 @@ void TGstPlayer::end(Ending ending)
     m_wantPaused = false;
     enterState(Stopped);
 }
+
+template <typename Emit>
+void TGstPlayer::emitLater(Emit emitIt, bool tagged)
+{
+    const quint64 generation = m_generation;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, tagged, emitIt = std::move(emitIt)] {
+            if (!tagged || generation == m_generation)
+                emitIt();
+        },
+        Qt::QueuedConnection);
+}
+
 void TGstPlayer::enterState(PlayState state)
 {
     m_state = state;
     refreshStatus();
-    // Queued, so that a handler never runs inside one of our methods, and tagged, so that a
-    // replaced recording's news is dropped.
-    const quint64 generation = m_generation;
-    QMetaObject::invokeMethod(
-        this,
-        [this, generation, state] {
-            if (generation == m_generation)
-                emit playStateChange(state);
-        },
-        Qt::QueuedConnection);
+    // Tagged, so that a replaced recording's news is dropped.
+    emitLater([this, state] { emit playStateChange(state); }, true);
 }
 
 void TGstPlayer::refreshStatus()

@@ -22,12 +22,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -264,6 +268,23 @@ bool pollFor(Predicate done, int timeoutMs, int stepMs = 50)
     return true;
 }
 
+// Wake-ups of a running process so far: the context switches of all its living threads.
+long long wakeUpsSoFar(pid_t pid)
+{
+    long long total = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks.filePath(task) + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+                total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        }
+    }
+    return total;
+}
+
 // The private world every side plays in: a virtual X server, a session bus and, for each side, a
 // sound server with a null sink of its own (so that no side's timing changes another's), all of
 // this run's own; ended with it.
@@ -334,6 +355,11 @@ public:
             qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_dir + QStringLiteral("/no-server")));
             return false;
         }
+        // An idle null sink mixes far ahead and its clock stands still between streams; a silent
+        // stream of short latency keeps it running, as a sound card's does.
+        for (const auto &[side, server] : m_servers)
+            startChild({"pacat", "-s", server.address, "--latency-msec=20", "--raw", "--format=s16le", "--rate=44100",
+                        "--channels=2", "/dev/zero"});
         qputenv("PULSE_SERVER", m_servers[sides.first()].address);
         return true;
     }
@@ -343,6 +369,11 @@ public:
     {
         const auto it = m_servers.find(side);
         return it == m_servers.end() ? QList<QByteArray>() : QList<QByteArray>{"PULSE_SERVER=" + it->second.address};
+    }
+    QByteArray soundServerAddress(const QString &side) const
+    {
+        const auto it = m_servers.find(side);
+        return it == m_servers.end() ? QByteArray() : it->second.address;
     }
     pid_t soundServerProcess(const QString &side) const
     {
@@ -441,6 +472,7 @@ struct TUse
     double steadyCpu = 0;
     double memoryMb = 0;
     double serverCpu = 0; // what its sound server spent over the round
+    double steadyWakeUps = 0; // wake-ups a second while every side plays steadily
 };
 
 // Samples the playing processes once a second: their resident memory, and the processor time of
@@ -457,15 +489,17 @@ public:
     {
         for (const auto &[side, pid] : m_pids)
             m_peak[side] = std::max(m_peak[side], residentMb(pid));
-        const auto mark = [&](std::map<QString, double> &cpu, qint64 *atMs) {
+        const auto mark = [&](std::map<QString, double> &cpu, std::map<QString, long long> &wakeUps, qint64 *atMs) {
             *atMs = sincePlayMs;
-            for (const auto &[side, pid] : m_pids)
+            for (const auto &[side, pid] : m_pids) {
                 cpu[side] = cpuSoFar(pid);
+                wakeUps[side] = wakeUpsSoFar(pid);
+            }
         };
         if (m_fromMs < 0 && sincePlayMs >= kSteadyFromMs)
-            mark(m_from, &m_fromMs);
+            mark(m_from, m_wakeFrom, &m_fromMs);
         if (m_toMs < 0 && sincePlayMs >= kSteadyToMs)
-            mark(m_to, &m_toMs);
+            mark(m_to, m_wakeTo, &m_toMs);
     }
     double peak(const QString &side) const
     {
@@ -479,11 +513,19 @@ public:
             return 0;
         return (m_to.at(side) - m_from.at(side)) * 60000.0 / (m_toMs - m_fromMs);
     }
+    // Wake-ups a second between the two moments; 0 when they were not both taken.
+    double steadyWakeUps(const QString &side) const
+    {
+        if (m_fromMs < 0 || m_toMs <= m_fromMs || !m_wakeFrom.count(side) || !m_wakeTo.count(side))
+            return 0;
+        return (m_wakeTo.at(side) - m_wakeFrom.at(side)) * 1000.0 / (m_toMs - m_fromMs);
+    }
 
 private:
     std::map<QString, pid_t> m_pids;
     std::map<QString, double> m_peak;
     std::map<QString, double> m_from, m_to;
+    std::map<QString, long long> m_wakeFrom, m_wakeTo;
     qint64 m_fromMs = -1, m_toMs = -1;
 };
 
@@ -587,7 +629,7 @@ std::map<QString, TUse> playRound(const TSides &sides, const TPrivateSession &se
     endChild(program);
     // A lesson that stopped early was not played: an error, not a cheap round.
     if (ended && wallSeconds > kLessonSeconds - 1) {
-        uses[ours] = {cpuAtEnd - cpuAtPlay, samples.steady(ours), samples.peak(ours), 0};
+        uses[ours] = {cpuAtEnd - cpuAtPlay, samples.steady(ours), samples.peak(ours), 0, samples.steadyWakeUps(ours)};
         uses[QStringLiteral("wall")] = {wallSeconds, 0, 0, 0};
     } else {
         std::fprintf(stderr, "the program did not play the lesson to its end (%s after %.1f s)\n",
@@ -599,7 +641,8 @@ std::map<QString, TUse> playRound(const TSides &sides, const TPrivateSession &se
             std::fprintf(stderr, "%s did not play the lesson to its end\n", qPrintable(side));
         else
             uses[side] = {use.cpu, samples.steady(side),
-                          side == QLatin1String("player") ? use.peakKb / 1024.0 : samples.peak(side), 0};
+                          side == QLatin1String("player") ? use.peakKb / 1024.0 : samples.peak(side), 0,
+                          samples.steadyWakeUps(side)};
     }
     for (auto &[side, use] : uses) {
         if (session.soundServerProcess(side))
@@ -667,6 +710,260 @@ private:
     qint64 m_worstNs = 0;
 };
 
+// What the null sink plays, as heard on its monitor source: the loudness of each 5 ms of it and
+// when that was played, on the bench's steady clock.
+class TMonitor
+{
+public:
+    static constexpr int kRate = 48000;
+    static constexpr int kWindow = kRate / 200; // 5 ms
+
+    // Starts recording the monitor of `sink` on the sound server at `server`.
+    bool start(const QByteArray &server, const QByteArray &sink)
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return false;
+        const QList<QByteArray> words = {"parec",
+                                         "-s",
+                                         server,
+                                         "-d",
+                                         sink + ".monitor",
+                                         "--raw",
+                                         "--format=s16le",
+                                         "--rate=48000",
+                                         "--channels=1",
+                                         "--latency-msec=2"};
+        std::vector<QByteArray> held(words.begin(), words.end());
+        std::vector<char *> argv;
+        for (QByteArray &word : held)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawnp(&m_pid, argv.front(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (spawned != 0) {
+            ::close(fds[0]);
+            return false;
+        }
+        m_fd = fds[0];
+        m_reader = std::thread([this] { read(); });
+        return true;
+    }
+    ~TMonitor()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_reader.joinable())
+            m_reader.join();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    static qint64 now()
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    // The loudness (RMS, 0..1) of the last window heard before `at`; -1 when none is.
+    double levelBefore(qint64 at) const
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it) {
+            if (it->first <= at)
+                return it->second;
+        }
+        return -1;
+    }
+    // When, after `from`, a window first met `heard` and the `lasting` windows after it did too,
+    // waiting up to `timeoutMs`; -1 when none did.
+    template <typename Heard>
+    qint64 firstAfter(qint64 from, Heard heard, int timeoutMs, int lasting = 0) const
+    {
+        const qint64 deadline = now() + qint64(timeoutMs) * 1000000;
+        size_t seen = 0;
+        size_t run = 0; // windows in a row that met it, ending at `seen`
+        while (now() < deadline) {
+            {
+                std::lock_guard lock(m_mutex);
+                for (; seen < m_windows.size(); ++seen) {
+                    run = m_windows[seen].first > from && heard(m_windows[seen].second) ? run + 1 : 0;
+                    if (run > size_t(lasting))
+                        return m_windows[seen - size_t(lasting)].first;
+                }
+            }
+            idle(2);
+        }
+        return -1;
+    }
+
+private:
+    void read()
+    {
+        std::vector<qint16> chunk(kWindow * 4);
+        double sum = 0;
+        int filled = 0;
+        for (;;) {
+            const ssize_t got = ::read(m_fd, chunk.data(), chunk.size() * sizeof(qint16));
+            if (got <= 0)
+                return;
+            const qint64 arrived = now();
+            const int samples = int(got / qint64(sizeof(qint16)));
+            for (int i = 0; i < samples; ++i) {
+                const double v = chunk[size_t(i)] / 32768.0;
+                sum += v * v;
+                if (++filled < kWindow)
+                    continue;
+                // A sample reached us as late after it was played as the ones after it in the chunk.
+                const qint64 played = arrived - qint64(samples - 1 - i) * 1000000000 / kRate;
+                std::lock_guard lock(m_mutex);
+                m_windows.emplace_back(played, std::sqrt(sum / kWindow));
+                sum = 0;
+                filled = 0;
+            }
+        }
+    }
+
+    pid_t m_pid = 0;
+    int m_fd = -1;
+    std::thread m_reader;
+    mutable std::mutex m_mutex;
+    std::vector<std::pair<qint64, double>> m_windows;
+};
+
+// A tone for the first 20 seconds, silence for the next 20: what the player does is heard as
+// the level on the monitor.
+bool makeMarks(const QString &dir, QString *mp3)
+{
+    const QString tone = dir + QStringLiteral("/tone.wav");
+    const QString quiet = dir + QStringLiteral("/quiet.wav");
+    const QString marks = dir + QStringLiteral("/marks.wav");
+    *mp3 = dir + QStringLiteral("/Marks.mp3");
+    const QList<QStringList> steps = {
+        {QStringLiteral("sox"), QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+         QStringLiteral("-c"), QStringLiteral("1"), tone, QStringLiteral("synth"), QStringLiteral("20"),
+         QStringLiteral("sine"), QStringLiteral("440"), QStringLiteral("vol"), QStringLiteral("0.5")},
+        {QStringLiteral("sox"), QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+         QStringLiteral("-c"), QStringLiteral("1"), quiet, QStringLiteral("trim"), QStringLiteral("0"),
+         QStringLiteral("20")},
+        {QStringLiteral("sox"), tone, quiet, marks},
+        {QStringLiteral("lame"), QStringLiteral("--quiet"), QStringLiteral("-m"), QStringLiteral("m"),
+         QStringLiteral("-b"), QStringLiteral("64"), marks, *mp3},
+    };
+    for (const QStringList &step : steps) {
+        QProcess process;
+        process.start(step.first(), step.mid(1));
+        if (!process.waitForFinished(60000) || process.exitCode() != 0)
+            return false;
+    }
+    return true;
+}
+
+// How long after the call each kind of command is heard on the monitor, in ms, one value per
+// try; empty for a kind never heard.
+std::map<QString, std::vector<double>> measureHeard(TGstPlayer &player, const TMonitor &monitor, const QString &marks)
+{
+    constexpr int kTries = 5;
+    constexpr int kHearMs = 3000;
+    constexpr qint64 kToneEndMs = 20000;
+    std::map<QString, std::vector<double>> heard;
+    const auto settle = [&](int ms) {
+        waitFor(
+            player, [] { return false; }, ms);
+    };
+    const auto ms = [](qint64 ns) { return ns / 1e6; };
+    const auto record = [&](const QString &kind, qint64 called, qint64 at) {
+        if (at > 0)
+            heard[kind].push_back(ms(at - called));
+        else
+            std::fprintf(stderr, "%s was not heard within %d ms\n", qPrintable(kind), kHearMs);
+    };
+    player.setRate(1.0);
+    player.setVolume(100);
+    player.setURL(marks);
+    if (!waitFor(
+            player, [&] { return player.playState() == IMediaPlayer::Playing; }, 10000))
+        return heard;
+    settle(1000);
+    const double full = monitor.levelBefore(TMonitor::now());
+    const auto quieter = [full](double level) { return level < full * 0.5; };
+    const auto silent = [full](double level) { return level < full * 0.02; };
+    const auto loud = [full](double level) { return level > full * 0.5; };
+    for (int i = 0; i < kTries; ++i) {
+        qint64 called = TMonitor::now();
+        player.setVolume(30);
+        record(QStringLiteral("volume"), called, monitor.firstAfter(called, quieter, kHearMs));
+        player.setVolume(100);
+        settle(300);
+        called = TMonitor::now();
+        player.setVolume(0);
+        record(QStringLiteral("mute"), called, monitor.firstAfter(called, silent, kHearMs));
+        player.setVolume(100);
+        settle(300);
+        called = TMonitor::now();
+        player.pause();
+        record(QStringLiteral("pause"), called, monitor.firstAfter(called, silent, kHearMs));
+        settle(300);
+        called = TMonitor::now();
+        player.play();
+        record(QStringLiteral("resume"), called, monitor.firstAfter(called, loud, kHearMs));
+        settle(300);
+        // Into the silence and back into the tone.
+        called = TMonitor::now();
+        player.setPosition(kToneEndMs + 5000);
+        record(QStringLiteral("seek"), called, monitor.firstAfter(called, silent, kHearMs));
+        settle(300);
+        called = TMonitor::now();
+        player.setPosition(2000);
+        record(QStringLiteral("seek"), called, monitor.firstAfter(called, loud, kHearMs));
+        settle(300);
+    }
+    // The speed, with the tempo stretcher put in (from 1.0 ×) and with it kept (from 0.5 ×): from
+    // a moment near the tone's end the silence comes after the tone left has played at the old
+    // speed for as long as the new speed is not heard, and the rest at the new one. The same at
+    // the new speed throughout tells how far the position read and the output are off there.
+    const auto toneEnd = [&](double rate, qint64 *remaining, qint64 *called) {
+        player.setPosition(kToneEndMs - 1200);
+        settle(400);
+        *remaining = kToneEndMs - player.position();
+        *called = TMonitor::now();
+        if (rate != player.rate())
+            player.setRate(rate);
+        // The silence that lasts, not the short gap of the change itself.
+        return monitor.firstAfter(*called, silent, kHearMs, 40);
+    };
+    for (int i = 0; i < kTries; ++i) {
+        for (const auto &[from, to] : {std::pair{1.0, 2.0}, std::pair{0.5, 2.0}}) {
+            player.setRate(to);
+            qint64 remaining = 0, called = 0;
+            const qint64 calibrated = toneEnd(to, &remaining, &called);
+            if (calibrated < 0)
+                continue;
+            const double offset = ms(calibrated - called) - remaining / to;
+            player.setRate(from);
+            const qint64 at = toneEnd(to, &remaining, &called);
+            if (at < 0) {
+                record(QStringLiteral("speed"), called, -1);
+                continue;
+            }
+            // t = d + (remaining - d × from) / to, solved for d, the old speed's wall time; a
+            // little below zero where the position read was a few milliseconds off.
+            const double t = ms(at - called) - offset;
+            heard[QStringLiteral("speed")].push_back((t - remaining / to) / (1.0 - from / to));
+        }
+    }
+    player.setRate(1.0);
+    player.stop();
+    return heard;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -697,6 +994,9 @@ int main(int argc, char **argv)
     QString lesson, warmUp;
     if (!dir.isValid() || !makeLesson(dir.path(), &lesson, &warmUp))
         return 1;
+    QString marks;
+    if (!makeMarks(dir.path(), &marks))
+        marks.clear();
 
     TPrivateSession session(dir.path());
     if (!session.start())
@@ -762,7 +1062,8 @@ int main(int argc, char **argv)
 
     QDBusConnection bus = QDBusConnection::connectToBus(session.busAddress(), QStringLiteral("bench"));
     TStatusWatch watch(bus);
-    std::map<QString, std::vector<double>> cpu, steady, memory, server;
+    std::map<QString, std::vector<double>> cpu, steady, memory, server, wakeUps;
+    std::vector<double> wakeUpsToAudacious;
     std::vector<double> toAudacious, steadyToAudacious, toMpv, toLean, toPlaybin, walls;
     for (int round = 0; round < rounds; ++round) {
         const std::map<QString, TUse> uses = playRound(sides, session, bus, watch);
@@ -773,6 +1074,7 @@ int main(int argc, char **argv)
             steady[side].push_back(use.steadyCpu);
             memory[side].push_back(use.memoryMb);
             server[side].push_back(use.serverCpu);
+            wakeUps[side].push_back(use.steadyWakeUps);
         }
         const TUse &ours = uses.at(QStringLiteral("program"));
         walls.push_back(uses.at(QStringLiteral("wall")).cpu);
@@ -780,6 +1082,7 @@ int main(int argc, char **argv)
             const TUse &audacious = uses.at(QStringLiteral("audacious"));
             toAudacious.push_back(ours.cpu / audacious.cpu);
             steadyToAudacious.push_back(ours.steadyCpu / audacious.steadyCpu);
+            wakeUpsToAudacious.push_back(ours.steadyWakeUps / audacious.steadyWakeUps);
         }
         toMpv.push_back(ours.cpu / uses.at(QStringLiteral("mpv")).cpu);
         toLean.push_back(ours.cpu / uses.at(QStringLiteral("lean")).cpu);
@@ -792,9 +1095,10 @@ int main(int argc, char **argv)
     for (const char *side : {"program", "player", "audacious", "mpv", "lean", "playbin"}) {
         const QString name = QString::fromLatin1(side);
         if (cpu.count(name))
-            std::fprintf(stderr, "  %-9s %s s; %s s/min; %s MB; server %s s\n", side, spread(cpu[name]).constData(),
-                         spread(steady[name]).constData(), spread(memory[name]).constData(),
-                         spread(server[name]).constData());
+            std::fprintf(stderr, "  %-9s %s s; %s s/min; %s MB; server %s s; %s wake-ups/s\n", side,
+                         spread(cpu[name]).constData(), spread(steady[name]).constData(),
+                         spread(memory[name]).constData(), spread(server[name]).constData(),
+                         spread(wakeUps[name]).constData());
     }
     std::fprintf(stderr, "  program / audacious per round: %s over the lesson, %s steady\n",
                  spread(toAudacious).constData(), spread(steadyToAudacious).constData());
@@ -879,6 +1183,18 @@ int main(int argc, char **argv)
     waitFor(
         player, [] { return false; }, 200);
 
+    const double stallWorstMs = stalls.worstMs();
+
+    // Every command heard on the monitor of the player's null sink.
+    std::map<QString, std::vector<double>> heard;
+    TMonitor monitor;
+    if (soundServer && !marks.isEmpty() &&
+        monitor.start(session.soundServerAddress(QStringLiteral("program")), "bench")) {
+        heard = measureHeard(player, monitor, marks);
+        for (const auto &[kind, values] : heard)
+            std::fprintf(stderr, "  %-6s heard after %s ms\n", qPrintable(kind), spread(values).constData());
+    }
+
     const double ours = median(cpu[QStringLiteral("program")]);
     const double lean = median(cpu[QStringLiteral("lean")]);
     std::printf("figure playback.lesson_wall %.1f s (goal <= %.1f)\n", *std::max_element(walls.begin(), walls.end()),
@@ -886,7 +1202,8 @@ int main(int argc, char **argv)
     if (soundServer) {
         const double audacious = median(cpu[QStringLiteral("audacious")]);
         std::printf("figure playback.lesson_cpu %.3f s (goal <= %.3f)\n", ours, audacious);
-        std::printf("figure playback.cpu_ratio_to_audacious %.2f x (goal <= 1.0)\n", median(toAudacious));
+        std::printf("figure playback.cpu_ratio_to_audacious %.2f x (goal <= 0.5)\n", median(toAudacious));
+        std::printf("figure playback.wakeups_ratio_to_audacious %.2f x (goal <= 0.5)\n", median(wakeUpsToAudacious));
         std::printf("figure playback.steady_cpu_ratio_to_audacious %.2f x (goal <= 1.0)\n", median(steadyToAudacious));
         std::printf("figure playback.audacious_cpu %.3f s (reference)\n", audacious);
         std::printf("figure playback.sound_server_cpu %.3f s (goal <= %.3f)\n",
@@ -915,7 +1232,13 @@ int main(int argc, char **argv)
                 *std::max_element(startMs.begin(), startMs.end()));
     std::printf("figure playback.damaged_to_stopped %.1f ms (goal <= 500)\n", failMs);
     std::printf("figure playback.play_to_playing_after_damaged %.1f ms (goal <= 100)\n", afterFailureMs);
-    std::printf("figure playback.event_loop_stall_worst %.1f ms (goal <= 50)\n", stalls.worstMs());
+    std::printf("figure playback.event_loop_stall_worst %.1f ms (goal <= 50)\n", stallWorstMs);
+    for (const char *kind : {"volume", "mute", "pause", "resume", "seek", "speed"}) {
+        const std::vector<double> &values = heard[QString::fromLatin1(kind)];
+        // A command never heard counts as heard too late.
+        std::printf("figure playback.%s_heard_ms %.1f ms (goal <= 50)\n", kind,
+                    values.size() < 5 ? 9999.0 : *std::max_element(values.begin(), values.end()));
+    }
     const std::vector<double> &playerMemory = memory[QStringLiteral("player")];
     std::printf("figure playback.peak_memory %.1f MB (goal <= 80)\n",
                 *std::max_element(playerMemory.begin(), playerMemory.end()));

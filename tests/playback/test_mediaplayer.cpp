@@ -5,6 +5,7 @@
 #include "playback/catalogue.h"
 #include "playback/gstengine.h"
 #include "playback/gstplayer.h"
+#include "playback/mp3length.h"
 #include "playback/playbackcontroller.h"
 #include "playback/recordinglist.h"
 
@@ -19,10 +20,16 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
 
 #include <linux/capability.h>
 #include <sys/stat.h>
@@ -35,6 +42,7 @@ namespace {
 constexpr int kQuietMs = 800;
 constexpr int kPlayTimeoutMs = 15000;
 constexpr int kNamedPipe = -2;
+constexpr int kSparseZeros = -3; // eight gigabytes of zeros, holding no block on the disk
 
 // Everything the player reported, in order.
 struct TRecorder
@@ -108,7 +116,9 @@ private slots:
     void unreachableRecordingInARun();
     void taggedRecordingHasItsOwnLength_data();
     void taggedRecordingHasItsOwnLength();
-    void lengthFollowsAShortEstimate();
+    void lengthIsTheHeadersFromTheStart_data();
+    void lengthIsTheHeadersFromTheStart();
+    void fileIsOpenedOffTheUserInterfaceThread();
     void seekMovesTheRecording();
     void runGoesOnAfterASeekPastTheEnd();
     void speedSteps_data();
@@ -281,6 +291,8 @@ void TestMediaPlayer::pauseHoldsThePosition()
     // Under Qt's GLib event loop the bus is watched from the user-interface thread directly;
     // under another event loop (QT_NO_GLIB) its messages come as posted calls.
     QCOMPARE(player.usesBusWatch(), !qEnvironmentVariableIsSet("QT_NO_GLIB"));
+    // A sound server's stream takes the gain itself; other outputs get a volume element.
+    QCOMPARE(player.gainOnOutput(), TGstPlayer::outputElement() == QLatin1String("pulsesink"));
 
     // The volume reaches the output of the recording that plays, at once.
     QCOMPARE(player.volume(), 50);
@@ -340,10 +352,10 @@ void TestMediaPlayer::startDoesNotWaitForTheEnginePool()
     QTRY_COMPARE_WITH_TIMEOUT(player.playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
     // The next pipeline is ready once the pool has nothing left to do; then the pool is kept
     // busy, as by a pipeline that is slow to come down.
-    QVERIFY(EnginePool().waitForDone(kPlayTimeoutMs));
+    QVERIFY(enginePool().waitForDone(kPlayTimeoutMs));
     auto busy = std::make_shared<QSemaphore>();
     auto holding = std::make_shared<QSemaphore>();
-    EnginePool().start([busy, holding] {
+    enginePool().start([busy, holding] {
         holding->release();
         busy->acquire();
     });
@@ -426,6 +438,8 @@ void TestMediaPlayer::unplayableFile_data()
     // A named pipe may never be written to; it is no recording.
     QTest::newRow("pipe") << QByteArray() << kNamedPipe << -1
                           << QStringLiteral("Cannot play pipe: it is not a regular file");
+    // Nothing but zeros, far more than the parser could search: given up after a bounded part.
+    QTest::newRow("zeros") << QByteArray() << kSparseZeros << -1 << QStringLiteral("Cannot play zeros: ") + damaged;
 
     // A good recording that may not be read, or whose folder may not be searched.
     QTest::newRow("unreadable") << mp3 << 0 << -1
@@ -447,6 +461,11 @@ void TestMediaPlayer::unplayableFile()
     const QString file = QDir(folder).filePath(tag + QStringLiteral(".mp3"));
     if (fileMode == kNamedPipe) {
         QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+        fileMode = -1;
+    } else if (fileMode == kSparseZeros) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QVERIFY(out.resize(qint64(8) << 30));
         fileMode = -1;
     } else {
         QFile out(file);
@@ -565,42 +584,128 @@ void TestMediaPlayer::taggedRecordingHasItsOwnLength()
     QCOMPARE(recorder.trace(), QStringLiteral("9:tagged 3:tagged 1:tagged"));
 }
 
-// A variable bit rate without a table of contents: the length is an estimate from the frames
-// read so far, short here, as the speech comes first and the silence after it takes fewer bits.
-void TestMediaPlayer::lengthFollowsAShortEstimate()
+void TestMediaPlayer::lengthIsTheHeadersFromTheStart_data()
 {
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<QStringList>("lame");
+    // clang-format off
+    // A variable bit rate without a table of contents: the sound system's estimate from the
+    // frames read so far falls short, as the speech comes first and the silence after it takes
+    // fewer bits.
+    QTest::newRow("variable, no header") << 22050 << 1 << QStringList{"-V", "9", "-t"};
+    QTest::newRow("variable with a header, stereo") << 48000 << 2 << QStringList{"-V", "5"};
+    QTest::newRow("8 kHz constant") << 8000 << 1 << QStringList{"-b", "16"};
+    QTest::newRow("16 kHz constant, no header") << 16000 << 1 << QStringList{"-b", "32", "-t"};
+    // clang-format on
+}
+
+// The length shown is the one read from the headers, as the list reads it, from the first
+// moment it plays to its end; a seek the recording can serve never ends it.
+void TestMediaPlayer::lengthIsTheHeadersFromTheStart()
+{
+    QFETCH(int, rate);
+    QFETCH(int, channels);
+    QFETCH(QStringList, lame);
     const QString speech = m_dir.filePath(QStringLiteral("speech.wav"));
     const QString padded = m_dir.filePath(QStringLiteral("padded.wav"));
     const QString file = path(QStringLiteral("variable"));
     const QList<QStringList> steps = {
         {QStringLiteral("espeak-ng"), QStringLiteral("-w"), speech,
          QStringLiteral("Lesson on the hydraulic system. The aircraft has three independent systems.")},
-        {QStringLiteral("sox"), speech, padded, QStringLiteral("pad"), QStringLiteral("0"), QStringLiteral("3")},
-        {QStringLiteral("lame"), QStringLiteral("--quiet"), QStringLiteral("-V"), QStringLiteral("9"),
-         QStringLiteral("-t"), padded, file},
+        {QStringLiteral("sox"), speech, QStringLiteral("-r"), QString::number(rate), QStringLiteral("-c"),
+         QString::number(channels), padded, QStringLiteral("pad"), QStringLiteral("0"), QStringLiteral("4")},
+        QStringList{QStringLiteral("lame"), QStringLiteral("--quiet")} + lame + QStringList{padded, file},
     };
     for (const QStringList &step : steps) {
         QProcess process;
         process.start(step.first(), step.mid(1));
         QVERIFY2(process.waitForFinished(60000) && process.exitCode() == 0, qPrintable(step.first()));
     }
+    const qint64 length = mp3length::LengthOfFile(QFile::encodeName(file));
+    QVERIFY(length > 6000);
+    const QString lengthText = QStringLiteral(" / 0:%1").arg(length / 1000, 2, 10, QLatin1Char('0'));
 
     TGstPlayer player;
     TRecorder recorder(player, this);
-    QStringList behind; // every moment the time shown ran past the length shown
+    QStringList wrong; // every moment the length shown was not the recording's
     const QRegularExpression clock(QStringLiteral(" — (\\d+):(\\d\\d) / (\\d+):(\\d\\d)"));
     connect(&player, &IMediaPlayer::statusChange, this, [&] {
-        const QRegularExpressionMatch m = clock.match(player.status());
+        const QString status = player.status();
+        const QRegularExpressionMatch m = clock.match(status);
+        if (status.startsWith(QStringLiteral("Playing")) && (!m.hasMatch() || !status.contains(lengthText)))
+            wrong << status;
         if (m.hasMatch() &&
             m.captured(1).toInt() * 60 + m.captured(2).toInt() > m.captured(3).toInt() * 60 + m.captured(4).toInt())
-            behind << player.status();
-        if (player.position() > player.duration() && player.duration() > 0)
-            behind << QStringLiteral("%1 ms of %2 ms").arg(player.position()).arg(player.duration());
+            wrong << status;
+        if (player.playState() == IMediaPlayer::Playing && player.duration() != length)
+            wrong << QStringLiteral("%1 ms of %2 ms").arg(player.position()).arg(player.duration());
     });
     player.setURL(file);
+    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
+    QCOMPARE(player.duration(), length);
+    // Five seconds on from near the start: well inside the recording, whatever an estimate says.
+    QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 300, kPlayTimeoutMs);
+    player.setPosition(player.position() + 5000);
+    QTRY_COMPARE(recorder.seeks.size(), 1);
+    QTest::qWait(kQuietMs);
+    QCOMPARE(player.playState(), IMediaPlayer::Playing);
+    QVERIFY2(player.position() >= 5000, qPrintable(QString::number(player.position())));
     QTRY_VERIFY_WITH_TIMEOUT(recorder.count(IMediaPlayer::Stopped) == 1, kPlayTimeoutMs);
     QCOMPARE(player.status(), QStringLiteral("Finished variable"));
-    QVERIFY2(behind.isEmpty(), qPrintable(behind.join(QLatin1String(" | "))));
+    QCOMPARE(recorder.trace(), QStringLiteral("9:variable 3:variable 1:variable"));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String(" | "))));
+}
+
+// A file whose look before opening waits, as on a stalled network mount: the stand-in waits on
+// a named pipe until the test writes to it. Meanwhile the player's thread goes on answering.
+void TestMediaPlayer::fileIsOpenedOffTheUserInterfaceThread()
+{
+    const QByteArray fifo = QFile::encodeName(m_dir.filePath(QStringLiteral("stall")));
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    std::atomic<bool> waiting{false};
+    std::atomic<QThread *> lookedOn{nullptr};
+    TGstPlayer player(nullptr, [&](const QByteArray &file) {
+        lookedOn.store(QThread::currentThread());
+        waiting.store(true);
+        const int fd = ::open(fifo.constData(), O_RDONLY | O_CLOEXEC); // waits for a writer
+        if (fd >= 0)
+            ::close(fd);
+        waiting.store(false);
+        return TGstPlayer::lookBeforeOpening(file);
+    });
+    // Should the look wait on this thread after all, the pipe is written to after a while, so
+    // that the test fails instead of hanging.
+    std::thread rescue([&] {
+        for (int i = 0; i < 200 && !waiting.load(); ++i)
+            QThread::msleep(50);
+        QThread::sleep(10);
+        const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    const auto joinRescue = qScopeGuard([&] { rescue.join(); });
+    TRecorder recorder(player, this);
+    int answered = 0;
+    QTimer beat;
+    connect(&beat, &QTimer::timeout, this, [&] { answered += waiting.load() ? 1 : 0; });
+    beat.start(20);
+    player.setURL(path(QStringLiteral("two")));
+    QTRY_VERIFY_WITH_TIMEOUT(answered >= 10, kPlayTimeoutMs);
+    QVERIFY(waiting.load());
+    QVERIFY(lookedOn.load() != QThread::currentThread());
+    QCOMPARE(player.playState(), IMediaPlayer::Transitioning);
+    QCOMPARE(player.status(), QStringLiteral("Opening two…"));
+    player.setVolume(20); // the controls still answer at once
+    QCOMPARE(player.volume(), 20);
+
+    const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(writer >= 0);
+    ::close(writer);
+    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
+    player.stop();
+    QTest::qWait(kQuietMs);
+    QCOMPARE(recorder.trace(), QStringLiteral("9:two 3:two 1:two"));
 }
 
 void TestMediaPlayer::seekMovesTheRecording()
