@@ -1,6 +1,6 @@
 #include "ui/progressline.h"
 
-#include "playback/playbackcontroller.h"
+#include "playback/clocktext.h"
 #include "ui/hotzone.h"
 #include "ui/readeraccess.h"
 
@@ -92,8 +92,7 @@ QString TProgressLine::spokenPlace() const
 {
     if (m_length <= 0)
         return accessibleName();
-    return QStringLiteral("%1 %2 of %3")
-        .arg(accessibleName(), TPlaybackController::clockText(value()), TPlaybackController::clockText(m_length));
+    return QStringLiteral("%1 %2 of %3").arg(accessibleName(), clockText(value()), clockText(m_length));
 }
 
 qint64 TProgressLine::timeAt(int x) const

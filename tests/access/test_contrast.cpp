@@ -4,6 +4,7 @@
 #include "core/appstate.h"
 #include "playback/playbackcontroller.h"
 #include "playback/recordinglist.h"
+#include "playback/studycontrols.h"
 #include "tests/support/testparts.h"
 #include "ui/htmllabel.h"
 #include "ui/htmlpopup.h"
@@ -167,7 +168,7 @@ void TestContrast::regionsMeetTheRatios()
             w.PlaySelected();
             player->deliver();
             player->setPlace(50000);
-            w.playback()->progressChanged();
+            w.study()->progressChanged();
             auto *line = w.findChild<TProgressLine *>(QStringLiteral("pbProgress"));
             QVERIFY(line);
             const QImage picture = w.grab(line->geometry()).toImage();
