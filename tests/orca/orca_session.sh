@@ -117,15 +117,16 @@ step
 key Return
 heard "the list after Agree" "^Recordings"
 
-# An area: back from the list past the posters to AFT Overhead, then into its lessons.
+# An area: from the list past the volume into the area buttons, along them to AFT Overhead, then
+# back into its lessons.
 step
-key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+key Tab Tab Down
 heard "the area button" "AFT Overhead push button"
 step
 key space
 heard "the area listed" "^notification AFT Overhead: ${#lessons[@]} lessons"
 step
-key Tab Tab Tab Tab Tab Tab Tab Tab
+key shift+Tab shift+Tab
 heard "the list, on the way back to it" "^Recordings"
 
 # Play the first lesson: the status change is told once, as it has settled.
@@ -161,12 +162,12 @@ key m
 heard "unmute" "^notification Status: Playing"
 spoken_since | grep -q "muted" && fail "unmute still says muted"
 step
-key Prior
+key XF86AudioRaiseVolume
 heard "the volume" "^notification Volume [0-9]+"
 
 # The progress line: the place as a time, and then quiet while the lesson plays on.
 step
-key Tab Tab Tab Tab Tab Tab Tab
+key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
 heard "the place on the progress line" "^Position [0-9]+:[0-9][0-9] of [0-9]+:[0-9][0-9] slider"
 sleep 2
 if spoken_since | grep -Eq "^[0-9]{4,}$"; then fail "the progress line speaks raw milliseconds"; fi
@@ -179,7 +180,7 @@ heard "the status bar on request" "Status: (Playing|Paused).*status ?bar"
 
 # A poster: open it, zoom in, hear the zoom, close it.
 step
-key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
 heard "the poster button" "Center Console Panel Poster push button"
 step
 key Return
@@ -208,7 +209,7 @@ key Tab
 
 # The piracy popup: opened from its button, told with its mail link; Escape closes it, told too.
 step
-key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
 heard "the piracy button" "Report Piracy push button"
 step
 key Return
