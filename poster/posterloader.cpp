@@ -77,6 +77,15 @@ QString formatBytes(std::size_t bytes)
 }
 
 const QString kCutShort = QStringLiteral("the file is cut short: it ends before the end of the picture");
+const QString kDataEndsEarly =
+    QStringLiteral("the file is damaged: its picture data ends before the end of the picture");
+
+// Why the picture data ran out: a file that stops early, or one that is whole (it has its end
+// marker) but whose picture data is not.
+const QString &ranOutReason(const TJpegLayout &layout)
+{
+    return layout.endMarker ? kDataEndsEarly : kCutShort;
+}
 const QString kCancelled = QStringLiteral("the decode was given up for another poster");
 
 QString tjMessage(tjhandle handle)
@@ -367,7 +376,7 @@ TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions
     using TOutcome = TJpegRowsResult::TOutcome;
     if (size <= 0)
         return failure(QStringLiteral("the file is empty"), std::move(reuse));
-    const TJpegLayout layout = ParseJpegLayout(data, size);
+    TJpegLayout layout = ParseJpegLayout(data, size);
     switch (layout.status) {
     case TJpegLayout::TStatus::NotJpeg:
         return failure(notJpegReason(data, size), std::move(reuse));
@@ -377,6 +386,16 @@ TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions
         return failure(QStringLiteral("the file is damaged: %1").arg(layout.problem), std::move(reuse));
     case TJpegLayout::TStatus::Ok:
         break;
+    }
+    // Restart markers at another interval than the file states (an edited file): decoded with
+    // the interval the markers stand for, the picture comes out whole instead of run out or
+    // scrambled.
+    std::vector<uchar> repaired;
+    if (const int interval = RestartIntervalOfMarkers(layout); interval > 0) {
+        repaired = WithRestartInterval(layout, data, size, interval);
+        data = repaired.data();
+        size = qsizetype(repaired.size());
+        layout = ParseJpegLayout(data, size);
     }
 
     tjhandle handle = threadDecompressor();
@@ -403,7 +422,7 @@ TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions
         case TOutcome::Decoded:
             break;
         case TOutcome::CutShort:
-            return failure(kCutShort, std::move(reuse));
+            return failure(ranOutReason(layout), std::move(reuse));
         case TOutcome::Cancelled:
             return failure(kCancelled, std::move(reuse));
         case TOutcome::Failed:
@@ -440,7 +459,7 @@ TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions
                 load.strips = int(strips.size());
                 return load;
             case TOutcome::CutShort:
-                return failed(kCutShort);
+                return failed(ranOutReason(layout));
             case TOutcome::Cancelled:
                 return failed(kCancelled);
             case TOutcome::Failed:
@@ -485,7 +504,7 @@ TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions
         break;
     case TOutcome::CutShort:
         // The data ran out: what the decoder would make up for the rest is not the picture.
-        return failed(kCutShort);
+        return failed(ranOutReason(layout));
     case TOutcome::Cancelled:
         return failed(kCancelled);
     case TOutcome::Failed:

@@ -39,6 +39,43 @@ QByteArray withFrameSize(QByteArray jpeg, int width, int height)
     return {};
 }
 
+// Where each header segment with `marker` begins (at its 0xFF), up to the first scan's data.
+QList<qsizetype> segmentsOf(const QByteArray &jpeg, uchar marker)
+{
+    QList<qsizetype> found;
+    qsizetype i = 2;
+    while (i + 4 <= jpeg.size() && uchar(jpeg[i]) == 0xFF) {
+        const uchar code = uchar(jpeg[i + 1]);
+        if (code == marker)
+            found << i;
+        if (code == 0xDA)
+            break;
+        i += 2 + ((uchar(jpeg[i + 2]) << 8) | uchar(jpeg[i + 3]));
+    }
+    return found;
+}
+
+// The JPEG without its header segments of one kind (its quantisation tables, its restart
+// interval ...).
+QByteArray withoutSegments(QByteArray jpeg, uchar marker)
+{
+    const QList<qsizetype> found = segmentsOf(jpeg, marker);
+    for (qsizetype k = found.size() - 1; k >= 0; --k)
+        jpeg.remove(found[k], 2 + ((uchar(jpeg[found[k] + 2]) << 8) | uchar(jpeg[found[k] + 3])));
+    return jpeg;
+}
+
+// The JPEG with the restart interval it states set to `mcus` (its markers stay where they are).
+QByteArray withStatedInterval(QByteArray jpeg, int mcus)
+{
+    const QList<qsizetype> found = segmentsOf(jpeg, 0xDD);
+    if (found.isEmpty())
+        return {};
+    jpeg[found.front() + 4] = char(mcus >> 8);
+    jpeg[found.front() + 5] = char(mcus);
+    return jpeg;
+}
+
 // A level as Format_RGB32, whatever its pixel layout.
 QImage levelImage(const TPoster &poster, int level)
 {
@@ -81,6 +118,8 @@ private slots:
     void dataEndingEarly();
     void damageThatStillDecodes_data();
     void damageThatStillDecodes();
+    void editedRestartIntervalIsShownWhole_data();
+    void editedRestartIntervalIsShownWhole();
     void notRegularFiles_data();
     void notRegularFiles();
     void memoryOfThePreviousPosterIsReused();
@@ -116,18 +155,37 @@ void TestPosterDecode::badFiles_data()
         buffer.open(QIODevice::WriteOnly);
         QVERIFY(picture.save(&buffer, "PNG"));
     }
+    const QString cutShort = QStringLiteral("the file is cut short: it ends before the end of the picture");
+    const QString dataEndsEarly =
+        QStringLiteral("the file is damaged: its picture data ends before the end of the picture");
+    QByteArray lossless = jpeg;
+    lossless[segmentsOf(jpeg, 0xC0).value(0) + 1] = char(0xC3);
+    QByteArray impossibleLength = jpeg;
+    impossibleLength[segmentsOf(jpeg, 0xDB).value(0) + 3] = 1;
     QTest::newRow("missing file") << "missing.jpg" << QByteArray() << "the file does not exist";
     QTest::newRow("zero-byte file") << "empty.jpg" << QByteArray("") << "the file is empty";
-    QTest::newRow("cut off in the picture data") << "half.jpg" << jpeg.left(jpeg.size() * 6 / 10)
-                                                 << "the file is cut short: it ends before the end of the picture";
-    QTest::newRow("cut off in the header")
-        << "header.jpg" << jpeg.left(120) << "the file is cut short: it ends before the end of the picture";
+    QTest::newRow("cut off in the picture data") << "half.jpg" << jpeg.left(jpeg.size() * 6 / 10) << cutShort;
+    QTest::newRow("cut off in the header") << "header.jpg" << jpeg.left(120) << cutShort;
+    // The end marker is there: the file is whole, its picture data is not.
+    QTest::newRow("picture data ending early, then the end marker")
+        << "shortdata.jpg" << jpeg.left(jpeg.size() * 6 / 10) + QByteArray("\xFF\xD9", 2) << dataEndsEarly;
+    QTest::newRow("a marker where a segment should begin")
+        << "marker.jpg" << QByteArray("\xFF\xD8\xFF\x00", 4) + jpeg.mid(2)
+        << "the file is damaged: the JPEG markers are out of order";
+    QTest::newRow("a second start marker") << "twostarts.jpg" << QByteArray("\xFF\xD8", 2) + jpeg
+                                           << "the file is damaged: the JPEG markers are out of order";
+    QTest::newRow("a header segment of impossible length")
+        << "length.jpg" << impossibleLength << "the file is damaged: a JPEG header segment has an impossible length";
+    QTest::newRow("no quantisation tables")
+        << "noquant.jpg" << withoutSegments(jpeg, 0xDB)
+        << "its picture data cannot be decoded (Quantization table 0x00 was not defined)";
+    QTest::newRow("a lossless JPEG") << "lossless.jpg" << lossless
+                                     << "its JPEG header cannot be read (Unsupported JPEG process: SOF type 0xc3)";
     QTest::newRow("random bytes") << "noise.jpg" << fixtures::noise(20000, 5) << "the file is not a JPEG picture";
     QTest::newRow("random bytes after a JPEG start")
         << "noisystart.jpg" << QByteArray("\xFF\xD8\xFF\xE0", 4) + fixtures::noise(20000, 6) << "";
     QTest::newRow("PNG named .jpg") << "picture.jpg" << png << "the file holds a PNG picture, not a JPEG picture";
-    QTest::newRow("JPEG start only") << "start.jpg" << QByteArray("\xFF\xD8", 2)
-                                     << "the file is cut short: it ends before the end of the picture";
+    QTest::newRow("JPEG start only") << "start.jpg" << QByteArray("\xFF\xD8", 2) << cutShort;
     QTest::newRow("no picture data") << "nodata.jpg" << QByteArray("\xFF\xD8\xFF\xD9", 4)
                                      << "the file is damaged: the file holds no picture data";
     QTest::newRow("frame of zero size") << "zero.jpg" << withFrameSize(jpeg, 0, 0) << "";
@@ -143,7 +201,7 @@ void TestPosterDecode::badFiles_data()
     arithmetic.arithmetic = true;
     QTest::newRow("a small arithmetic-coded file claiming 32768 x 32768")
         << "claimsarith.jpg" << withFrameSize(jpegOf(fixtures::testPicture(640, 480, 3), arithmetic), 32768, 32768)
-        << "the file is cut short: it ends before the end of the picture";
+        << dataEndsEarly;
 }
 
 // A failure comes back as a message, never as a crash or a half-made poster.
@@ -234,8 +292,8 @@ void TestPosterDecode::dataEndingEarly_data()
     }
 }
 
-// Picture data that runs out before the picture is complete is a file cut short, on every way
-// of decoding, though the file has its end marker: the decoder would fill the rest with grey.
+// Picture data that runs out before the picture is complete is refused on every way of
+// decoding, though the file has its end marker: the decoder would fill the rest with grey.
 void TestPosterDecode::dataEndingEarly()
 {
     QFETCH(QByteArray, jpeg);
@@ -245,7 +303,7 @@ void TestPosterDecode::dataEndingEarly()
     options.stripRows = 16;
     const TPosterLoad load = DecodePoster(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size(), options);
     QVERIFY(!load.ok());
-    QCOMPARE(load.error, QStringLiteral("the file is cut short: it ends before the end of the picture"));
+    QCOMPARE(load.error, QStringLiteral("the file is damaged: its picture data ends before the end of the picture"));
 }
 
 namespace {
@@ -381,6 +439,56 @@ void TestPosterDecode::damageThatStillDecodes()
     QVERIFY(fixtures::meanDifference(decoded.copy(0, 260, 480, 60), source.copy(0, 260, 480, 60)) < 3.0);
 }
 
+void TestPosterDecode::editedRestartIntervalIsShownWhole_data()
+{
+    QTest::addColumn<int>("restartRows");
+    QTest::addColumn<int>("restartMcus");
+    QTest::addColumn<int>("stated"); // the interval the edited file states; -1: no such segment
+    QTest::addColumn<bool>("strips");
+
+    // clang-format off
+    const struct { const char *name; int restartRows; int restartMcus; int stated; } edits[] = {
+        {"every MCU, stated as every 3",             0, 1,  3},
+        {"every 3 MCUs, stated as every MCU",        0, 3,  1},
+        {"every MCU row, stated as every 7 MCUs",    1, 0,  7},
+        {"every 11 MCUs, stated as none",            0, 11, 0},
+        {"every MCU row, interval segment removed",  1, 0,  -1},
+    };
+    // clang-format on
+    for (const bool strips : {false, true})
+        for (const auto &edit : edits)
+            QTest::addRow("%s, %s", edit.name, strips ? "strips allowed" : "whole")
+                << edit.restartRows << edit.restartMcus << edit.stated << strips;
+}
+
+// A whole file whose stated restart interval was edited (its markers left where they are) is
+// shown as it was written: the markers say where each interval begins, whatever the header says.
+void TestPosterDecode::editedRestartIntervalIsShownWhole()
+{
+    QFETCH(int, restartRows);
+    QFETCH(int, restartMcus);
+    QFETCH(int, stated);
+    QFETCH(bool, strips);
+    TJpegWriteOptions write;
+    write.restartRows = restartRows;
+    write.restartMcus = restartMcus;
+    const QByteArray jpeg = jpegOf(fixtures::testPicture(320, 200, 14), write);
+    const QByteArray edited = stated < 0 ? withoutSegments(jpeg, 0xDD) : withStatedInterval(jpeg, stated);
+    QVERIFY(!edited.isEmpty() && edited != jpeg);
+    TDecodeOptions options;
+    options.allowStrips = strips;
+    options.stripRows = 16;
+    auto decode = [&options](const QByteArray &bytes) {
+        return DecodePoster(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size(), options);
+    };
+    const TPosterLoad intact = decode(jpeg);
+    const TPosterLoad load = decode(edited);
+    QVERIFY2(intact.ok(), qPrintable(intact.error));
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    QCOMPARE(load.strips, intact.strips);
+    QCOMPARE(levelImage(*load.poster, 0), levelImage(*intact.poster, 0));
+}
+
 void TestPosterDecode::notRegularFiles_data()
 {
     QTest::addColumn<QString>("file");
@@ -429,7 +537,7 @@ void TestPosterDecode::memoryOfThePreviousPosterIsReused()
     QVERIFY(refused.spare);
     QCOMPARE(refused.spare->level(0).bits(), memory);
     TPosterLoad failed = decode(cut, std::move(refused.spare));
-    QCOMPARE(failed.error, QStringLiteral("the file is cut short: it ends before the end of the picture"));
+    QCOMPARE(failed.error, QStringLiteral("the file is damaged: its picture data ends before the end of the picture"));
     QVERIFY(failed.spare);
     QCOMPARE(failed.spare->level(0).bits(), memory);
 
