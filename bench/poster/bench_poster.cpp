@@ -250,17 +250,41 @@ long statusKb(qint64 pid, const char *field)
     return -1;
 }
 
+// The viewer's pause between showing its window and showing the poster.
+constexpr double kPauseMs = 200;
+
 // The idle time before a cold open: long enough for the system to take back freed memory.
 constexpr unsigned long kIdleMs = 3200;
+
+// A small JPEG poster, 64 x 64 pixels.
+QByteArray smallJpeg()
+{
+    return EncodeJpeg(QImage(64, 64, QImage::Format_RGB32), {});
+}
 
 // Threads, fonts and libraries are part of the program, not of the poster: one small poster
 // decoded and drawn before anything is measured.
 void warmUp(TPosterView &view)
 {
-    const QImage small(64, 64, QImage::Format_RGB32);
-    const QByteArray jpeg = EncodeJpeg(small, {});
+    const QByteArray jpeg = smallJpeg();
     DecodePoster(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size());
     view.grab();
+}
+
+// Shows the small poster in the viewer from a folder of its own, as the window's first showing
+// (native window, style, fonts), which is not a poster's open. False if it cannot be written.
+bool showSmallPoster(TfrmImageViewer &viewer)
+{
+    QTemporaryDir small;
+    const QByteArray jpeg = smallJpeg();
+    QFile file(small.filePath(QStringLiteral("small.jpg")));
+    if (!small.isValid() || !file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size())
+        return false;
+    file.close();
+    AppDir = small.path() + QLatin1Char('/');
+    viewer.ShowPanelPoster(QStringLiteral("small.jpg"));
+    viewer.viewer()->viewport()->repaint();
+    return true;
 }
 
 // Opens `path` into the view as the viewer does: the grey picture's memory taken for it, then
@@ -293,20 +317,10 @@ int coldOpenChild(const QString &path, const QString &previous, bool plain)
     });
     viewer.resize(kViewport + QSize(0, 25));
     warmUp(*viewer.viewer());
-    {
-        // The window has been shown once, with a small poster, and closed again: its first
-        // showing (native window, style, fonts) is not the poster's open.
-        QTemporaryDir small;
-        const QByteArray jpeg = EncodeJpeg(QImage(64, 64, QImage::Format_RGB32), {});
-        QFile file(small.filePath(QStringLiteral("small.jpg")));
-        if (!small.isValid() || !file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size())
-            return 1;
-        file.close();
-        AppDir = small.path() + QLatin1Char('/');
-        viewer.ShowPanelPoster(QStringLiteral("small.jpg"));
-        viewer.viewer()->viewport()->repaint();
-        viewer.close();
-    }
+    // The window has been shown once, with a small poster, and closed again.
+    if (!showSmallPoster(viewer))
+        return 1;
+    viewer.close();
     AppDir = QFileInfo(path).absolutePath() + QLatin1Char('/');
     if (!previous.isEmpty()) {
         viewer.ShowPanelPoster(QFileInfo(previous).fileName());
@@ -374,15 +388,8 @@ int releaseChild(const QString &path)
     TfrmImageViewer viewer;
     viewer.setErrorReport([](const QString &message) { note(message); });
     warmUp(*viewer.viewer());
-    QTemporaryDir small;
-    const QByteArray jpeg = EncodeJpeg(QImage(64, 64, QImage::Format_RGB32), {});
-    QFile file(small.filePath(QStringLiteral("small.jpg")));
-    if (!small.isValid() || !file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size())
+    if (!showSmallPoster(viewer))
         return 1;
-    file.close();
-    AppDir = small.path() + QLatin1Char('/');
-    viewer.ShowPanelPoster(QStringLiteral("small.jpg"));
-    viewer.viewer()->viewport()->repaint();
     QThread::msleep(300);
     QCoreApplication::processEvents();
     const long idleKb = statusKb(0, "VmRSS:");
@@ -765,8 +772,8 @@ int main(int argc, char *argv[])
     }
     // These two are what the user waits beyond the window's fixed 200 ms pause.
     const double referenceMs = median(reference);
-    const double coldBeyond = std::max(0.0, median(cold) - 200);
-    const double reopenBeyond = std::max(0.0, median(reopen) - 200);
+    const double coldBeyond = std::max(0.0, median(cold) - kPauseMs);
+    const double reopenBeyond = std::max(0.0, median(reopen) - kPauseMs);
     figure("poster.open.cold_ratio", coldBeyond / referenceMs, "x", "<=", 0.25);
     figure("poster.open.cold_ms", coldBeyond, "ms", "<=", 0.25 * referenceMs);
     figure("poster.open.after_drop_ratio", reopenBeyond / referenceMs, "x", "<=", 0.25);
@@ -809,17 +816,17 @@ int main(int argc, char *argv[])
                      .arg(*std::max_element(theirs.begin(), theirs.end()), 0, 'f', 0)
                      .arg(peakKb / 1024.0, 0, 'f', 0)
                      .arg(median(fehPeaks) / 1024.0, 0, 'f', 0));
-            figure(QByteArray("poster.open.e2e_vs_feh_" + kind + "_" + QByteArray::number(poster.megapixels) + "mp")
-                       .constData(),
-                   ratio, "x", "<=", 0.5);
-            if (poster.restarts)
-                figure(
-                    QByteArray("poster.memory.peak_vs_feh_" + QByteArray::number(poster.megapixels) + "mp").constData(),
-                    peakKb / median(fehPeaks), "x", "<=", 1.0);
-            else
-                figure(QByteArray("poster.memory.peak_vs_feh_" + QByteArray::number(poster.megapixels) + "mp_plain")
-                           .constData(),
-                       peakKb / median(fehPeaks), "x", "<=", 1.0);
+            const QByteArray size = QByteArray::number(poster.megapixels) + "mp";
+            // A plain 400-megapixel poster does not decode within the pause anywhere.
+            const bool hugePlain = !poster.restarts && poster.megapixels >= 400;
+            figure(QByteArray("poster.open.e2e_vs_feh_" + kind + "_" + size).constData(), ratio, "x",
+                   "<=", hugePlain ? 0.35 : 0.5);
+            // What the user waits beyond the window's fixed pause, where the decode fits in it.
+            figure(QByteArray("poster.open.e2e_over_pause_" + kind + "_" + size).constData(), median(ours) - kPauseMs,
+                   "ms", "<=", 15);
+            const double memoryGoal = poster.megapixels >= 96 ? 0.6 : 1.0;
+            figure(QByteArray("poster.memory.peak_vs_feh_" + size + (poster.restarts ? "" : "_plain")).constData(),
+                   peakKb / median(fehPeaks), "x", "<=", memoryGoal);
         }
         figure("poster.open.e2e_vs_feh", worst, "x", "<=", 0.5);
     }
