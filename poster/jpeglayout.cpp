@@ -120,7 +120,13 @@ TJpegLayout ParseJpegLayout(const uchar *data, qsizetype size)
                 const int sampling = segment[6 + 3 * c + 1];
                 hMax = std::max(hMax, sampling >> 4);
                 vMax = std::max(vMax, sampling & 15);
+                if (c < 3) {
+                    layout.hSampling[c] = sampling >> 4;
+                    layout.vSampling[c] = sampling & 15;
+                }
             }
+            layout.hMax = hMax;
+            layout.vMax = vMax;
             layout.arithmetic = marker >= 0xC9;
             layout.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
             for (int c = 0; c < layout.components; ++c) {

@@ -43,6 +43,12 @@ struct TJpegLayout
     // 8 x 8 blocks of all components together that the frame's picture is made of.
     qint64 blockCount = 0;
 
+    // Sampling factors of the frame's first three components, and the largest of all.
+    int hSampling[3] = {};
+    int vSampling[3] = {};
+    int hMax = 1;
+    int vMax = 1;
+
     int mcuWidth = 0;
     int mcuHeight = 0;
     int mcusPerRow = 0;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -45,12 +46,14 @@ TOwnMemory mapOwnMemory(std::size_t bytes)
     return TOwnMemory(static_cast<uchar *>(raw), TMemoryRelease{bytes});
 }
 
-TPosterPlane TPosterPlane::allocate(int width, int height, int bytesPerPixel)
+TPosterPlane TPosterPlane::allocate(int width, int height, int bytesPerPixel, int storedWidth, int storedHeight)
 {
     TPosterPlane plane;
-    if (width <= 0 || height <= 0 || (bytesPerPixel != 3 && bytesPerPixel != 4))
+    if (width <= 0 || height <= 0 || (bytesPerPixel != 1 && bytesPerPixel != 3 && bytesPerPixel != 4))
         return plane;
-    const std::size_t bytes = std::size_t(width) * std::size_t(height) * std::size_t(bytesPerPixel);
+    storedWidth = std::max(width, storedWidth);
+    storedHeight = std::max(height, storedHeight);
+    const std::size_t bytes = std::size_t(storedWidth) * std::size_t(storedHeight) * std::size_t(bytesPerPixel);
     // Room for reading the last 3-byte pixel as 4 bytes.
     const std::size_t mapped = (bytes + 4 + pageSize() - 1) / pageSize() * pageSize();
     plane.m_bits = mapOwnMemory(mapped);
@@ -59,6 +62,8 @@ TPosterPlane TPosterPlane::allocate(int width, int height, int bytesPerPixel)
     plane.m_width = width;
     plane.m_height = height;
     plane.m_bytesPerPixel = bytesPerPixel;
+    plane.m_stride = qsizetype(storedWidth) * bytesPerPixel;
+    plane.m_storedHeight = storedHeight;
     plane.m_bytes = bytes;
     return plane;
 }
@@ -78,8 +83,10 @@ QImage TPosterPlane::image() const
 {
     if (!m_bits)
         return {};
-    return QImage(m_bits.get(), m_width, m_height, stride(),
-                  m_bytesPerPixel == 3 ? QImage::Format_BGR888 : QImage::Format_RGB32);
+    const QImage::Format format = m_bytesPerPixel == 1   ? QImage::Format_Grayscale8
+                                  : m_bytesPerPixel == 3 ? QImage::Format_BGR888
+                                                         : QImage::Format_RGB32;
+    return QImage(m_bits.get(), m_width, m_height, stride(), format);
 }
 
 namespace {
@@ -149,12 +156,175 @@ std::vector<QSize> TPoster::levelSizes(int width, int height)
     return sizes;
 }
 
+namespace {
+
+// JPEG's colour conversion (JFIF, full range) in 16-bit fixed point, as tables of the
+// chroma's share in each channel.
+struct TYCbCrTables
+{
+    int crRed[256];
+    int cbBlue[256];
+    int crGreen[256]; // scaled by 2^16
+    int cbGreen[256];
+    TYCbCrTables()
+    {
+        constexpr double kOne = 65536.0;
+        for (int i = 0; i < 256; ++i) {
+            const double c = i - 128;
+            crRed[i] = int(std::lround(1.402 * c));
+            cbBlue[i] = int(std::lround(1.772 * c));
+            crGreen[i] = int(std::lround(-0.714136 * kOne * c));
+            cbGreen[i] = int(std::lround(-0.344136 * kOne * c)) + int(kOne / 2);
+        }
+    }
+};
+
+const TYCbCrTables &ycbcrTables()
+{
+    static const TYCbCrTables tables;
+    return tables;
+}
+
+uchar clampByte(int v)
+{
+    return uchar(std::clamp(v, 0, 255));
+}
+
+} // namespace
+
+void convertYCbCrRow(const uchar *y, const uchar *cb, const uchar *cr, int count, uchar *bgrx)
+{
+    if (!cb) {
+        for (int x = 0; x < count; ++x, bgrx += 4) {
+            bgrx[0] = bgrx[1] = bgrx[2] = y[x];
+            bgrx[3] = 0xFF;
+        }
+        return;
+    }
+    const TYCbCrTables &t = ycbcrTables();
+    for (int x = 0; x < count; ++x, bgrx += 4) {
+        const int luma = y[x];
+        bgrx[0] = clampByte(luma + t.cbBlue[cb[x]]);
+        bgrx[1] = clampByte(luma + ((t.cbGreen[cb[x]] + t.crGreen[cr[x]]) >> 16));
+        bgrx[2] = clampByte(luma + t.crRed[cr[x]]);
+        bgrx[3] = 0xFF;
+    }
+}
+
+std::unique_ptr<TPoster> TPoster::create(const TPosterShape &shape)
+{
+    if (!shape.planar) {
+        std::unique_ptr<TPoster> poster =
+            create(TPosterPlane::allocate(shape.width, shape.height, shape.bytesPerPixel));
+        if (poster)
+            poster->m_shape = shape;
+        return poster;
+    }
+    std::unique_ptr<TPoster> poster =
+        create(TPosterPlane::allocate(shape.width, shape.height, 1, shape.storedWidth, shape.storedHeight));
+    if (!poster)
+        return nullptr;
+    poster->m_shape = shape;
+    for (int c = 1; c < shape.planes; ++c) {
+        TPosterPlane chroma = TPosterPlane::allocate(
+            (shape.width + shape.chromaX - 1) / shape.chromaX, (shape.height + shape.chromaY - 1) / shape.chromaY, 1,
+            shape.storedWidth / shape.chromaX, shape.storedHeight / shape.chromaY);
+        if (chroma.isNull())
+            return nullptr;
+        poster->m_chroma.push_back(std::move(chroma));
+    }
+    return poster;
+}
+
+std::vector<TPosterPlane *> TPoster::memory()
+{
+    std::vector<TPosterPlane *> planes;
+    for (TPosterPlane &level : m_levels)
+        planes.push_back(&level);
+    for (TPosterPlane &chroma : m_chroma)
+        planes.push_back(&chroma);
+    return planes;
+}
+
+QImage TPoster::image(int level, QRect area) const
+{
+    const TPosterPlane &source = m_levels[std::size_t(level)];
+    if (area.isNull())
+        area = QRect(QPoint(), source.size());
+    if (level > 0 || !m_shape.planar)
+        return source.image().copy(area).convertToFormat(QImage::Format_RGB32);
+    QImage out(area.size(), QImage::Format_RGB32);
+    std::vector<uchar> cb(std::size_t(area.width())), cr(std::size_t(area.width()));
+    for (int y = 0; y < area.height(); ++y) {
+        const int row = area.y() + y;
+        const uchar *luma = source.scanLine(row) + area.x();
+        if (m_shape.planes == 3) {
+            const uchar *b = plane(1).scanLine(row / m_shape.chromaY);
+            const uchar *r = plane(2).scanLine(row / m_shape.chromaY);
+            for (int x = 0; x < area.width(); ++x) {
+                cb[std::size_t(x)] = b[(area.x() + x) / m_shape.chromaX];
+                cr[std::size_t(x)] = r[(area.x() + x) / m_shape.chromaX];
+            }
+        }
+        convertYCbCrRow(luma, m_shape.planes == 3 ? cb.data() : nullptr, cr.data(), area.width(), out.scanLine(y));
+    }
+    return out;
+}
+
+void TPoster::buildPlanarLevelRows(int firstRow, int endRow)
+{
+    // The quarter level straight from the planes: each pixel the mean of the 4 x 4 pixels it
+    // covers (the chroma's share of them), then turned into colours.
+    const TPosterShape &s = m_shape;
+    TPosterPlane &quarter = m_levels[1];
+    const int lastRow = s.height - 1;
+    const int lastColumn = s.width - 1;
+    const int qw = quarter.width();
+    thread_local std::vector<uchar> rows;
+    rows.resize(std::size_t(qw) * 3);
+    uchar *ys = rows.data(), *cbs = ys + qw, *crs = cbs + qw;
+    const int cw = s.planes == 3 ? plane(1).width() : 0;
+    const int chromaLastRow = s.planes == 3 ? plane(1).height() - 1 : 0;
+    for (int q = (firstRow + 3) / 4; q < (endRow + 3) / 4; ++q) {
+        const uchar *luma[4];
+        for (int i = 0; i < 4; ++i)
+            luma[i] = plane(0).scanLine(std::min(4 * q + i, lastRow));
+        for (int x = 0; x < qw; ++x) {
+            int sum = 0;
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j)
+                    sum += luma[i][std::min(4 * x + j, lastColumn)];
+            ys[x] = uchar((sum + 8) >> 4);
+        }
+        if (s.planes == 3) {
+            const int n = 4 / s.chromaY, m = 4 / s.chromaX;
+            for (int c = 1; c < 3; ++c) {
+                uchar *out = c == 1 ? cbs : crs;
+                const TPosterPlane &chroma = plane(c);
+                for (int x = 0; x < qw; ++x) {
+                    int sum = 0;
+                    for (int i = 0; i < n; ++i) {
+                        const uchar *row = chroma.scanLine(std::min(q * n + i, chromaLastRow));
+                        for (int j = 0; j < m; ++j)
+                            sum += row[std::min(x * m + j, cw - 1)];
+                    }
+                    out[x] = uchar((sum + n * m / 2) / (n * m));
+                }
+            }
+        }
+        convertYCbCrRow(ys, s.planes == 3 ? cbs : nullptr, crs, qw, quarter.scanLine(q));
+    }
+}
+
 std::unique_ptr<TPoster> TPoster::create(TPosterPlane full)
 {
     if (full.isNull())
         return nullptr;
     const std::vector<QSize> sizes = levelSizes(full.width(), full.height());
     std::unique_ptr<TPoster> poster(new TPoster);
+    poster->m_shape.width = full.width();
+    poster->m_shape.height = full.height();
+    poster->m_shape.bytesPerPixel = full.bytesPerPixel();
     poster->m_levels.push_back(std::move(full));
     for (std::size_t n = 1; n < sizes.size(); ++n) {
         TPosterPlane next = TPosterPlane::allocate(sizes[n].width(), sizes[n].height());
@@ -169,6 +339,12 @@ void TPoster::buildLevelsForRows(int firstRow, int endRow)
 {
     if (levelCount() < 2)
         return;
+    if (m_shape.planar) {
+        buildPlanarLevelRows(firstRow, endRow);
+        if (levelCount() > 2)
+            DownsampleRows(m_levels[1], m_levels[2], (firstRow + 7) / 8, (endRow + 7) / 8);
+        return;
+    }
     const TPosterPlane &full = m_levels[0];
     TPosterPlane &quarter = m_levels[1];
     // The half-size rows exist only on the way, two at a time.
@@ -204,6 +380,8 @@ std::size_t TPoster::byteCount() const
 {
     std::size_t total = 0;
     for (const TPosterPlane &plane : m_levels)
+        total += plane.byteCount();
+    for (const TPosterPlane &plane : m_chroma)
         total += plane.byteCount();
     return total;
 }

@@ -208,13 +208,13 @@ bool writeStandInPoster(const QString &path, int index)
     return !jpeg.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size();
 }
 
-// Writes `plane` (3- or 4-byte pixels) as a JPEG file of width x height pixels, repeating the
-// plane across and down where the file is larger.
-bool writePlane(const TPosterPlane &plane, const QString &path, const TJpegWriteOptions &options, int width = 0,
-                int height = 0)
+// Writes the full picture of `poster` as a JPEG file of width x height pixels, repeating it
+// across and down where the file is larger.
+bool writePoster(const TPoster &poster, const QString &path, const TJpegWriteOptions &options, int width = 0,
+                 int height = 0)
 {
-    width = width ? width : plane.width();
-    height = height ? height : plane.height();
+    width = width ? width : poster.width();
+    height = height ? height : poster.height();
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -226,12 +226,11 @@ bool writePlane(const TPosterPlane &plane, const QString &path, const TJpegWrite
     for (int y0 = 0; y0 < height; y0 += kRows) {
         const int count = std::min(kRows, height - y0);
         ParallelFor(count, [&](int r) {
-            const uchar *in = plane.scanLine((y0 + r) % plane.height());
+            const QImage in = poster.image(0, QRect(0, (y0 + r) % poster.height(), poster.width(), 1));
+            const auto *pixels = reinterpret_cast<const quint32 *>(in.constScanLine(0));
             quint32 *out = rows.data() + std::size_t(r) * std::size_t(width);
-            for (int x = 0; x < width; ++x) {
-                const uchar *p = in + qsizetype(x % plane.width()) * plane.bytesPerPixel();
-                out[x] = 0xFF000000u | quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16);
-            }
+            for (int x = 0; x < width; ++x)
+                out[x] = pixels[x % poster.width()];
         });
         if (!encoder.writeRows(reinterpret_cast<const uchar *>(rows.data()), qsizetype(width) * 4, count))
             return false;
@@ -539,7 +538,7 @@ bool compareWithImageMagick(const TPoster &poster, const QString &scratch, doubl
     if (poster.width() < kLeft + kWidth || poster.height() < kTop + kHeight)
         return false;
     const QString crop = QDir(scratch).filePath(QStringLiteral("crop.png"));
-    poster.level(0).image().copy(kLeft, kTop, kWidth, kHeight).convertToFormat(QImage::Format_RGB32).save(crop);
+    poster.image(0, QRect(kLeft, kTop, kWidth, kHeight)).save(crop);
     *worstPsnr = 99;
     *worstSeam = 0;
     for (const double zoom : {0.1, 0.3, 0.5, 1.0, 2.0}) {
@@ -639,8 +638,8 @@ int main(int argc, char *argv[])
     {
         TJpegWriteOptions restarts;
         restarts.restartRows = 1;
-        if (!writePlane(first.poster->level(0), plainPath, {}) ||
-            !writePlane(first.poster->level(0), hugePath, restarts, 16000, 12000)) {
+        if (!writePoster(*first.poster, plainPath, {}) ||
+            !writePoster(*first.poster, hugePath, restarts, 16000, 12000)) {
             note(QStringLiteral("cannot write the reference JPEG files"));
             return 1;
         }
@@ -661,17 +660,22 @@ int main(int argc, char *argv[])
             options.restartRows = restarts ? 1 : 0;
             const QString path =
                 scratch.filePath(QStringLiteral("%1mp-%2.jpg").arg(megapixels).arg(restarts ? "restarts" : "plain"));
-            if (!writePlane(first.poster->level(0), path, options, size.width(), size.height())) {
+            if (!writePoster(*first.poster, path, options, size.width(), size.height())) {
                 note(QStringLiteral("cannot write %1").arg(path));
                 return 1;
             }
             sized.push_back({megapixels, restarts, path});
         }
     }
-    note(QStringLiteral("poster %1 x %2, full picture %3 bytes a pixel, all levels %4 MB")
-             .arg(first.poster->width())
-             .arg(first.poster->height())
-             .arg(first.poster->level(0).bytesPerPixel())
+    const TPoster &shown = *first.poster;
+    std::size_t fullBytes = 0;
+    for (int c = 0; c < std::max(1, shown.planeCount()); ++c)
+        fullBytes += shown.isPlanar() ? shown.plane(c).byteCount() : shown.level(0).byteCount();
+    note(QStringLiteral("poster %1 x %2, full picture %3 bytes a pixel%4, all levels %5 MB")
+             .arg(shown.width())
+             .arg(shown.height())
+             .arg(double(fullBytes) / (double(shown.width()) * shown.height()), 0, 'f', 2)
+             .arg(shown.isPlanar() ? QStringLiteral(" in its JPEG planes") : QString())
              .arg(double(first.poster->byteCount()) / 1e6, 0, 'f', 0));
 
     // 1. Opening in this process, ours and the reference taking turns.

@@ -4,6 +4,7 @@
 #include "poster/jpeglayout.h"
 #include "poster/posterloader.h"
 #include "poster/posterpreparation.h"
+#include "poster/resampler.h"
 #include "tests/poster/posterfixtures.h"
 #include "tools/jpegwriter/jpegwriter.h"
 
@@ -79,7 +80,7 @@ QByteArray withStatedInterval(QByteArray jpeg, int mcus)
 // A level as Format_RGB32, whatever its pixel layout.
 QImage levelImage(const TPoster &poster, int level)
 {
-    return poster.level(level).image().convertToFormat(QImage::Format_RGB32);
+    return poster.image(level);
 }
 
 // Inks for a colour, stored the Adobe way (inverted: 255 = no ink) or as plain amounts.
@@ -129,6 +130,8 @@ private slots:
     void stripsMatchWholeDecode_data();
     void stripsMatchWholeDecode();
     void smoothAndPlainUpsamplingAgree();
+    void planesDrawAsColoursDo_data();
+    void planesDrawAsColoursDo();
     void levelsAreBuilt();
 };
 
@@ -729,6 +732,95 @@ void TestPosterDecode::smoothAndPlainUpsamplingAgree()
              qPrintable(QStringLiteral("%1 against %2").arg(plainError).arg(smoothError)));
 }
 
+void TestPosterDecode::planesDrawAsColoursDo_data()
+{
+    QTest::addColumn<int>("chroma"); // -1: grey
+    QTest::addColumn<bool>("progressive");
+    QTest::addColumn<bool>("strips");
+
+    const int full = int(TJpegWriteOptions::TChroma::Full);
+    const int half = int(TJpegWriteOptions::TChroma::HalfWidth);
+    const int quarter = int(TJpegWriteOptions::TChroma::Quarter);
+    // clang-format off
+    const struct { const char *name; int chroma; bool progressive; } kinds[] = {
+        {"4:2:0",              quarter, false},
+        {"4:2:2",              half,    false},
+        {"4:4:4",              full,    false},
+        {"grey",               -1,      false},
+        {"4:2:0, progressive", quarter, true},
+    };
+    // clang-format on
+    for (const bool strips : {false, true})
+        for (const auto &kind : kinds)
+            if (!(strips && kind.progressive))
+                QTest::addRow("%s, %s", kind.name, strips ? "in strips" : "whole")
+                    << kind.chroma << kind.progressive << strips;
+}
+
+// A poster kept in the JPEG's planes draws, at every zoom that reads the full picture and with
+// either filter, the picture that its colours drawn the same way give, with its colours right.
+void TestPosterDecode::planesDrawAsColoursDo()
+{
+    QFETCH(int, chroma);
+    QFETCH(bool, progressive);
+    QFETCH(bool, strips);
+    const bool reduced = chroma >= 0 && chroma != int(TJpegWriteOptions::TChroma::Full);
+    const QImage source = fixtures::testPicture(401, 297, 6);
+    TJpegWriteOptions write;
+    write.quality = 95;
+    write.progressive = progressive;
+    write.restartRows = strips ? 1 : 0;
+    if (chroma < 0)
+        write.input = TJpegWriteOptions::TInput::Grey;
+    else
+        write.chroma = TJpegWriteOptions::TChroma(chroma);
+    const QByteArray jpeg = jpegOf(source, write);
+    const auto *data = reinterpret_cast<const uchar *>(jpeg.constData());
+    TDecodeOptions planes;
+    planes.stripRows = 16;
+    TDecodeOptions colours = planes;
+    colours.planes = false;
+    const TPosterLoad planar = DecodePoster(data, jpeg.size(), planes);
+    const TPosterLoad coloured = DecodePoster(data, jpeg.size(), colours);
+    QVERIFY2(planar.ok() && coloured.ok(), qPrintable(planar.error + coloured.error));
+    QVERIFY(planar.poster->isPlanar());
+    QVERIFY(!coloured.poster->isPlanar());
+    QCOMPARE(planar.poster->planeCount(), chroma < 0 ? 1 : 3);
+    QCOMPARE(planar.strips > 1, strips);
+
+    const QImage expected =
+        chroma < 0 ? source.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32) : source;
+    // The planes hold exactly the decoder's samples: as colours (the chroma repeated) they are
+    // the picture the colour path decodes.
+    const double held = fixtures::psnr(planar.poster->image(0), coloured.poster->image(0));
+    QVERIFY2(held >= (strips || !reduced ? 80.0 : 30.0), qPrintable(QString::number(held)));
+    QVERIFY(fixtures::meanDifference(planar.poster->image(0), expected) <=
+            fixtures::meanDifference(coloured.poster->image(0), expected) + 0.01);
+    for (const TFilter filter : {TFilter::Lanczos, TFilter::Nearest}) {
+        for (const double zoom : {0.3, 0.55, 1.0, 1.6, 2.0}) {
+            const QSize size(int(source.width() * zoom), int(source.height() * zoom));
+            QImage ours(size, QImage::Format_RGB32), theirs(size, QImage::Format_RGB32),
+                truth(size, QImage::Format_RGB32);
+            const TPlacement placement{zoom, {}};
+            RenderPoster(*planar.poster, ours, placement, filter);
+            RenderPoster(*coloured.poster, theirs, placement, filter);
+            Resample(TPixels::of(expected), truth, placement, filter);
+            // As close to the picture before it was written as the colours drawn alike (or at
+            // least 40 dB), and where no chroma is reduced, the same drawing.
+            const QString at =
+                QStringLiteral("zoom %1, %2").arg(zoom).arg(filter == TFilter::Lanczos ? "Lanczos" : "nearest");
+            const double ourPsnr = fixtures::psnr(ours, truth);
+            const double theirPsnr = fixtures::psnr(theirs, truth);
+            QVERIFY2(ourPsnr >= std::min(40.0, theirPsnr - 1.5),
+                     qPrintable(QStringLiteral("%1: %2 dB against %3 dB").arg(at).arg(ourPsnr).arg(theirPsnr)));
+            if (!reduced) {
+                const double same = fixtures::psnr(ours, theirs);
+                QVERIFY2(same >= 40.0, qPrintable(QStringLiteral("%1: %2 dB").arg(at).arg(same)));
+            }
+        }
+    }
+}
+
 // Plain and progressive files without restart markers decode whole; every poster gets its
 // smaller levels.
 void TestPosterDecode::levelsAreBuilt()
@@ -744,7 +836,9 @@ void TestPosterDecode::levelsAreBuilt()
         QVERIFY2(load.ok(), qPrintable(load.error));
         QCOMPARE(load.strips, 1);
         QCOMPARE(load.poster->levelCount(), 3);
-        QCOMPARE(load.poster->level(0).bytesPerPixel(), 3);
+        // Held in the JPEG's planes: Y, Cb and Cr one byte each.
+        QVERIFY(load.poster->isPlanar());
+        QCOMPARE(load.poster->planeCount(), 3);
         // 333 -> 167 -> 84 -> 42 and 222 -> 111 -> 56 -> 28, as halving again and again.
         QCOMPARE(load.poster->level(1).size(), QSize(84, 56));
         QCOMPARE(load.poster->level(2).size(), QSize(42, 28));
