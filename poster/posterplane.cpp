@@ -271,48 +271,57 @@ QImage TPoster::image(int level, QRect area) const
     return out;
 }
 
+namespace {
+
+// Means of `n` x `m` samples of a plane for `outputs` pixels of a reduced row, from the rows
+// `rows` (n of them, each readable over `m` * `outputs` samples or up to `lastColumn`, which
+// stands in for the columns past the picture's edge).
+void boxMeans(const uchar *const *rows, int n, int m, int lastColumn, int outputs, uchar *out)
+{
+    thread_local std::vector<uint16_t> sums;
+    const int columns = std::min(lastColumn + 1, m * outputs);
+    sums.resize(std::size_t(m * outputs));
+    // Rows added first, column by column (a loop the compiler vectorises).
+    for (int x = 0; x < columns; ++x) {
+        int sum = 0;
+        for (int i = 0; i < n; ++i)
+            sum += rows[i][x];
+        sums[std::size_t(x)] = uint16_t(sum);
+    }
+    for (int x = columns; x < m * outputs; ++x)
+        sums[std::size_t(x)] = sums[std::size_t(columns - 1)];
+    const int count = n * m;
+    for (int x = 0; x < outputs; ++x) {
+        int sum = 0;
+        for (int j = 0; j < m; ++j)
+            sum += sums[std::size_t(m * x + j)];
+        out[x] = uchar((sum + count / 2) / count);
+    }
+}
+
+} // namespace
+
 void TPoster::buildPlanarLevelRows(int firstRow, int endRow)
 {
     // The quarter level straight from the planes: each pixel the mean of the 4 x 4 pixels it
     // covers (the chroma's share of them), then turned into colours.
     const TPosterShape &s = m_shape;
     TPosterPlane &quarter = m_levels[1];
-    const int lastRow = s.height - 1;
-    const int lastColumn = s.width - 1;
     const int qw = quarter.width();
-    thread_local std::vector<uchar> rows;
-    rows.resize(std::size_t(qw) * 3);
-    uchar *ys = rows.data(), *cbs = ys + qw, *crs = cbs + qw;
-    const int cw = s.planes == 3 ? plane(1).width() : 0;
-    const int chromaLastRow = s.planes == 3 ? plane(1).height() - 1 : 0;
+    thread_local std::vector<uchar> samples;
+    samples.resize(std::size_t(qw) * 3);
+    uchar *out[3] = {samples.data(), samples.data() + qw, samples.data() + 2 * qw};
     for (int q = (firstRow + 3) / 4; q < (endRow + 3) / 4; ++q) {
-        const uchar *luma[4];
-        for (int i = 0; i < 4; ++i)
-            luma[i] = plane(0).scanLine(std::min(4 * q + i, lastRow));
-        for (int x = 0; x < qw; ++x) {
-            int sum = 0;
-            for (int i = 0; i < 4; ++i)
-                for (int j = 0; j < 4; ++j)
-                    sum += luma[i][std::min(4 * x + j, lastColumn)];
-            ys[x] = uchar((sum + 8) >> 4);
+        for (int c = 0; c < s.planes; ++c) {
+            const TPosterPlane &source = plane(c);
+            const int n = c == 0 ? 4 : 4 / s.chromaY;
+            const int m = c == 0 ? 4 : 4 / s.chromaX;
+            const uchar *rows[4];
+            for (int i = 0; i < n; ++i)
+                rows[i] = source.scanLine(std::min(q * n + i, source.height() - 1));
+            boxMeans(rows, n, m, source.width() - 1, qw, out[c]);
         }
-        if (s.planes == 3) {
-            const int n = 4 / s.chromaY, m = 4 / s.chromaX;
-            for (int c = 1; c < 3; ++c) {
-                uchar *out = c == 1 ? cbs : crs;
-                const TPosterPlane &chroma = plane(c);
-                for (int x = 0; x < qw; ++x) {
-                    int sum = 0;
-                    for (int i = 0; i < n; ++i) {
-                        const uchar *row = chroma.scanLine(std::min(q * n + i, chromaLastRow));
-                        for (int j = 0; j < m; ++j)
-                            sum += row[std::min(x * m + j, cw - 1)];
-                    }
-                    out[x] = uchar((sum + n * m / 2) / (n * m));
-                }
-            }
-        }
-        convertYCbCrRow(ys, s.planes == 3 ? cbs : nullptr, crs, qw, quarter.scanLine(q));
+        convertYCbCrRow(out[0], s.planes == 3 ? out[1] : nullptr, out[2], qw, quarter.scanLine(q));
     }
 }
 
