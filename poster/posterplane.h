@@ -26,8 +26,9 @@ using TOwnMemory = std::unique_ptr<uchar, TMemoryRelease>;
 TOwnMemory mapOwnMemory(std::size_t bytes);
 
 // One picture held in memory of its own that is given back to the system when the plane goes,
-// in one of two pixel layouts: 4 bytes B, G, R, X with X = 0xFF (QImage::Format_RGB32 on
-// little-endian machines) or 3 bytes B, G, R (QImage::Format_BGR888). Fresh planes are not
+// in one of three pixel layouts: 4 bytes B, G, R, X with X = 0xFF (QImage::Format_RGB32 on
+// little-endian machines), 3 bytes B, G, R (QImage::Format_BGR888) or one sample of a JPEG
+// plane (Y, Cb or Cr; QImage::Format_Grayscale8). Fresh planes are not
 // touched: the first writer faults the pages in, so whoever fills a plane from several threads
 // also spreads that cost.
 class TPosterPlane
@@ -104,9 +105,10 @@ void DownsampleRows(const TPosterPlane &full, TPosterPlane &half, int firstRow, 
 
 // A decoded poster ready to draw: the full picture and the same picture at 1/4 and 1/8 of its
 // size (fewer levels for tiny pictures). Each smaller level is what halving the level above it
-// again and again would give, 2 x 2 means of 2 x 2 means. There is no half-size level: a view
-// between 1/4 and 1 reads the full picture, which the resampler does well within a frame.
-// The full picture of a colour or grey poster holds 3 bytes a pixel, the smaller levels 4.
+// again and again would give (2 x 2 means of 2 x 2 means, or 4 x 4 means straight from the
+// planes). There is no half-size level: a view between 1/4 and 1 reads the full picture, which
+// the resampler does well within a frame. The full picture is held in the JPEG's planes
+// (TPosterShape) or as colours of 3 bytes a pixel (4 for inks); the smaller levels as colours of 4.
 class TPoster
 {
 public:
