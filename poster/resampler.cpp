@@ -113,18 +113,20 @@ void horizontalPlanePass(const int16_t *in, const TTaps &taps, int firstColumn, 
         const int16_t *w = taps.weights.data() + std::size_t(x) * std::size_t(taps.stride);
         const int16_t *p = in + first;
         int acc = 0;
-        int t = 0;
 #if defined(__SSE2__)
+        // The weights past `count` are zero and the row has spare values at its end, so whole
+        // groups of 8 are weighed.
         __m128i sum = _mm_setzero_si128();
-        for (; t + 8 <= count; t += 8)
+        for (int t = 0; t < count; t += 8)
             sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + t)),
                                                     _mm_loadu_si128(reinterpret_cast<const __m128i *>(w + t))));
         sum = _mm_add_epi32(sum, _mm_srli_si128(sum, 8));
         sum = _mm_add_epi32(sum, _mm_srli_si128(sum, 4));
         acc = _mm_cvtsi128_si32(sum);
-#endif
-        for (; t < count; ++t)
+#else
+        for (int t = 0; t < count; ++t)
             acc += int(w[t]) * p[t];
+#endif
         out[x] = uchar(std::clamp((acc + (1 << 19)) >> 20, 0, 255));
     }
 }
@@ -274,7 +276,9 @@ TTaps LanczosTaps(int sourceLength, int outputs, double scale, double origin)
     TTaps taps;
     const double reduction = std::min(scale, 1.0);
     const double support = kLobes / reduction;
-    taps.stride = int(std::ceil(2.0 * support)) + 1;
+    // Rounded up to whole groups of 8, zero beyond each pixel's taps, for passes that weigh
+    // 8 taps at a time.
+    taps.stride = (int(std::ceil(2.0 * support)) + 1 + 7) / 8 * 8;
     taps.first.resize(std::size_t(outputs));
     taps.count.resize(std::size_t(outputs));
     taps.weights.assign(std::size_t(outputs) * std::size_t(taps.stride), 0);
