@@ -115,9 +115,13 @@ bool guardedStart(jpeg_decompress_struct *cinfo, TState *state)
     jpeg_read_header(cinfo, TRUE);
     const TJpegRowsRequest &request = *state->request;
     cinfo->out_color_space = request.cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    if (request.raw) {
+        cinfo->raw_data_out = TRUE;
+        cinfo->out_color_space = cinfo->jpeg_color_space;
+    }
     cinfo->do_fancy_upsampling = request.plainUpsampling ? FALSE : TRUE;
     cinfo->dct_method = JDCT_ISLOW;
-    if (!request.out) {
+    if (!request.out && !request.raw) {
         cinfo->scale_num = 1;
         cinfo->scale_denom = 8;
     }
@@ -125,6 +129,8 @@ bool guardedStart(jpeg_decompress_struct *cinfo, TState *state)
     return true;
 }
 
+// The rows as colours, or the planes as they are stored an iMCU row at a time (`rows` then has
+// room for that row's row pointers).
 bool guardedRows(jpeg_decompress_struct *cinfo, TState *state, JSAMPROW *rows)
 {
     if (setjmp(state->jump))
@@ -132,6 +138,9 @@ bool guardedRows(jpeg_decompress_struct *cinfo, TState *state, JSAMPROW *rows)
     const TJpegRowsRequest &request = *state->request;
     const int height = int(cinfo->output_height);
     const int band = std::max(1, request.bandRows);
+    const int lines = cinfo->max_v_samp_factor * DCTSIZE;
+    const int components = std::min(cinfo->num_components, 3);
+    JSAMPARRAY planes[3] = {};
     int bandStart = 0;
     while (int(cinfo->output_scanline) < height) {
         if (request.cancel && request.cancel->load(std::memory_order_relaxed)) {
@@ -139,9 +148,20 @@ bool guardedRows(jpeg_decompress_struct *cinfo, TState *state, JSAMPROW *rows)
             return false;
         }
         const int at = int(cinfo->output_scanline);
-        JSAMPROW *next = request.out ? rows + at : rows;
-        jpeg_read_scanlines(cinfo, next, JDIMENSION(height - at));
-        const int done = int(cinfo->output_scanline);
+        if (request.raw) {
+            for (int c = 0; c < components; ++c) {
+                const int v = cinfo->comp_info[c].v_samp_factor;
+                const int first = at * v / cinfo->max_v_samp_factor;
+                planes[c] = rows + c * lines;
+                for (int r = 0; r < v * DCTSIZE; ++r)
+                    planes[c][r] = request.planes[c] + qsizetype(first + r) * request.planeStride[c];
+            }
+            jpeg_read_raw_data(cinfo, planes, JDIMENSION(lines));
+        } else {
+            JSAMPROW *next = request.out ? rows + at : rows;
+            jpeg_read_scanlines(cinfo, next, JDIMENSION(height - at));
+        }
+        const int done = std::min(int(cinfo->output_scanline), height);
         if (request.bandDone && (done - bandStart >= band || done == height)) {
             const int end = done == height ? height : bandStart + (done - bandStart) / band * band;
             request.bandDone(bandStart, end);
@@ -174,13 +194,16 @@ TJpegRowsResult DecodeJpegRows(const TJpegRowsRequest &request)
     std::vector<JSAMPROW> rows;
     std::vector<JSAMPLE> scratch;
     bool ok = guardedStart(&cinfo, &state);
-    if (ok && request.out && int(cinfo.output_height) != request.rows) {
+    if (ok && (request.out || request.raw) && int(cinfo.output_height) != request.rows) {
         ok = false;
         state.stop = TOutcome::Failed;
         std::snprintf(state.message, sizeof state.message, "the picture has %u rows, not %d", cinfo.output_height,
                       request.rows);
     }
-    if (ok) {
+    if (ok && request.raw) {
+        rows.resize(std::size_t(3 * cinfo.max_v_samp_factor * DCTSIZE));
+        ok = guardedRows(&cinfo, &state, rows.data());
+    } else if (ok) {
         if (request.out) {
             rows.resize(cinfo.output_height);
             for (std::size_t y = 0; y < rows.size(); ++y)

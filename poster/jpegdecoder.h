@@ -31,6 +31,12 @@ struct TJpegRowsRequest
     int rows = 0;
     bool cmyk = false; // four bytes of inks a pixel; otherwise B, G, R
     bool plainUpsampling = false;
+    // Instead of `out`: the JPEG's own planes (Y, and Cb and Cr for colour) as they are stored,
+    // each row `planeStride` bytes on, from the first row of the strip. Whole MCUs are written:
+    // the planes have room for the rows and columns that round the picture up to them.
+    bool raw = false;
+    uchar *planes[3] = {};
+    qsizetype planeStride[3] = {};
 
     // Called on the decoding thread whenever `bandRows` more rows are complete (the last band
     // may be shorter), in order.

@@ -120,7 +120,13 @@ TJpegLayout ParseJpegLayout(const uchar *data, qsizetype size)
                 const int sampling = segment[6 + 3 * c + 1];
                 hMax = std::max(hMax, sampling >> 4);
                 vMax = std::max(vMax, sampling & 15);
+                if (c < 3) {
+                    layout.hSampling[c] = sampling >> 4;
+                    layout.vSampling[c] = sampling & 15;
+                }
             }
+            layout.hMax = hMax;
+            layout.vMax = vMax;
             layout.arithmetic = marker >= 0xC9;
             layout.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
             for (int c = 0; c < layout.components; ++c) {
@@ -132,8 +138,10 @@ TJpegLayout ParseJpegLayout(const uchar *data, qsizetype size)
         } else if (marker == 0xDD) {
             if (body < 2)
                 return damaged(layout, QStringLiteral("the restart interval segment is too short"));
-            if (beforeFirstScan)
+            if (beforeFirstScan) {
                 layout.restartInterval = be16(segment);
+                layout.restartValueOffset = pos + 2;
+            }
         } else if (marker == 0xEE) {
             if (body >= 5 && std::memcmp(segment, "Adobe", 5) == 0)
                 layout.adobe = true;
@@ -200,6 +208,49 @@ TJpegLayout ParseJpegLayout(const uchar *data, qsizetype size)
         }
         pos += length;
     }
+}
+
+int RestartIntervalOfMarkers(const TJpegLayout &layout)
+{
+    if (layout.status != TJpegLayout::TStatus::Ok || layout.scanCount != 1 || layout.progressive ||
+        !layout.restartsInOrder || layout.mcusPerRow <= 0 || layout.mcuRows <= 0)
+        return 0;
+    const qint64 intervals = qint64(layout.intervalStarts.size());
+    const qint64 mcus = qint64(layout.mcusPerRow) * layout.mcuRows;
+    auto intervalsFor = [mcus](qint64 interval) { return (mcus + interval - 1) / interval; };
+    if (intervals < 2 || intervals > mcus ||
+        (layout.restartInterval > 0 && intervalsFor(layout.restartInterval) == intervals))
+        return 0;
+    constexpr qint64 kLargest = 0xFFFF; // the most a file can state
+    const qint64 smallest = intervalsFor(intervals); // ceil(mcus / intervals)
+    qint64 chosen = 0;
+    for (qint64 interval = smallest; interval <= kLargest && intervalsFor(interval) == intervals; ++interval) {
+        if (chosen == 0)
+            chosen = interval;
+        if (interval % layout.mcusPerRow == 0 || layout.mcusPerRow % interval == 0) {
+            chosen = interval;
+            break;
+        }
+    }
+    return int(chosen);
+}
+
+std::vector<uchar> WithRestartInterval(const TJpegLayout &layout, const uchar *data, qsizetype size, int interval)
+{
+    const uchar segment[6] = {0xFF, 0xDD, 0x00, 0x04, uchar(interval >> 8), uchar(interval)};
+    std::vector<uchar> out;
+    if (layout.restartValueOffset >= 0) {
+        out.resize(std::size_t(size));
+        std::memcpy(out.data(), data, std::size_t(size));
+        std::memcpy(out.data() + layout.restartValueOffset, segment + 4, 2);
+        return out;
+    }
+    // A restart interval segment may stand anywhere before the scan: right after the start.
+    out.resize(std::size_t(size) + sizeof segment);
+    std::memcpy(out.data(), data, 2);
+    std::memcpy(out.data() + 2, segment, sizeof segment);
+    std::memcpy(out.data() + 2 + sizeof segment, data + 2, std::size_t(size) - 2);
+    return out;
 }
 
 std::vector<TJpegStrip> PlanJpegStrips(const TJpegLayout &layout, int targetRows)

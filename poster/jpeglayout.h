@@ -32,6 +32,9 @@ struct TJpegLayout
     // Components in the first scan.
     int scanComponents = 0;
     int restartInterval = 0; // in MCUs, 0 = none
+    // Where the restart interval's 16-bit value stands in the file (-1: no such segment before
+    // the first scan).
+    qsizetype restartValueOffset = -1;
     bool adobe = false; // an Adobe APP14 segment is present (CMYK stored inverted)
 
     // The frame codes its data arithmetically (else with Huffman codes) / progressively.
@@ -39,6 +42,12 @@ struct TJpegLayout
     bool progressive = false;
     // 8 x 8 blocks of all components together that the frame's picture is made of.
     qint64 blockCount = 0;
+
+    // Sampling factors of the frame's first three components, and the largest of all.
+    int hSampling[3] = {};
+    int vSampling[3] = {};
+    int hMax = 1;
+    int vMax = 1;
 
     int mcuWidth = 0;
     int mcuHeight = 0;
@@ -71,6 +80,16 @@ struct TJpegLayout
 
 // Reads the structure of the JPEG file in [data, data + size).
 TJpegLayout ParseJpegLayout(const uchar *data, qsizetype size);
+
+// The restart interval that the restart markers of a single-scan picture stand for, when it is
+// not the one the file states (an edited file, or markers without a stated interval): a decoder
+// told the wrong interval reads past the markers or runs out of data before the picture ends.
+// 0 when they agree or no interval fits the markers (the first that fits whole MCU rows, else
+// the smallest, when several do).
+int RestartIntervalOfMarkers(const TJpegLayout &layout);
+
+// The file in [data, data + size) with its restart interval set to `interval` MCUs.
+std::vector<uchar> WithRestartInterval(const TJpegLayout &layout, const uchar *data, qsizetype size, int interval);
 
 // A part of the picture made of whole MCU rows that begins right after a restart marker.
 struct TJpegStrip

@@ -77,6 +77,15 @@ QString formatBytes(std::size_t bytes)
 }
 
 const QString kCutShort = QStringLiteral("the file is cut short: it ends before the end of the picture");
+const QString kDataEndsEarly =
+    QStringLiteral("the file is damaged: its picture data ends before the end of the picture");
+
+// Why the picture data ran out: a file that stops early, or one that is whole (it has its end
+// marker) but whose picture data is not.
+const QString &ranOutReason(const TJpegLayout &layout)
+{
+    return layout.endMarker ? kDataEndsEarly : kCutShort;
+}
 const QString kCancelled = QStringLiteral("the decode was given up for another poster");
 
 QString tjMessage(tjhandle handle)
@@ -127,11 +136,9 @@ class TPrefaulter
 public:
     TPrefaulter(TPoster &poster, int helpers)
     {
-        for (int n = 0; n < poster.levelCount(); ++n) {
-            TPosterPlane &plane = poster.level(n);
-            for (std::size_t offset = 0; offset < plane.byteCount(); offset += kChunk)
-                m_chunks.push_back({&plane, offset});
-        }
+        for (TPosterPlane *plane : poster.memory())
+            for (std::size_t offset = 0; offset < plane->byteCount(); offset += kChunk)
+                m_chunks.push_back({plane, offset});
         helpers = std::min(helpers, int(m_chunks.size()));
         for (int h = 0; h < helpers; ++h)
             m_helpers.push_back(QtConcurrent::run([this] { run(); }));
@@ -231,6 +238,18 @@ TJpegRowsRequest rowsRequest(const TJpegLayout &layout, const uchar *data, qsize
     return request;
 }
 
+// Points a decode of the rows from `firstRow` on (the start of an MCU row) at the poster's planes.
+void aimAtPlanes(TJpegRowsRequest &request, TPoster &poster, int firstRow)
+{
+    request.raw = true;
+    const TPosterShape &shape = poster.shape();
+    for (int c = 0; c < poster.planeCount(); ++c) {
+        TPosterPlane &plane = poster.plane(c);
+        request.planes[c] = plane.scanLine(c == 0 ? firstRow : firstRow / shape.chromaY);
+        request.planeStride[c] = plane.stride();
+    }
+}
+
 // Decodes the strips side by side straight into the poster's full picture, each thread also
 // computing the smaller levels of its own strip while its rows are fresh in the cache. A strip
 // whose data ends early is damage inside the picture (the next strip starts at its restart
@@ -250,9 +269,13 @@ TJpegRowsResult::TOutcome decodeStrips(const TJpegLayout &layout, const uchar *d
         BuildStripJpeg(layout, data, strip, stripJpeg);
         TJpegRowsRequest request = rowsRequest(layout, stripJpeg.data(), qsizetype(stripJpeg.size()), options);
         request.endIsTheFilesEnd = i + 1 == int(strips.size());
-        request.out = full.scanLine(strip.firstRow);
-        request.stride = full.stride();
         request.rows = strip.endRow - strip.firstRow;
+        if (poster.isPlanar())
+            aimAtPlanes(request, poster, strip.firstRow);
+        else {
+            request.out = full.scanLine(strip.firstRow);
+            request.stride = full.stride();
+        }
         request.cmyk = cmyk;
         request.plainUpsampling = plainUpsampling(options.upsampling, true);
         const TJpegRowsResult result = DecodeJpegRows(request);
@@ -275,8 +298,44 @@ struct TPicture
     int width = 0;
     int height = 0;
     int bytesPerPixel = 3; // of the full picture: 4 for inks, which decode as four bytes a pixel
+    TPosterShape shape;
     QString error;
 };
+
+// How the picture is held: in its planes where they are grey or Y, Cb, Cr with Cb and Cr
+// sampled alike at a half or the whole of Y's rate each way; as colours otherwise (inks, RGB,
+// unusual samplings).
+TPosterShape shapeFor(const TJpegLayout &layout, int width, int height, int colorspace, int bytesPerPixel,
+                      const TDecodeOptions &options)
+{
+    TPosterShape shape;
+    shape.width = width;
+    shape.height = height;
+    shape.bytesPerPixel = bytesPerPixel;
+    if (!options.planes || layout.width != width || layout.height != height)
+        return shape;
+    const int *h = layout.hSampling;
+    const int *v = layout.vSampling;
+    auto factor = [](int most, int sampling) { return sampling > 0 && most % sampling == 0 ? most / sampling : 0; };
+    if (layout.components == 1 && colorspace == TJCS_GRAY) {
+        shape.planes = 1;
+    } else if (layout.components == 3 && colorspace == TJCS_YCbCr && h[0] == layout.hMax && v[0] == layout.vMax &&
+               h[1] == h[2] && v[1] == v[2]) {
+        shape.planes = 3;
+        shape.chromaX = factor(layout.hMax, h[1]);
+        shape.chromaY = factor(layout.vMax, v[1]);
+        if (shape.chromaX < 1 || shape.chromaX > 2 || shape.chromaY < 1 || shape.chromaY > 2)
+            return shape;
+    } else {
+        return shape;
+    }
+    shape.planar = true;
+    const int mcuWidth = 8 * layout.hMax, mcuHeight = 8 * layout.vMax;
+    shape.storedWidth = (width + mcuWidth - 1) / mcuWidth * mcuWidth;
+    shape.storedHeight = (height + mcuHeight - 1) / mcuHeight * mcuHeight;
+    shape.bytesPerPixel = 1;
+    return shape;
+}
 
 TPicture readPicture(tjhandle handle, const TJpegLayout &layout, const uchar *data, qsizetype size, qint64 fileSize,
                      const TDecodeOptions &options)
@@ -297,6 +356,7 @@ TPicture readPicture(tjhandle handle, const TJpegLayout &layout, const uchar *da
     }
     if (colorspace == TJCS_CMYK || colorspace == TJCS_YCCK)
         picture.bytesPerPixel = 4;
+    picture.shape = shapeFor(layout, width, height, colorspace, picture.bytesPerPixel, options);
 
     const std::size_t needed = PosterBytesFor(width, height, picture.bytesPerPixel);
     const std::size_t limit = memoryLimitOf(options);
@@ -321,8 +381,7 @@ TPicture readPicture(tjhandle handle, const TJpegLayout &layout, const uchar *da
 
 bool fits(const TPoster *poster, const TPicture &picture)
 {
-    return poster && poster->width() == picture.width && poster->height() == picture.height &&
-           poster->level(0).bytesPerPixel() == picture.bytesPerPixel;
+    return poster && poster->shape() == picture.shape;
 }
 
 } // namespace
@@ -367,7 +426,7 @@ TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions
     using TOutcome = TJpegRowsResult::TOutcome;
     if (size <= 0)
         return failure(QStringLiteral("the file is empty"), std::move(reuse));
-    const TJpegLayout layout = ParseJpegLayout(data, size);
+    TJpegLayout layout = ParseJpegLayout(data, size);
     switch (layout.status) {
     case TJpegLayout::TStatus::NotJpeg:
         return failure(notJpegReason(data, size), std::move(reuse));
@@ -377,6 +436,16 @@ TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions
         return failure(QStringLiteral("the file is damaged: %1").arg(layout.problem), std::move(reuse));
     case TJpegLayout::TStatus::Ok:
         break;
+    }
+    // Restart markers at another interval than the file states (an edited file): decoded with
+    // the interval the markers stand for, the picture comes out whole instead of run out or
+    // scrambled.
+    std::vector<uchar> repaired;
+    if (const int interval = RestartIntervalOfMarkers(layout); interval > 0) {
+        repaired = WithRestartInterval(layout, data, size, interval);
+        data = repaired.data();
+        size = qsizetype(repaired.size());
+        layout = ParseJpegLayout(data, size);
     }
 
     tjhandle handle = threadDecompressor();
@@ -403,7 +472,7 @@ TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions
         case TOutcome::Decoded:
             break;
         case TOutcome::CutShort:
-            return failure(kCutShort, std::move(reuse));
+            return failure(ranOutReason(layout), std::move(reuse));
         case TOutcome::Cancelled:
             return failure(kCancelled, std::move(reuse));
         case TOutcome::Failed:
@@ -417,7 +486,7 @@ TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions
         poster = std::move(reuse);
     } else {
         reuse.reset(); // its memory goes back before the new poster's is taken
-        poster = TPoster::create(TPosterPlane::allocate(width, height, bytesPerPixel));
+        poster = TPoster::create(picture.shape);
         if (!poster)
             return failure(
                 QStringLiteral("there is not enough memory for a picture of %1 x %2 pixels").arg(width).arg(height));
@@ -440,7 +509,7 @@ TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions
                 load.strips = int(strips.size());
                 return load;
             case TOutcome::CutShort:
-                return failed(kCutShort);
+                return failed(ranOutReason(layout));
             case TOutcome::Cancelled:
                 return failed(kCancelled);
             case TOutcome::Failed:
@@ -463,9 +532,13 @@ TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions
             prefaulter.emplace(*poster, std::min(WorkerCount() - 1, 2));
         TBandWork bands;
         TJpegRowsRequest request = rowsRequest(layout, data, size, options);
-        request.out = full.bits();
-        request.stride = full.stride();
         request.rows = height;
+        if (poster->isPlanar())
+            aimAtPlanes(request, *poster, 0);
+        else {
+            request.out = full.bits();
+            request.stride = full.stride();
+        }
         request.cmyk = cmyk;
         request.plainUpsampling = plainUpsampling(options.upsampling, false);
         TPoster *target = poster.get();
@@ -485,7 +558,7 @@ TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions
         break;
     case TOutcome::CutShort:
         // The data ran out: what the decoder would make up for the rest is not the picture.
-        return failed(kCutShort);
+        return failed(ranOutReason(layout));
     case TOutcome::Cancelled:
         return failed(kCancelled);
     case TOutcome::Failed:

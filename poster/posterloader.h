@@ -23,6 +23,9 @@ struct TDecodeOptions
     TUpsampling upsampling = TUpsampling::Automatic;
     // Decode the strips between restart markers on several threads when the file has them.
     bool allowStrips = true;
+    // Keep grey and Y, Cb, Cr pictures of the usual samplings in the JPEG's own planes (less
+    // memory, no colour conversion but where a frame is drawn); otherwise as colours.
+    bool planes = true;
     // About how many pixel rows each strip holds.
     int stripRows = 64;
     // Largest number of bytes a decoded poster (all levels) may take; 0 = decided from the

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -45,12 +46,14 @@ TOwnMemory mapOwnMemory(std::size_t bytes)
     return TOwnMemory(static_cast<uchar *>(raw), TMemoryRelease{bytes});
 }
 
-TPosterPlane TPosterPlane::allocate(int width, int height, int bytesPerPixel)
+TPosterPlane TPosterPlane::allocate(int width, int height, int bytesPerPixel, int storedWidth, int storedHeight)
 {
     TPosterPlane plane;
-    if (width <= 0 || height <= 0 || (bytesPerPixel != 3 && bytesPerPixel != 4))
+    if (width <= 0 || height <= 0 || (bytesPerPixel != 1 && bytesPerPixel != 3 && bytesPerPixel != 4))
         return plane;
-    const std::size_t bytes = std::size_t(width) * std::size_t(height) * std::size_t(bytesPerPixel);
+    storedWidth = std::max(width, storedWidth);
+    storedHeight = std::max(height, storedHeight);
+    const std::size_t bytes = std::size_t(storedWidth) * std::size_t(storedHeight) * std::size_t(bytesPerPixel);
     // Room for reading the last 3-byte pixel as 4 bytes.
     const std::size_t mapped = (bytes + 4 + pageSize() - 1) / pageSize() * pageSize();
     plane.m_bits = mapOwnMemory(mapped);
@@ -59,6 +62,8 @@ TPosterPlane TPosterPlane::allocate(int width, int height, int bytesPerPixel)
     plane.m_width = width;
     plane.m_height = height;
     plane.m_bytesPerPixel = bytesPerPixel;
+    plane.m_stride = qsizetype(storedWidth) * bytesPerPixel;
+    plane.m_storedHeight = storedHeight;
     plane.m_bytes = bytes;
     return plane;
 }
@@ -78,8 +83,10 @@ QImage TPosterPlane::image() const
 {
     if (!m_bits)
         return {};
-    return QImage(m_bits.get(), m_width, m_height, stride(),
-                  m_bytesPerPixel == 3 ? QImage::Format_BGR888 : QImage::Format_RGB32);
+    const QImage::Format format = m_bytesPerPixel == 1   ? QImage::Format_Grayscale8
+                                  : m_bytesPerPixel == 3 ? QImage::Format_BGR888
+                                                         : QImage::Format_RGB32;
+    return QImage(m_bits.get(), m_width, m_height, stride(), format);
 }
 
 namespace {
@@ -149,12 +156,184 @@ std::vector<QSize> TPoster::levelSizes(int width, int height)
     return sizes;
 }
 
+namespace {
+
+// JPEG's colour conversion (JFIF, full range) in 16-bit fixed point, as tables of the
+// chroma's share in each channel.
+struct TYCbCrTables
+{
+    int crRed[256];
+    int cbBlue[256];
+    int crGreen[256]; // scaled by 2^16
+    int cbGreen[256];
+    TYCbCrTables()
+    {
+        constexpr double kOne = 65536.0;
+        for (int i = 0; i < 256; ++i) {
+            const double c = i - 128;
+            crRed[i] = int(std::lround(1.402 * c));
+            cbBlue[i] = int(std::lround(1.772 * c));
+            crGreen[i] = int(std::lround(-0.714136 * kOne * c));
+            cbGreen[i] = int(std::lround(-0.344136 * kOne * c)) + int(kOne / 2);
+        }
+    }
+};
+
+const TYCbCrTables &ycbcrTables()
+{
+    static const TYCbCrTables tables;
+    return tables;
+}
+
+uchar clampByte(int v)
+{
+    return uchar(std::clamp(v, 0, 255));
+}
+
+} // namespace
+
+void convertYCbCrRow(const uchar *y, const uchar *cb, const uchar *cr, int count, uchar *bgrx)
+{
+    if (!cb) {
+        for (int x = 0; x < count; ++x, bgrx += 4) {
+            bgrx[0] = bgrx[1] = bgrx[2] = y[x];
+            bgrx[3] = 0xFF;
+        }
+        return;
+    }
+    const TYCbCrTables &t = ycbcrTables();
+    for (int x = 0; x < count; ++x, bgrx += 4) {
+        const int luma = y[x];
+        bgrx[0] = clampByte(luma + t.cbBlue[cb[x]]);
+        bgrx[1] = clampByte(luma + ((t.cbGreen[cb[x]] + t.crGreen[cr[x]]) >> 16));
+        bgrx[2] = clampByte(luma + t.crRed[cr[x]]);
+        bgrx[3] = 0xFF;
+    }
+}
+
+std::unique_ptr<TPoster> TPoster::create(const TPosterShape &shape)
+{
+    if (!shape.planar) {
+        std::unique_ptr<TPoster> poster =
+            create(TPosterPlane::allocate(shape.width, shape.height, shape.bytesPerPixel));
+        if (poster)
+            poster->m_shape = shape;
+        return poster;
+    }
+    std::unique_ptr<TPoster> poster =
+        create(TPosterPlane::allocate(shape.width, shape.height, 1, shape.storedWidth, shape.storedHeight));
+    if (!poster)
+        return nullptr;
+    poster->m_shape = shape;
+    for (int c = 1; c < shape.planes; ++c) {
+        TPosterPlane chroma = TPosterPlane::allocate(
+            (shape.width + shape.chromaX - 1) / shape.chromaX, (shape.height + shape.chromaY - 1) / shape.chromaY, 1,
+            shape.storedWidth / shape.chromaX, shape.storedHeight / shape.chromaY);
+        if (chroma.isNull())
+            return nullptr;
+        poster->m_chroma.push_back(std::move(chroma));
+    }
+    return poster;
+}
+
+std::vector<TPosterPlane *> TPoster::memory()
+{
+    std::vector<TPosterPlane *> planes;
+    for (TPosterPlane &level : m_levels)
+        planes.push_back(&level);
+    for (TPosterPlane &chroma : m_chroma)
+        planes.push_back(&chroma);
+    return planes;
+}
+
+QImage TPoster::image(int level, QRect area) const
+{
+    const TPosterPlane &source = m_levels[std::size_t(level)];
+    if (area.isNull())
+        area = QRect(QPoint(), source.size());
+    if (level > 0 || !m_shape.planar)
+        return source.image().copy(area).convertToFormat(QImage::Format_RGB32);
+    QImage out(area.size(), QImage::Format_RGB32);
+    std::vector<uchar> cb(std::size_t(area.width())), cr(std::size_t(area.width()));
+    for (int y = 0; y < area.height(); ++y) {
+        const int row = area.y() + y;
+        const uchar *luma = source.scanLine(row) + area.x();
+        if (m_shape.planes == 3) {
+            const uchar *b = plane(1).scanLine(row / m_shape.chromaY);
+            const uchar *r = plane(2).scanLine(row / m_shape.chromaY);
+            for (int x = 0; x < area.width(); ++x) {
+                cb[std::size_t(x)] = b[(area.x() + x) / m_shape.chromaX];
+                cr[std::size_t(x)] = r[(area.x() + x) / m_shape.chromaX];
+            }
+        }
+        convertYCbCrRow(luma, m_shape.planes == 3 ? cb.data() : nullptr, cr.data(), area.width(), out.scanLine(y));
+    }
+    return out;
+}
+
+namespace {
+
+// Means of `n` x `m` samples of a plane for `outputs` pixels of a reduced row, from the rows
+// `rows` (n of them, each readable over `m` * `outputs` samples or up to `lastColumn`, which
+// stands in for the columns past the picture's edge).
+void boxMeans(const uchar *const *rows, int n, int m, int lastColumn, int outputs, uchar *out)
+{
+    thread_local std::vector<uint16_t> sums;
+    const int columns = std::min(lastColumn + 1, m * outputs);
+    sums.resize(std::size_t(m * outputs));
+    // Rows added first, column by column (a loop the compiler vectorises).
+    for (int x = 0; x < columns; ++x) {
+        int sum = 0;
+        for (int i = 0; i < n; ++i)
+            sum += rows[i][x];
+        sums[std::size_t(x)] = uint16_t(sum);
+    }
+    for (int x = columns; x < m * outputs; ++x)
+        sums[std::size_t(x)] = sums[std::size_t(columns - 1)];
+    const int count = n * m;
+    for (int x = 0; x < outputs; ++x) {
+        int sum = 0;
+        for (int j = 0; j < m; ++j)
+            sum += sums[std::size_t(m * x + j)];
+        out[x] = uchar((sum + count / 2) / count);
+    }
+}
+
+} // namespace
+
+void TPoster::buildPlanarLevelRows(int firstRow, int endRow)
+{
+    // The quarter level straight from the planes: each pixel the mean of the 4 x 4 pixels it
+    // covers (the chroma's share of them), then turned into colours.
+    const TPosterShape &s = m_shape;
+    TPosterPlane &quarter = m_levels[1];
+    const int qw = quarter.width();
+    thread_local std::vector<uchar> samples;
+    samples.resize(std::size_t(qw) * 3);
+    uchar *out[3] = {samples.data(), samples.data() + qw, samples.data() + 2 * qw};
+    for (int q = (firstRow + 3) / 4; q < (endRow + 3) / 4; ++q) {
+        for (int c = 0; c < s.planes; ++c) {
+            const TPosterPlane &source = plane(c);
+            const int n = c == 0 ? 4 : 4 / s.chromaY;
+            const int m = c == 0 ? 4 : 4 / s.chromaX;
+            const uchar *rows[4];
+            for (int i = 0; i < n; ++i)
+                rows[i] = source.scanLine(std::min(q * n + i, source.height() - 1));
+            boxMeans(rows, n, m, source.width() - 1, qw, out[c]);
+        }
+        convertYCbCrRow(out[0], s.planes == 3 ? out[1] : nullptr, out[2], qw, quarter.scanLine(q));
+    }
+}
+
 std::unique_ptr<TPoster> TPoster::create(TPosterPlane full)
 {
     if (full.isNull())
         return nullptr;
     const std::vector<QSize> sizes = levelSizes(full.width(), full.height());
     std::unique_ptr<TPoster> poster(new TPoster);
+    poster->m_shape.width = full.width();
+    poster->m_shape.height = full.height();
+    poster->m_shape.bytesPerPixel = full.bytesPerPixel();
     poster->m_levels.push_back(std::move(full));
     for (std::size_t n = 1; n < sizes.size(); ++n) {
         TPosterPlane next = TPosterPlane::allocate(sizes[n].width(), sizes[n].height());
@@ -169,6 +348,12 @@ void TPoster::buildLevelsForRows(int firstRow, int endRow)
 {
     if (levelCount() < 2)
         return;
+    if (m_shape.planar) {
+        buildPlanarLevelRows(firstRow, endRow);
+        if (levelCount() > 2)
+            DownsampleRows(m_levels[1], m_levels[2], (firstRow + 7) / 8, (endRow + 7) / 8);
+        return;
+    }
     const TPosterPlane &full = m_levels[0];
     TPosterPlane &quarter = m_levels[1];
     // The half-size rows exist only on the way, two at a time.
@@ -204,6 +389,8 @@ std::size_t TPoster::byteCount() const
 {
     std::size_t total = 0;
     for (const TPosterPlane &plane : m_levels)
+        total += plane.byteCount();
+    for (const TPosterPlane &plane : m_chroma)
         total += plane.byteCount();
     return total;
 }

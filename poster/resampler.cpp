@@ -104,6 +104,100 @@ void horizontalPass(const int16_t *in, const TTaps &taps, int firstColumn, int o
     }
 }
 
+// Horizontal pass for one value a pixel, into 8-bit samples.
+void horizontalPlanePass(const int16_t *in, const TTaps &taps, int firstColumn, int outputs, uchar *out)
+{
+    for (int x = 0; x < outputs; ++x) {
+        const int first = taps.first[std::size_t(x)] - firstColumn;
+        const int count = taps.count[std::size_t(x)];
+        const int16_t *w = taps.weights.data() + std::size_t(x) * std::size_t(taps.stride);
+        const int16_t *p = in + first;
+        int acc = 0;
+#if defined(__SSE2__)
+        // The weights past `count` are zero and the row has spare values at its end, so whole
+        // groups of 8 are weighed.
+        __m128i sum = _mm_setzero_si128();
+        for (int t = 0; t < count; t += 8)
+            sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + t)),
+                                                    _mm_loadu_si128(reinterpret_cast<const __m128i *>(w + t))));
+        sum = _mm_add_epi32(sum, _mm_srli_si128(sum, 8));
+        sum = _mm_add_epi32(sum, _mm_srli_si128(sum, 4));
+        acc = _mm_cvtsi128_si32(sum);
+#else
+        for (int t = 0; t < count; ++t)
+            acc += int(w[t]) * p[t];
+#endif
+        out[x] = uchar(std::clamp((acc + (1 << 19)) >> 20, 0, 255));
+    }
+}
+
+// One plane of a planar poster as the resampler reads it, and its taps for a frame.
+struct TPlaneTaps
+{
+    TPixels source;
+    TTaps columns;
+    TTaps rows;
+    std::vector<int> nearestColumns;
+    std::vector<int> nearestRows;
+    int firstColumn = 0;
+    int span = 0;
+};
+
+// Draws a planar poster's full picture: each plane resampled on its own (Cb and Cr drawn at
+// the scale that covers the picture with their fewer pixels, which keeps them centred where
+// JPEG places them), then the frame's pixels turned into colours.
+void resamplePlanes(const TPoster &poster, QImage &target, const TPlacement &placement, TFilter filter, bool parallel)
+{
+    const int outW = target.width();
+    const int outH = target.height();
+    const TPosterShape &shape = poster.shape();
+    const int planes = poster.planeCount();
+    std::vector<TPlaneTaps> taps(static_cast<std::size_t>(planes));
+    for (int c = 0; c < planes; ++c) {
+        TPlaneTaps &plane = taps[std::size_t(c)];
+        plane.source = TPixels::of(poster.plane(c));
+        const double scaleX = placement.scale * (c == 0 ? 1 : shape.chromaX);
+        const double scaleY = placement.scale * (c == 0 ? 1 : shape.chromaY);
+        if (filter == TFilter::Nearest) {
+            plane.nearestColumns = NearestIndices(plane.source.width, outW, scaleX, placement.origin.x());
+            plane.nearestRows = NearestIndices(plane.source.height, outH, scaleY, placement.origin.y());
+            continue;
+        }
+        plane.columns = LanczosTaps(plane.source.width, outW, scaleX, placement.origin.x());
+        plane.rows = LanczosTaps(plane.source.height, outH, scaleY, placement.origin.y());
+        plane.firstColumn = plane.columns.first.front();
+        plane.span = plane.columns.first.back() + plane.columns.count.back() - plane.firstColumn;
+    }
+    const int bands = (outH + kBandRows - 1) / kBandRows;
+    auto band = [&](int b) {
+        thread_local std::vector<int16_t> line;
+        thread_local std::vector<uchar> samples;
+        samples.resize(std::size_t(outW) * 3);
+        uchar *out[3] = {samples.data(), samples.data() + outW, samples.data() + 2 * outW};
+        for (int y = b * kBandRows; y < std::min(outH, (b + 1) * kBandRows); ++y) {
+            for (int c = 0; c < planes; ++c) {
+                const TPlaneTaps &plane = taps[std::size_t(c)];
+                if (filter == TFilter::Nearest) {
+                    const uchar *in =
+                        plane.source.bits + qsizetype(plane.nearestRows[std::size_t(y)]) * plane.source.stride;
+                    for (int x = 0; x < outW; ++x)
+                        out[c][x] = in[plane.nearestColumns[std::size_t(x)]];
+                    continue;
+                }
+                line.assign(std::size_t(plane.span) + 8, 0);
+                verticalPass(plane.source, plane.rows, y, plane.firstColumn, plane.span, line.data());
+                horizontalPlanePass(line.data(), plane.columns, plane.firstColumn, outW, out[c]);
+            }
+            convertYCbCrRow(out[0], planes == 3 ? out[1] : nullptr, out[2], outW, target.scanLine(y));
+        }
+    };
+    if (parallel)
+        ParallelFor(bands, band);
+    else
+        for (int b = 0; b < bands; ++b)
+            band(b);
+}
+
 void resampleLanczos(const TPixels &source, QImage &target, const TPlacement &placement, bool parallel)
 {
     const int outW = target.width();
@@ -182,7 +276,9 @@ TTaps LanczosTaps(int sourceLength, int outputs, double scale, double origin)
     TTaps taps;
     const double reduction = std::min(scale, 1.0);
     const double support = kLobes / reduction;
-    taps.stride = int(std::ceil(2.0 * support)) + 1;
+    // Rounded up to whole groups of 8, zero beyond each pixel's taps, for passes that weigh
+    // 8 taps at a time.
+    taps.stride = (int(std::ceil(2.0 * support)) + 1 + 7) / 8 * 8;
     taps.first.resize(std::size_t(outputs));
     taps.count.resize(std::size_t(outputs));
     taps.weights.assign(std::size_t(outputs) * std::size_t(taps.stride), 0);
@@ -250,6 +346,11 @@ int LevelForScale(const TPoster &poster, double scale)
 void RenderPoster(const TPoster &poster, QImage &target, const TPlacement &placement, TFilter filter, bool parallel)
 {
     const int level = LevelForScale(poster, placement.scale);
+    if (level == 0 && poster.isPlanar()) {
+        if (!target.isNull() && placement.scale > 0.0)
+            resamplePlanes(poster, target, placement, filter, parallel);
+        return;
+    }
     TPlacement atLevel = placement;
     atLevel.scale = std::ldexp(placement.scale, TPoster::levelShift(level));
     Resample(TPixels::of(poster.level(level)), target, atLevel, filter, parallel);

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QWindow>
 
 namespace {
 
@@ -256,9 +257,32 @@ void TfrmImageViewer::centreOverOwner()
         area = screen->availableGeometry();
     if (area.isEmpty())
         return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(area.center());
-    move(frame.topLeft());
+    // The window manager's frame is what is centred, not the client area: its margins are the
+    // ones seen at the last showing (none before the first, which is centred again once its
+    // frame is known).
+    m_centre = area.center();
+    m_centredMargins = m_frameMargins;
+    QRect frame(QPoint(), size().grownBy(m_frameMargins));
+    frame.moveCenter(*m_centre);
+    // The client area is placed, where the frame's margins put it: a frame position asked for a
+    // hidden window is not kept by every window manager.
+    setGeometry(QRect(frame.topLeft() + QPoint(m_frameMargins.left(), m_frameMargins.top()), size()));
+}
+
+void TfrmImageViewer::centreAgainOnceFramed()
+{
+    QWindow *handle = windowHandle();
+    if (!handle || !isVisible() || !m_centre)
+        return;
+    // While the window manager takes the window over, it may have no frame for a moment.
+    if (const QMargins margins = handle->frameMargins(); !margins.isNull())
+        m_frameMargins = margins;
+    if (m_frameMargins == m_centredMargins)
+        return;
+    QRect frame(QPoint(), size().grownBy(m_frameMargins));
+    frame.moveCenter(*m_centre);
+    m_centredMargins = m_frameMargins;
+    setGeometry(QRect(frame.topLeft() + QPoint(m_frameMargins.left(), m_frameMargins.top()), size()));
 }
 
 void TfrmImageViewer::ShowPanelPoster(const QString &file)
@@ -284,6 +308,7 @@ void TfrmImageViewer::ShowPanelPoster(const QString &file)
     // Lets the window and its caption appear before the poster; then waits for the decode
     // without holding up the window, whose events (a newer poster asked for) go on.
     PumpWait(200);
+    centreAgainOnceFramed();
     while (serial == m_showSerial && !m_preparation.isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     if (serial != m_showSerial)

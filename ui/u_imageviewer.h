@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QToolButton;
@@ -85,6 +86,7 @@ private:
     void zoomReset(QPointF anchor);
     void placeZoomButtons();
     void centreOverOwner();
+    void centreAgainOnceFramed();
     QToolButton *makeZoomButton(const QString &name, const QString &glyph, int kind);
 
     TPosterZoom m_zoom;
@@ -95,6 +97,11 @@ private:
     // Tells a ShowPanelPoster that waits whether a newer one has started meanwhile.
     quint64 m_showSerial = 0;
     TErrorReport m_errorReport;
+    // The window manager's frame as last seen, the frame the window was centred with, and the
+    // point it was centred on.
+    QMargins m_frameMargins;
+    QMargins m_centredMargins;
+    std::optional<QPoint> m_centre;
     // The next poster, decoded during the pause.
     poster::TPosterPreparation m_preparation;
 

@@ -208,13 +208,13 @@ bool writeStandInPoster(const QString &path, int index)
     return !jpeg.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size();
 }
 
-// Writes `plane` (3- or 4-byte pixels) as a JPEG file of width x height pixels, repeating the
-// plane across and down where the file is larger.
-bool writePlane(const TPosterPlane &plane, const QString &path, const TJpegWriteOptions &options, int width = 0,
-                int height = 0)
+// Writes the full picture of `poster` as a JPEG file of width x height pixels, repeating it
+// across and down where the file is larger.
+bool writePoster(const TPoster &poster, const QString &path, const TJpegWriteOptions &options, int width = 0,
+                 int height = 0)
 {
-    width = width ? width : plane.width();
-    height = height ? height : plane.height();
+    width = width ? width : poster.width();
+    height = height ? height : poster.height();
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -226,12 +226,11 @@ bool writePlane(const TPosterPlane &plane, const QString &path, const TJpegWrite
     for (int y0 = 0; y0 < height; y0 += kRows) {
         const int count = std::min(kRows, height - y0);
         ParallelFor(count, [&](int r) {
-            const uchar *in = plane.scanLine((y0 + r) % plane.height());
+            const QImage in = poster.image(0, QRect(0, (y0 + r) % poster.height(), poster.width(), 1));
+            const auto *pixels = reinterpret_cast<const quint32 *>(in.constScanLine(0));
             quint32 *out = rows.data() + std::size_t(r) * std::size_t(width);
-            for (int x = 0; x < width; ++x) {
-                const uchar *p = in + qsizetype(x % plane.width()) * plane.bytesPerPixel();
-                out[x] = 0xFF000000u | quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16);
-            }
+            for (int x = 0; x < width; ++x)
+                out[x] = pixels[x % poster.width()];
         });
         if (!encoder.writeRows(reinterpret_cast<const uchar *>(rows.data()), qsizetype(width) * 4, count))
             return false;
@@ -250,17 +249,41 @@ long statusKb(qint64 pid, const char *field)
     return -1;
 }
 
+// The viewer's pause between showing its window and showing the poster.
+constexpr double kPauseMs = 200;
+
 // The idle time before a cold open: long enough for the system to take back freed memory.
 constexpr unsigned long kIdleMs = 3200;
+
+// A small JPEG poster, 64 x 64 pixels.
+QByteArray smallJpeg()
+{
+    return EncodeJpeg(QImage(64, 64, QImage::Format_RGB32), {});
+}
 
 // Threads, fonts and libraries are part of the program, not of the poster: one small poster
 // decoded and drawn before anything is measured.
 void warmUp(TPosterView &view)
 {
-    const QImage small(64, 64, QImage::Format_RGB32);
-    const QByteArray jpeg = EncodeJpeg(small, {});
+    const QByteArray jpeg = smallJpeg();
     DecodePoster(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size());
     view.grab();
+}
+
+// Shows the small poster in the viewer from a folder of its own, as the window's first showing
+// (native window, style, fonts), which is not a poster's open. False if it cannot be written.
+bool showSmallPoster(TfrmImageViewer &viewer)
+{
+    QTemporaryDir small;
+    const QByteArray jpeg = smallJpeg();
+    QFile file(small.filePath(QStringLiteral("small.jpg")));
+    if (!small.isValid() || !file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size())
+        return false;
+    file.close();
+    AppDir = small.path() + QLatin1Char('/');
+    viewer.ShowPanelPoster(QStringLiteral("small.jpg"));
+    viewer.viewer()->viewport()->repaint();
+    return true;
 }
 
 // Opens `path` into the view as the viewer does: the grey picture's memory taken for it, then
@@ -293,20 +316,10 @@ int coldOpenChild(const QString &path, const QString &previous, bool plain)
     });
     viewer.resize(kViewport + QSize(0, 25));
     warmUp(*viewer.viewer());
-    {
-        // The window has been shown once, with a small poster, and closed again: its first
-        // showing (native window, style, fonts) is not the poster's open.
-        QTemporaryDir small;
-        const QByteArray jpeg = EncodeJpeg(QImage(64, 64, QImage::Format_RGB32), {});
-        QFile file(small.filePath(QStringLiteral("small.jpg")));
-        if (!small.isValid() || !file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size())
-            return 1;
-        file.close();
-        AppDir = small.path() + QLatin1Char('/');
-        viewer.ShowPanelPoster(QStringLiteral("small.jpg"));
-        viewer.viewer()->viewport()->repaint();
-        viewer.close();
-    }
+    // The window has been shown once, with a small poster, and closed again.
+    if (!showSmallPoster(viewer))
+        return 1;
+    viewer.close();
     AppDir = QFileInfo(path).absolutePath() + QLatin1Char('/');
     if (!previous.isEmpty()) {
         viewer.ShowPanelPoster(QFileInfo(previous).fileName());
@@ -374,15 +387,8 @@ int releaseChild(const QString &path)
     TfrmImageViewer viewer;
     viewer.setErrorReport([](const QString &message) { note(message); });
     warmUp(*viewer.viewer());
-    QTemporaryDir small;
-    const QByteArray jpeg = EncodeJpeg(QImage(64, 64, QImage::Format_RGB32), {});
-    QFile file(small.filePath(QStringLiteral("small.jpg")));
-    if (!small.isValid() || !file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size())
+    if (!showSmallPoster(viewer))
         return 1;
-    file.close();
-    AppDir = small.path() + QLatin1Char('/');
-    viewer.ShowPanelPoster(QStringLiteral("small.jpg"));
-    viewer.viewer()->viewport()->repaint();
     QThread::msleep(300);
     QCoreApplication::processEvents();
     const long idleKb = statusKb(0, "VmRSS:");
@@ -532,7 +538,7 @@ bool compareWithImageMagick(const TPoster &poster, const QString &scratch, doubl
     if (poster.width() < kLeft + kWidth || poster.height() < kTop + kHeight)
         return false;
     const QString crop = QDir(scratch).filePath(QStringLiteral("crop.png"));
-    poster.level(0).image().copy(kLeft, kTop, kWidth, kHeight).convertToFormat(QImage::Format_RGB32).save(crop);
+    poster.image(0, QRect(kLeft, kTop, kWidth, kHeight)).save(crop);
     *worstPsnr = 99;
     *worstSeam = 0;
     for (const double zoom : {0.1, 0.3, 0.5, 1.0, 2.0}) {
@@ -632,8 +638,8 @@ int main(int argc, char *argv[])
     {
         TJpegWriteOptions restarts;
         restarts.restartRows = 1;
-        if (!writePlane(first.poster->level(0), plainPath, {}) ||
-            !writePlane(first.poster->level(0), hugePath, restarts, 16000, 12000)) {
+        if (!writePoster(*first.poster, plainPath, {}) ||
+            !writePoster(*first.poster, hugePath, restarts, 16000, 12000)) {
             note(QStringLiteral("cannot write the reference JPEG files"));
             return 1;
         }
@@ -654,17 +660,22 @@ int main(int argc, char *argv[])
             options.restartRows = restarts ? 1 : 0;
             const QString path =
                 scratch.filePath(QStringLiteral("%1mp-%2.jpg").arg(megapixels).arg(restarts ? "restarts" : "plain"));
-            if (!writePlane(first.poster->level(0), path, options, size.width(), size.height())) {
+            if (!writePoster(*first.poster, path, options, size.width(), size.height())) {
                 note(QStringLiteral("cannot write %1").arg(path));
                 return 1;
             }
             sized.push_back({megapixels, restarts, path});
         }
     }
-    note(QStringLiteral("poster %1 x %2, full picture %3 bytes a pixel, all levels %4 MB")
-             .arg(first.poster->width())
-             .arg(first.poster->height())
-             .arg(first.poster->level(0).bytesPerPixel())
+    const TPoster &shown = *first.poster;
+    std::size_t fullBytes = 0;
+    for (int c = 0; c < std::max(1, shown.planeCount()); ++c)
+        fullBytes += shown.isPlanar() ? shown.plane(c).byteCount() : shown.level(0).byteCount();
+    note(QStringLiteral("poster %1 x %2, full picture %3 bytes a pixel%4, all levels %5 MB")
+             .arg(shown.width())
+             .arg(shown.height())
+             .arg(double(fullBytes) / (double(shown.width()) * shown.height()), 0, 'f', 2)
+             .arg(shown.isPlanar() ? QStringLiteral(" in its JPEG planes") : QString())
              .arg(double(first.poster->byteCount()) / 1e6, 0, 'f', 0));
 
     // 1. Opening in this process, ours and the reference taking turns.
@@ -765,8 +776,8 @@ int main(int argc, char *argv[])
     }
     // These two are what the user waits beyond the window's fixed 200 ms pause.
     const double referenceMs = median(reference);
-    const double coldBeyond = std::max(0.0, median(cold) - 200);
-    const double reopenBeyond = std::max(0.0, median(reopen) - 200);
+    const double coldBeyond = std::max(0.0, median(cold) - kPauseMs);
+    const double reopenBeyond = std::max(0.0, median(reopen) - kPauseMs);
     figure("poster.open.cold_ratio", coldBeyond / referenceMs, "x", "<=", 0.25);
     figure("poster.open.cold_ms", coldBeyond, "ms", "<=", 0.25 * referenceMs);
     figure("poster.open.after_drop_ratio", reopenBeyond / referenceMs, "x", "<=", 0.25);
@@ -809,17 +820,17 @@ int main(int argc, char *argv[])
                      .arg(*std::max_element(theirs.begin(), theirs.end()), 0, 'f', 0)
                      .arg(peakKb / 1024.0, 0, 'f', 0)
                      .arg(median(fehPeaks) / 1024.0, 0, 'f', 0));
-            figure(QByteArray("poster.open.e2e_vs_feh_" + kind + "_" + QByteArray::number(poster.megapixels) + "mp")
-                       .constData(),
-                   ratio, "x", "<=", 0.5);
-            if (poster.restarts)
-                figure(
-                    QByteArray("poster.memory.peak_vs_feh_" + QByteArray::number(poster.megapixels) + "mp").constData(),
-                    peakKb / median(fehPeaks), "x", "<=", 1.0);
-            else
-                figure(QByteArray("poster.memory.peak_vs_feh_" + QByteArray::number(poster.megapixels) + "mp_plain")
-                           .constData(),
-                       peakKb / median(fehPeaks), "x", "<=", 1.0);
+            const QByteArray size = QByteArray::number(poster.megapixels) + "mp";
+            // A plain 400-megapixel poster does not decode within the pause anywhere.
+            const bool hugePlain = !poster.restarts && poster.megapixels >= 400;
+            figure(QByteArray("poster.open.e2e_vs_feh_" + kind + "_" + size).constData(), ratio, "x",
+                   "<=", hugePlain ? 0.35 : 0.5);
+            // What the user waits beyond the window's fixed pause, where the decode fits in it.
+            figure(QByteArray("poster.open.e2e_over_pause_" + kind + "_" + size).constData(), median(ours) - kPauseMs,
+                   "ms", "<=", 15);
+            const double memoryGoal = poster.megapixels >= 96 ? 0.6 : 1.0;
+            figure(QByteArray("poster.memory.peak_vs_feh_" + size + (poster.restarts ? "" : "_plain")).constData(),
+                   peakKb / median(fehPeaks), "x", "<=", memoryGoal);
         }
         figure("poster.open.e2e_vs_feh", worst, "x", "<=", 0.5);
     }

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QRandomGenerator>
 
+#include <cmath>
+
 namespace fixtures {
 
 // A picture with smooth gradients, hard edges, thin lines and lettering: everything that shows
@@ -54,17 +56,24 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// The largest difference of any channel (B, G, R) between two RGB32 pictures of one size.
-inline int maxDifference(const QImage &a, const QImage &b)
+// Calls `use(a, b)` for the B, G and R values of every pixel of two RGB32 pictures of one size.
+template <typename TUse>
+void forEachChannel(const QImage &a, const QImage &b, TUse use)
 {
-    int worst = 0;
     for (int y = 0; y < a.height(); ++y) {
         const uchar *pa = a.constScanLine(y);
         const uchar *pb = b.constScanLine(y);
         for (int x = 0; x < a.width() * 4; ++x)
             if (x % 4 != 3)
-                worst = std::max(worst, std::abs(int(pa[x]) - int(pb[x])));
+                use(int(pa[x]), int(pb[x]));
     }
+}
+
+// The largest difference of any channel (B, G, R) between two RGB32 pictures of one size.
+inline int maxDifference(const QImage &a, const QImage &b)
+{
+    int worst = 0;
+    forEachChannel(a, b, [&worst](int u, int v) { worst = std::max(worst, std::abs(u - v)); });
     return worst;
 }
 
@@ -72,14 +81,18 @@ inline int maxDifference(const QImage &a, const QImage &b)
 inline double meanDifference(const QImage &a, const QImage &b)
 {
     double total = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const uchar *pa = a.constScanLine(y);
-        const uchar *pb = b.constScanLine(y);
-        for (int x = 0; x < a.width() * 4; ++x)
-            if (x % 4 != 3)
-                total += std::abs(int(pa[x]) - int(pb[x]));
-    }
+    forEachChannel(a, b, [&total](int u, int v) { total += std::abs(u - v); });
     return total / (double(a.width()) * a.height() * 3);
+}
+
+// Peak signal-to-noise ratio of two RGB32 pictures of one size over B, G and R, in dB (99 when
+// they are equal).
+inline double psnr(const QImage &a, const QImage &b)
+{
+    double total = 0;
+    forEachChannel(a, b, [&total](int u, int v) { total += double(u - v) * double(u - v); });
+    const double mse = total / (double(a.width()) * a.height() * 3);
+    return mse <= 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
 } // namespace fixtures

@@ -4,6 +4,7 @@
 #include "poster/jpeglayout.h"
 #include "poster/posterloader.h"
 #include "poster/posterpreparation.h"
+#include "poster/resampler.h"
 #include "tests/poster/posterfixtures.h"
 #include "tools/jpegwriter/jpegwriter.h"
 
@@ -39,10 +40,47 @@ QByteArray withFrameSize(QByteArray jpeg, int width, int height)
     return {};
 }
 
+// Where each header segment with `marker` begins (at its 0xFF), up to the first scan's data.
+QList<qsizetype> segmentsOf(const QByteArray &jpeg, uchar marker)
+{
+    QList<qsizetype> found;
+    qsizetype i = 2;
+    while (i + 4 <= jpeg.size() && uchar(jpeg[i]) == 0xFF) {
+        const uchar code = uchar(jpeg[i + 1]);
+        if (code == marker)
+            found << i;
+        if (code == 0xDA)
+            break;
+        i += 2 + ((uchar(jpeg[i + 2]) << 8) | uchar(jpeg[i + 3]));
+    }
+    return found;
+}
+
+// The JPEG without its header segments of one kind (its quantisation tables, its restart
+// interval ...).
+QByteArray withoutSegments(QByteArray jpeg, uchar marker)
+{
+    const QList<qsizetype> found = segmentsOf(jpeg, marker);
+    for (qsizetype k = found.size() - 1; k >= 0; --k)
+        jpeg.remove(found[k], 2 + ((uchar(jpeg[found[k] + 2]) << 8) | uchar(jpeg[found[k] + 3])));
+    return jpeg;
+}
+
+// The JPEG with the restart interval it states set to `mcus` (its markers stay where they are).
+QByteArray withStatedInterval(QByteArray jpeg, int mcus)
+{
+    const QList<qsizetype> found = segmentsOf(jpeg, 0xDD);
+    if (found.isEmpty())
+        return {};
+    jpeg[found.front() + 4] = char(mcus >> 8);
+    jpeg[found.front() + 5] = char(mcus);
+    return jpeg;
+}
+
 // A level as Format_RGB32, whatever its pixel layout.
 QImage levelImage(const TPoster &poster, int level)
 {
-    return poster.level(level).image().convertToFormat(QImage::Format_RGB32);
+    return poster.image(level);
 }
 
 // Inks for a colour, stored the Adobe way (inverted: 255 = no ink) or as plain amounts.
@@ -81,6 +119,8 @@ private slots:
     void dataEndingEarly();
     void damageThatStillDecodes_data();
     void damageThatStillDecodes();
+    void editedRestartIntervalIsShownWhole_data();
+    void editedRestartIntervalIsShownWhole();
     void notRegularFiles_data();
     void notRegularFiles();
     void memoryOfThePreviousPosterIsReused();
@@ -90,6 +130,8 @@ private slots:
     void stripsMatchWholeDecode_data();
     void stripsMatchWholeDecode();
     void smoothAndPlainUpsamplingAgree();
+    void planesDrawAsColoursDo_data();
+    void planesDrawAsColoursDo();
     void levelsAreBuilt();
 };
 
@@ -116,18 +158,37 @@ void TestPosterDecode::badFiles_data()
         buffer.open(QIODevice::WriteOnly);
         QVERIFY(picture.save(&buffer, "PNG"));
     }
+    const QString cutShort = QStringLiteral("the file is cut short: it ends before the end of the picture");
+    const QString dataEndsEarly =
+        QStringLiteral("the file is damaged: its picture data ends before the end of the picture");
+    QByteArray lossless = jpeg;
+    lossless[segmentsOf(jpeg, 0xC0).value(0) + 1] = char(0xC3);
+    QByteArray impossibleLength = jpeg;
+    impossibleLength[segmentsOf(jpeg, 0xDB).value(0) + 3] = 1;
     QTest::newRow("missing file") << "missing.jpg" << QByteArray() << "the file does not exist";
     QTest::newRow("zero-byte file") << "empty.jpg" << QByteArray("") << "the file is empty";
-    QTest::newRow("cut off in the picture data") << "half.jpg" << jpeg.left(jpeg.size() * 6 / 10)
-                                                 << "the file is cut short: it ends before the end of the picture";
-    QTest::newRow("cut off in the header")
-        << "header.jpg" << jpeg.left(120) << "the file is cut short: it ends before the end of the picture";
+    QTest::newRow("cut off in the picture data") << "half.jpg" << jpeg.left(jpeg.size() * 6 / 10) << cutShort;
+    QTest::newRow("cut off in the header") << "header.jpg" << jpeg.left(120) << cutShort;
+    // The end marker is there: the file is whole, its picture data is not.
+    QTest::newRow("picture data ending early, then the end marker")
+        << "shortdata.jpg" << jpeg.left(jpeg.size() * 6 / 10) + QByteArray("\xFF\xD9", 2) << dataEndsEarly;
+    QTest::newRow("a marker where a segment should begin")
+        << "marker.jpg" << QByteArray("\xFF\xD8\xFF\x00", 4) + jpeg.mid(2)
+        << "the file is damaged: the JPEG markers are out of order";
+    QTest::newRow("a second start marker") << "twostarts.jpg" << QByteArray("\xFF\xD8", 2) + jpeg
+                                           << "the file is damaged: the JPEG markers are out of order";
+    QTest::newRow("a header segment of impossible length")
+        << "length.jpg" << impossibleLength << "the file is damaged: a JPEG header segment has an impossible length";
+    QTest::newRow("no quantisation tables")
+        << "noquant.jpg" << withoutSegments(jpeg, 0xDB)
+        << "its picture data cannot be decoded (Quantization table 0x00 was not defined)";
+    QTest::newRow("a lossless JPEG") << "lossless.jpg" << lossless
+                                     << "its JPEG header cannot be read (Unsupported JPEG process: SOF type 0xc3)";
     QTest::newRow("random bytes") << "noise.jpg" << fixtures::noise(20000, 5) << "the file is not a JPEG picture";
     QTest::newRow("random bytes after a JPEG start")
         << "noisystart.jpg" << QByteArray("\xFF\xD8\xFF\xE0", 4) + fixtures::noise(20000, 6) << "";
     QTest::newRow("PNG named .jpg") << "picture.jpg" << png << "the file holds a PNG picture, not a JPEG picture";
-    QTest::newRow("JPEG start only") << "start.jpg" << QByteArray("\xFF\xD8", 2)
-                                     << "the file is cut short: it ends before the end of the picture";
+    QTest::newRow("JPEG start only") << "start.jpg" << QByteArray("\xFF\xD8", 2) << cutShort;
     QTest::newRow("no picture data") << "nodata.jpg" << QByteArray("\xFF\xD8\xFF\xD9", 4)
                                      << "the file is damaged: the file holds no picture data";
     QTest::newRow("frame of zero size") << "zero.jpg" << withFrameSize(jpeg, 0, 0) << "";
@@ -143,7 +204,7 @@ void TestPosterDecode::badFiles_data()
     arithmetic.arithmetic = true;
     QTest::newRow("a small arithmetic-coded file claiming 32768 x 32768")
         << "claimsarith.jpg" << withFrameSize(jpegOf(fixtures::testPicture(640, 480, 3), arithmetic), 32768, 32768)
-        << "the file is cut short: it ends before the end of the picture";
+        << dataEndsEarly;
 }
 
 // A failure comes back as a message, never as a crash or a half-made poster.
@@ -234,8 +295,8 @@ void TestPosterDecode::dataEndingEarly_data()
     }
 }
 
-// Picture data that runs out before the picture is complete is a file cut short, on every way
-// of decoding, though the file has its end marker: the decoder would fill the rest with grey.
+// Picture data that runs out before the picture is complete is refused on every way of
+// decoding, though the file has its end marker: the decoder would fill the rest with grey.
 void TestPosterDecode::dataEndingEarly()
 {
     QFETCH(QByteArray, jpeg);
@@ -245,7 +306,7 @@ void TestPosterDecode::dataEndingEarly()
     options.stripRows = 16;
     const TPosterLoad load = DecodePoster(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size(), options);
     QVERIFY(!load.ok());
-    QCOMPARE(load.error, QStringLiteral("the file is cut short: it ends before the end of the picture"));
+    QCOMPARE(load.error, QStringLiteral("the file is damaged: its picture data ends before the end of the picture"));
 }
 
 namespace {
@@ -381,6 +442,56 @@ void TestPosterDecode::damageThatStillDecodes()
     QVERIFY(fixtures::meanDifference(decoded.copy(0, 260, 480, 60), source.copy(0, 260, 480, 60)) < 3.0);
 }
 
+void TestPosterDecode::editedRestartIntervalIsShownWhole_data()
+{
+    QTest::addColumn<int>("restartRows");
+    QTest::addColumn<int>("restartMcus");
+    QTest::addColumn<int>("stated"); // the interval the edited file states; -1: no such segment
+    QTest::addColumn<bool>("strips");
+
+    // clang-format off
+    const struct { const char *name; int restartRows; int restartMcus; int stated; } edits[] = {
+        {"every MCU, stated as every 3",             0, 1,  3},
+        {"every 3 MCUs, stated as every MCU",        0, 3,  1},
+        {"every MCU row, stated as every 7 MCUs",    1, 0,  7},
+        {"every 11 MCUs, stated as none",            0, 11, 0},
+        {"every MCU row, interval segment removed",  1, 0,  -1},
+    };
+    // clang-format on
+    for (const bool strips : {false, true})
+        for (const auto &edit : edits)
+            QTest::addRow("%s, %s", edit.name, strips ? "strips allowed" : "whole")
+                << edit.restartRows << edit.restartMcus << edit.stated << strips;
+}
+
+// A whole file whose stated restart interval was edited (its markers left where they are) is
+// shown as it was written: the markers say where each interval begins, whatever the header says.
+void TestPosterDecode::editedRestartIntervalIsShownWhole()
+{
+    QFETCH(int, restartRows);
+    QFETCH(int, restartMcus);
+    QFETCH(int, stated);
+    QFETCH(bool, strips);
+    TJpegWriteOptions write;
+    write.restartRows = restartRows;
+    write.restartMcus = restartMcus;
+    const QByteArray jpeg = jpegOf(fixtures::testPicture(320, 200, 14), write);
+    const QByteArray edited = stated < 0 ? withoutSegments(jpeg, 0xDD) : withStatedInterval(jpeg, stated);
+    QVERIFY(!edited.isEmpty() && edited != jpeg);
+    TDecodeOptions options;
+    options.allowStrips = strips;
+    options.stripRows = 16;
+    auto decode = [&options](const QByteArray &bytes) {
+        return DecodePoster(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size(), options);
+    };
+    const TPosterLoad intact = decode(jpeg);
+    const TPosterLoad load = decode(edited);
+    QVERIFY2(intact.ok(), qPrintable(intact.error));
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    QCOMPARE(load.strips, intact.strips);
+    QCOMPARE(levelImage(*load.poster, 0), levelImage(*intact.poster, 0));
+}
+
 void TestPosterDecode::notRegularFiles_data()
 {
     QTest::addColumn<QString>("file");
@@ -429,7 +540,7 @@ void TestPosterDecode::memoryOfThePreviousPosterIsReused()
     QVERIFY(refused.spare);
     QCOMPARE(refused.spare->level(0).bits(), memory);
     TPosterLoad failed = decode(cut, std::move(refused.spare));
-    QCOMPARE(failed.error, QStringLiteral("the file is cut short: it ends before the end of the picture"));
+    QCOMPARE(failed.error, QStringLiteral("the file is damaged: its picture data ends before the end of the picture"));
     QVERIFY(failed.spare);
     QCOMPARE(failed.spare->level(0).bits(), memory);
 
@@ -621,6 +732,96 @@ void TestPosterDecode::smoothAndPlainUpsamplingAgree()
              qPrintable(QStringLiteral("%1 against %2").arg(plainError).arg(smoothError)));
 }
 
+void TestPosterDecode::planesDrawAsColoursDo_data()
+{
+    QTest::addColumn<int>("chroma"); // -1: grey
+    QTest::addColumn<bool>("progressive");
+    QTest::addColumn<bool>("strips");
+
+    const int full = int(TJpegWriteOptions::TChroma::Full);
+    const int half = int(TJpegWriteOptions::TChroma::HalfWidth);
+    const int quarter = int(TJpegWriteOptions::TChroma::Quarter);
+    // clang-format off
+    const struct { const char *name; int chroma; bool progressive; } kinds[] = {
+        {"4:2:0",              quarter, false},
+        {"4:2:2",              half,    false},
+        {"4:4:4",              full,    false},
+        {"grey",               -1,      false},
+        {"4:2:0, progressive", quarter, true},
+    };
+    // clang-format on
+    for (const bool strips : {false, true})
+        for (const auto &kind : kinds)
+            if (!(strips && kind.progressive))
+                QTest::addRow("%s, %s", kind.name, strips ? "in strips" : "whole")
+                    << kind.chroma << kind.progressive << strips;
+}
+
+// A poster kept in the JPEG's planes draws, at every zoom that reads the full picture and with
+// either filter, the picture that its colours drawn the same way give, with its colours right.
+void TestPosterDecode::planesDrawAsColoursDo()
+{
+    QFETCH(int, chroma);
+    QFETCH(bool, progressive);
+    QFETCH(bool, strips);
+    const bool reduced = chroma >= 0 && chroma != int(TJpegWriteOptions::TChroma::Full);
+    const QImage source = fixtures::testPicture(401, 297, 6);
+    TJpegWriteOptions write;
+    write.quality = 95;
+    write.progressive = progressive;
+    write.restartRows = strips ? 1 : 0;
+    if (chroma < 0)
+        write.input = TJpegWriteOptions::TInput::Grey;
+    else
+        write.chroma = TJpegWriteOptions::TChroma(chroma);
+    const QByteArray jpeg = jpegOf(source, write);
+    const auto *data = reinterpret_cast<const uchar *>(jpeg.constData());
+    TDecodeOptions planes;
+    planes.stripRows = 16;
+    TDecodeOptions colours = planes;
+    colours.planes = false;
+    const TPosterLoad planar = DecodePoster(data, jpeg.size(), planes);
+    const TPosterLoad coloured = DecodePoster(data, jpeg.size(), colours);
+    QVERIFY2(planar.ok() && coloured.ok(), qPrintable(planar.error + coloured.error));
+    QVERIFY(planar.poster->isPlanar());
+    QVERIFY(!coloured.poster->isPlanar());
+    QCOMPARE(planar.poster->planeCount(), chroma < 0 ? 1 : 3);
+    QCOMPARE(planar.strips > 1, strips);
+
+    const QImage expected =
+        chroma < 0 ? source.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32) : source;
+    // The planes hold exactly the decoder's samples: as colours (the chroma repeated) they are
+    // the picture the colour path decodes.
+    const double held = fixtures::psnr(planar.poster->image(0), coloured.poster->image(0));
+    QVERIFY2(held >= (strips || !reduced ? 80.0 : 30.0), qPrintable(QString::number(held)));
+    QVERIFY(fixtures::meanDifference(planar.poster->image(0), expected) <=
+            fixtures::meanDifference(coloured.poster->image(0), expected) + 0.01);
+    for (const TFilter filter : {TFilter::Lanczos, TFilter::Nearest}) {
+        for (const double zoom : {0.3, 0.55, 1.0, 1.6, 2.0}) {
+            const QSize size(int(source.width() * zoom), int(source.height() * zoom));
+            QImage ours(size, QImage::Format_RGB32), theirs(size, QImage::Format_RGB32),
+                truth(size, QImage::Format_RGB32);
+            const TPlacement placement{zoom, {}};
+            RenderPoster(*planar.poster, ours, placement, filter);
+            RenderPoster(*coloured.poster, theirs, placement, filter);
+            Resample(TPixels::of(expected), truth, placement, filter);
+            // At rest as close to the picture before it was written as the colours drawn alike
+            // (or at least 40 dB; a nearest-neighbour frame only aliases, with either), and
+            // where no chroma is reduced, the same drawing.
+            const QString at =
+                QStringLiteral("zoom %1, %2").arg(zoom).arg(filter == TFilter::Lanczos ? "Lanczos" : "nearest");
+            const double ourPsnr = fixtures::psnr(ours, truth);
+            const double theirPsnr = fixtures::psnr(theirs, truth);
+            QVERIFY2(filter == TFilter::Nearest || ourPsnr >= std::min(40.0, theirPsnr - 1.5),
+                     qPrintable(QStringLiteral("%1: %2 dB against %3 dB").arg(at).arg(ourPsnr).arg(theirPsnr)));
+            if (!reduced) {
+                const double same = fixtures::psnr(ours, theirs);
+                QVERIFY2(same >= 40.0, qPrintable(QStringLiteral("%1: %2 dB").arg(at).arg(same)));
+            }
+        }
+    }
+}
+
 // Plain and progressive files without restart markers decode whole; every poster gets its
 // smaller levels.
 void TestPosterDecode::levelsAreBuilt()
@@ -636,7 +837,9 @@ void TestPosterDecode::levelsAreBuilt()
         QVERIFY2(load.ok(), qPrintable(load.error));
         QCOMPARE(load.strips, 1);
         QCOMPARE(load.poster->levelCount(), 3);
-        QCOMPARE(load.poster->level(0).bytesPerPixel(), 3);
+        // Held in the JPEG's planes: Y, Cb and Cr one byte each.
+        QVERIFY(load.poster->isPlanar());
+        QCOMPARE(load.poster->planeCount(), 3);
         // 333 -> 167 -> 84 -> 42 and 222 -> 111 -> 56 -> 28, as halving again and again.
         QCOMPARE(load.poster->level(1).size(), QSize(84, 56));
         QCOMPARE(load.poster->level(2).size(), QSize(42, 28));

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Under a window manager that frames windows (openbox), the poster viewer's frame, title bar
+# included, is centred over the main window on every showing: the first (when the frame is not
+# known yet), again after Escape, and after the main window was moved.
+# Usage: viewer_frame.sh <program> <folder with Panel Graphics/> <folder for the screenshots>
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../desktop/lib.sh"
+in_virtual_x 1600x1200 "$@"
+program=$1 data=$(cd "$2" && pwd) artefacts=$3
+mkdir -p "$artefacts"
+work=$(mktemp -d)
+wmPid="" busPid=""
+cleanup() {
+  [[ -s $work/program.log ]] && sed "s/^/program: /" "$work/program.log" | tail -n 20
+  stop_program
+  [[ -n $wmPid ]] && kill "$wmPid" 2>/dev/null || true
+  [[ -n $busPid ]] && kill "$busPid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+: >"$work/program.log"
+mkdir "$work/app" && cp "$program" "$work/app/sondrel"
+ln -s "$data/Panel Graphics" "$work/app/Panel Graphics"
+# A session bus of its own: this copy meets no other running copy.
+busPid=$(dbus-daemon --session --address="unix:path=$work/bus" --fork --print-pid)
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+openbox >/dev/null 2>&1 & wmPid=$!
+sleep 1 # openbox takes over the screen
+
+# x y width height of a window's client area, and of its frame (the client grown by the
+# window manager's frame extents).
+client_of() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+  /^ *Width:/{w=$2} /^ *Height:/{h=$2} END{print x, y, w, h}'; }
+frame_of() {
+  local x y w h l=0 r=0 t=0 b=0 extents
+  read -r x y w h <<<"$(client_of "$1")"
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ,)
+  [[ -n $extents ]] && read -r l r t b <<<"$extents"
+  echo $((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))
+}
+# Twice the centre of a rectangle (whole numbers for odd sizes).
+centre2() { read -r x y w h <<<"$1"; echo $((2 * x + w)) $((2 * y + h)); }
+
+# Started as start_agreed does, but waiting longer for the first window on a busy machine.
+(cd / && exec "$work/app/sondrel") >>"$work/program.log" 2>&1 &
+pid=$!
+for _ in $(seq 300); do
+  win=$(xdotool search --onlyvisible --name '^Sondrel$' 2>/dev/null | head -n1 || true)
+  [[ -n $win ]] && break
+  sleep 0.1
+done
+[[ -n $win ]] || fail "the main window did not appear"
+sleep 1
+window_origin "$win"
+click_at 485 461 1 # Agree
+show_and_check() {
+  local label=$1 viewer="" main viewerFrame
+  window_origin "$win"
+  click_at 524 40 0.2 # Overhead Panel Poster
+  viewer=$(wait_window 'Cockpit Panel Poster Viewer') || fail "$label: the viewer did not appear"
+  main=$(centre2 "$(frame_of "$win")")
+  for _ in $(seq 50); do
+    viewerFrame=$(frame_of "$viewer")
+    read -r vx vy <<<"$(centre2 "$viewerFrame")"
+    read -r mx my <<<"$main"
+    ((vx - mx <= 2 && mx - vx <= 2 && vy - my <= 2 && my - vy <= 2)) && break
+    sleep 0.1
+  done
+  [[ $(xprop -id "$viewer" _NET_FRAME_EXTENTS) == *=* ]] || fail "$label: the viewer has no frame to centre"
+  ((vx - mx <= 2 && mx - vx <= 2 && vy - my <= 2 && my - vy <= 2)) ||
+    fail "$label: the viewer's frame ($viewerFrame) is not centred over the main window ($(frame_of "$win"))"
+  echo "$label: viewer frame $viewerFrame centred over the main window $(frame_of "$win")"
+  import -window root "$artefacts/$label.png"
+  for _ in $(seq 50); do [[ $(xdotool getactivewindow 2>/dev/null) == "$viewer" ]] && break; sleep 0.1; done
+  [[ $(xdotool getactivewindow 2>/dev/null) == "$viewer" ]] || fail "$label: the viewer did not get the focus"
+  xdotool key Escape
+  for _ in $(seq 50); do xdotool search --onlyvisible --name 'Cockpit Panel Poster Viewer' >/dev/null 2>&1 || return 0; sleep 0.1; done
+  fail "$label: Escape did not close the viewer"
+}
+show_and_check first
+show_and_check again
+xdotool windowmove --sync "$win" 120 90
+sleep 0.5 # the program hears of the move
+show_and_check moved
