@@ -152,17 +152,26 @@ void TfrmMain::StartAddressLookup()
     // It loads the download library and its chain, which would compete with the first frame for
     // the dynamic loader and the processor: the download starts once that frame is on screen
     // (at once for a window that is not shown), and the lookup counts as running until then.
+    // A window the desktop keeps off the screen (started minimised) has no first frame: its
+    // download starts after a bounded wait, or at once when a close has to wait for it.
     m_lookupWaitsForFirstFrame = true;
     QTimer::singleShot(0, this, [this] {
-        const auto start = [this] {
-            m_lookupWaitsForFirstFrame = false;
-            GetIPBackgroundWorker->start(m_online->addressLookupWork());
-        };
-        if (isVisible())
-            afterFirstFrame(*this, start);
-        else
-            start();
+        if (!isVisible()) {
+            startLookupDownload();
+            return;
+        }
+        afterFirstFrame(*this, [this] { startLookupDownload(); });
+        QTimer::singleShot(kLookupFirstFrameWaitMs, this, &TfrmMain::startLookupDownload);
+        connect(this, &TfrmMain::closeDeferred, this, &TfrmMain::startLookupDownload);
     });
+}
+
+void TfrmMain::startLookupDownload()
+{
+    if (!m_lookupWaitsForFirstFrame)
+        return;
+    m_lookupWaitsForFirstFrame = false;
+    GetIPBackgroundWorker->start(m_online->addressLookupWork());
 }
 
 bool TfrmMain::AddressLookupRunning() const
