@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -20,7 +21,65 @@ const char *const kHelp = "Usage: sondrel [--help] [--version]\n"
                           "\n"
                           "The lessons are read from Recordings/ and the posters from Panel Graphics/, beside\n"
                           "the program or in ../share/sondrel/ from its folder. Only one copy runs at a time\n"
-                          "on a desktop session: starting it again brings the running window to the front.\n";
+                          "on a desktop session: starting it again brings the running window to the front.\n"
+                          "Besides these it takes only the Qt toolkit's own options (-platform, -display ...).\n"
+                          "\n"
+                          "Exit status: 0; 1 when it cannot start (no display, or the running copy did not\n"
+                          "answer); 2 for an option it does not know.\n";
+
+constexpr int kUnknownOptionStatus = 2;
+
+// The options the Qt toolkit takes from the command line itself, and whether each is followed
+// by a value. Qt reads them with one dash or two, a value also after "=".
+struct TToolkitOption
+{
+    const char *name;
+    bool takesValue;
+};
+constexpr TToolkitOption kToolkitOptions[] = {
+    {"platform", true},
+    {"platformpluginpath", true},
+    {"platformtheme", true},
+    {"plugin", true},
+    {"qwindowgeometry", true},
+    {"qwindowicon", true},
+    {"qwindowtitle", true},
+    {"session", true},
+    {"display", true},
+    {"geometry", true},
+    {"title", true},
+    {"icon", true},
+    {"name", true},
+    {"visual", true},
+    {"style", true},
+    {"stylesheet", true},
+    {"qmljsdebugger", true},
+    {"reverse", false},
+    {"widgetcount", false},
+    {"nograb", false},
+    {"dograb", false},
+    {"sync", false},
+    {"testability", false},
+};
+
+// How many arguments from `i` on are one of the toolkit's options (with its value); 0 for none.
+int toolkitOptionAt(int argc, char **argv, int i)
+{
+    std::string_view arg(argv[i]);
+    if (!arg.starts_with('-'))
+        return 0;
+    arg.remove_prefix(arg.starts_with("--") ? 2 : 1);
+    const size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    for (const TToolkitOption &option : kToolkitOptions) {
+        if (name != option.name)
+            continue;
+        if (!option.takesValue || equals != std::string_view::npos)
+            return 1;
+        return i + 1 < argc ? 2 : 0; // a value it needs but lacks: not the toolkit's option
+    }
+    return 0;
+}
 
 struct THeldMessage
 {
@@ -70,6 +129,15 @@ std::optional<int> AnswerOnTerminal(int argc, char **argv)
             std::printf("%s %.1f\n", kApplicationTitle, CurrentVersion);
             return 0;
         }
+    }
+    for (int i = 1; i < argc;) {
+        if (const int taken = toolkitOptionAt(argc, argv, i)) {
+            i += taken;
+            continue;
+        }
+        std::fprintf(stderr, "sondrel: %s '%s' (sondrel --help lists the options).\n",
+                     argv[i][0] == '-' ? "unknown option" : "no arguments are taken, not even", argv[i]);
+        return kUnknownOptionStatus;
     }
     return std::nullopt;
 }
