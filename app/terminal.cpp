@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 
 namespace {
@@ -89,6 +90,8 @@ struct THeldMessage
 };
 
 QtMessageHandler previousHandler = nullptr;
+// Any thread may log while the platform starts (a pool thread already runs by then).
+std::mutex heldLock;
 QList<THeldMessage> heldMessages;
 
 // Where the display was looked for, in the words of the environment.
@@ -113,6 +116,7 @@ void watchPlatformStart(QtMsgType type, const QMessageLogContext &context, const
         previousHandler(type, context, text);
         return;
     }
+    const std::lock_guard held(heldLock);
     heldMessages << THeldMessage{type, text, context.file, context.function, context.category};
 }
 
@@ -150,10 +154,14 @@ TDisplayCheck::TDisplayCheck()
 TDisplayCheck::~TDisplayCheck()
 {
     qInstallMessageHandler(previousHandler);
-    for (const THeldMessage &held : std::as_const(heldMessages)) {
-        const QMessageLogContext context(held.file.constData(), 0, held.function.constData(),
-                                         held.category.constData());
-        previousHandler(held.type, context, held.text);
+    QList<THeldMessage> held;
+    {
+        const std::lock_guard lock(heldLock);
+        held.swap(heldMessages);
     }
-    heldMessages.clear();
+    for (const THeldMessage &message : std::as_const(held)) {
+        const QMessageLogContext context(message.file.constData(), 0, message.function.constData(),
+                                         message.category.constData());
+        previousHandler(message.type, context, message.text);
+    }
 }

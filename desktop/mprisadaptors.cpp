@@ -1,6 +1,7 @@
 #include "desktop/mprisadaptors.h"
 
 #include "core/appstate.h"
+#include "desktop/desktoplog.h"
 #include "desktop/mediacontrols.h"
 
 #include <QCryptographicHash>
@@ -18,8 +19,9 @@ constexpr qint64 kMicrosPerMilli = 1000;
 // (starting a run pauses a second for the recording to begin), and the desktop's controls
 // wait for their answer. Commands still run in the order they were asked for.
 template <typename Command>
-void afterTheAnswer(QObject *adaptor, Command command)
+void afterTheAnswer(QObject *adaptor, const char *call, Command command)
 {
+    qCDebug(lcDesktop) << "the desktop asks for" << call;
     QMetaObject::invokeMethod(adaptor, std::move(command), Qt::QueuedConnection);
 }
 
@@ -43,12 +45,12 @@ QString TMprisRootAdaptor::desktopEntry() const
 
 void TMprisRootAdaptor::Raise()
 {
-    afterTheAnswer(this, [this] { m_controls.raise(); });
+    afterTheAnswer(this, "Raise", [this] { m_controls.raise(); });
 }
 
 void TMprisRootAdaptor::Quit()
 {
-    afterTheAnswer(this, [this] { m_controls.quit(); });
+    afterTheAnswer(this, "Quit", [this] { m_controls.quit(); });
 }
 
 TMprisPlayerAdaptor::TMprisPlayerAdaptor(IMediaControls &controls, QObject *parent)
@@ -177,12 +179,12 @@ bool TMprisPlayerAdaptor::canSeek() const
 // Calls that cannot act when their turn comes do nothing, as the interface asks.
 void TMprisPlayerAdaptor::Next()
 {
-    afterTheAnswer(this, [this] { next(); });
+    afterTheAnswer(this, "Next", [this] { next(); });
 }
 
 void TMprisPlayerAdaptor::Previous()
 {
-    afterTheAnswer(this, [this] {
+    afterTheAnswer(this, "Previous", [this] {
         if (m_controls.canGoPrevious())
             m_controls.previous();
     });
@@ -190,7 +192,7 @@ void TMprisPlayerAdaptor::Previous()
 
 void TMprisPlayerAdaptor::Pause()
 {
-    afterTheAnswer(this, [this] {
+    afterTheAnswer(this, "Pause", [this] {
         if (m_controls.canPause())
             m_controls.pause();
     });
@@ -198,7 +200,7 @@ void TMprisPlayerAdaptor::Pause()
 
 void TMprisPlayerAdaptor::PlayPause()
 {
-    afterTheAnswer(this, [this] {
+    afterTheAnswer(this, "PlayPause", [this] {
         if (m_controls.canPause() || m_controls.canPlay())
             m_controls.playPause();
     });
@@ -206,12 +208,12 @@ void TMprisPlayerAdaptor::PlayPause()
 
 void TMprisPlayerAdaptor::Stop()
 {
-    afterTheAnswer(this, [this] { m_controls.stop(); });
+    afterTheAnswer(this, "Stop", [this] { m_controls.stop(); });
 }
 
 void TMprisPlayerAdaptor::Play()
 {
-    afterTheAnswer(this, [this] {
+    afterTheAnswer(this, "Play", [this] {
         if (m_controls.canPlay())
             m_controls.play();
     });
@@ -219,7 +221,7 @@ void TMprisPlayerAdaptor::Play()
 
 void TMprisPlayerAdaptor::Seek(qlonglong offset)
 {
-    afterTheAnswer(this, [this, offset] {
+    afterTheAnswer(this, "Seek", [this, offset] {
         if (!m_controls.canSeek())
             return;
         const IMediaControls::TTrack track = m_controls.currentTrack();
@@ -239,7 +241,7 @@ void TMprisPlayerAdaptor::Seek(qlonglong offset)
 
 void TMprisPlayerAdaptor::SetPosition(const QDBusObjectPath &trackId, qlonglong position)
 {
-    afterTheAnswer(this, [this, trackId, position] {
+    afterTheAnswer(this, "SetPosition", [this, trackId, position] {
         if (!m_controls.canSeek())
             return;
         const IMediaControls::TTrack track = m_controls.currentTrack();

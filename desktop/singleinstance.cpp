@@ -60,7 +60,9 @@ TClaim ClaimName(QDBusConnection bus)
                                          QDBusConnectionInterface::DontAllowReplacement);
     if (!reply.isValid())
         return TClaim::NoBus; // the bus does not answer: run as if there were none
-    return reply.value() == QDBusConnectionInterface::ServiceRegistered ? TClaim::First : TClaim::AlreadyRunning;
+    const bool first = reply.value() == QDBusConnectionInterface::ServiceRegistered;
+    qCDebug(lcDesktop) << (first ? "this copy holds" : "another copy holds") << kBusName;
+    return first ? TClaim::First : TClaim::AlreadyRunning;
 }
 
 QFuture<TRaise> AskToRaise(QDBusConnection bus, const QVariantMap &platformData, int timeoutMs)

@@ -12,6 +12,7 @@
 #include "ui/hotzone.h"
 #include "ui/htmllabel.h"
 #include "ui/htmlpopup.h"
+#include "ui/uilog.h"
 
 #include <QDate>
 #include <QTimer>
@@ -160,7 +161,10 @@ void TfrmMain::StartAddressLookup()
             startLookupDownload();
             return;
         }
-        afterFirstFrame(*this, [this] { startLookupDownload(); });
+        afterFirstFrame(*this, [this] {
+            qCDebug(lcUi) << "first frame on screen";
+            startLookupDownload();
+        });
         QTimer::singleShot(kLookupFirstFrameWaitMs, this, &TfrmMain::startLookupDownload);
         connect(this, &TfrmMain::closeDeferred, this, &TfrmMain::startLookupDownload);
     });
@@ -171,6 +175,8 @@ void TfrmMain::startLookupDownload()
     if (!m_lookupWaitsForFirstFrame)
         return;
     m_lookupWaitsForFirstFrame = false;
+    qCDebug(lcUi) << (isVisible() ? "address lookup: the download starts"
+                                  : "address lookup: the download starts, for a close that waits for it");
     GetIPBackgroundWorker->start(m_online->addressLookupWork());
 }
 
@@ -188,6 +194,7 @@ void TfrmMain::DeferredClose()
 {
     if (CloseAllowed)
         return;
+    qCDebug(lcUi) << "address lookup ended: the close that waited for it goes ahead";
     CloseAllowed = true;
     close();
 }
