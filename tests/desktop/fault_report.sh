@@ -7,20 +7,9 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
 in_virtual_x 1280x1024 "$@"
-program=$1 data=$2
-work=$(mktemp -d)
-busPid=""
-cleanup() {
-  stop_program
-  [[ -n $busPid ]] && kill "$busPid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir "$work/app" && cp "$program" "$work/app/sondrel"
-ln -s "$data/Recordings" "$work/app/Recordings"
-ln -s "$data/Panel Graphics" "$work/app/Panel Graphics"
-busPid=$(dbus-daemon --session --address="unix:path=$work/bus" --fork --print-pid)
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+begin_test
+program_folder "$1" "$2" Recordings "Panel Graphics"
+private_bus
 # No sound server: the lessons play silently, and the player says which output it found.
 export PULSE_SERVER="unix:$work/no-sound-server"
 

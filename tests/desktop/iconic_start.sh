@@ -8,19 +8,8 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
 in_virtual_x 1280x1024 "$@"
-program=$1 data=$2
-work=$(mktemp -d)
-busPid="" wmPid=""
-cleanup() {
-  stop_program
-  [[ -n $wmPid ]] && kill "$wmPid" 2>/dev/null || true
-  [[ -n $busPid ]] && kill "$busPid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-: >"$work/program.log"
-mkdir "$work/app" && cp "$program" "$work/app/sondrel"
-ln -s "$data/Recordings" "$work/app/Recordings"
+begin_test
+program_folder "$1" "$2" Recordings
 
 # The window manager starts every Sondrel window minimised.
 cat >"$work/rc.xml" <<'XML'
@@ -31,11 +20,10 @@ cat >"$work/rc.xml" <<'XML'
   </applications>
 </openbox_config>
 XML
-openbox --config-file "$work/rc.xml" >/dev/null 2>&1 & wmPid=$!
+openbox --config-file "$work/rc.xml" >/dev/null 2>&1 & keep_pid $!
 for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
 wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
-busPid=$(dbus-daemon --session --address="unix:path=$work/bus" --fork --print-pid)
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+private_bus
 
 # The program's window as the window manager lists it, mapped or not; waits up to 10 s.
 managed_window() {

@@ -9,24 +9,13 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
-program=$1 data=$2
 command -v weston >/dev/null || { echo "SKIP: weston is not installed (Debian package weston)"; exit 0; }
-work=$(mktemp -d)
-busPid="" westonPid=""
-cleanup() {
-  stop_program
-  [[ -n $westonPid ]] && { kill "$westonPid"; wait "$westonPid"; } 2>/dev/null || true
-  [[ -n $busPid ]] && kill "$busPid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir "$work/app" && cp "$program" "$work/app/sondrel"
-ln -s "$data/Recordings" "$work/app/Recordings"
+begin_test
+program_folder "$1" "$2" Recordings
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime" QT_LOGGING_RULES="sondrel.*.debug=true"
 unset DISPLAY WAYLAND_DISPLAY
-busPid=$(dbus-daemon --session --address="unix:path=$work/bus" --fork --print-pid)
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+private_bus
 
 qt_wayland=$(find /usr/lib -path '*qt6/plugins/platforms/libqwayland-generic.so' -print -quit 2>/dev/null || true)
 # platform | what the program is started with
@@ -41,7 +30,9 @@ for row in "${ways[@]}"; do
   IFS='|' read -r platform how <<<"$row"
   : >"$work/program.log"
   weston --backend=headless-backend.so --socket=sondrel-test --width=1280 --height=1024 --use-pixman \
-    --idle-time=0 --debug $([[ $platform == xcb ]] && echo --xwayland) >"$work/weston.log" 2>&1 & westonPid=$!
+    --idle-time=0 --debug $([[ $platform == xcb ]] && echo --xwayland) >"$work/weston.log" 2>&1 &
+  westonPid=$!
+  keep_pid $westonPid
   for _ in $(seq 100); do [[ -S $XDG_RUNTIME_DIR/sondrel-test ]] && break; sleep 0.1; done
   [[ -S $XDG_RUNTIME_DIR/sondrel-test ]] || { cat "$work/weston.log"; fail "$how: weston did not start"; }
   if [[ $platform == xcb ]]; then
