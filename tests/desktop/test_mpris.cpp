@@ -33,6 +33,7 @@ public:
     QStringList calls; // what reached the controls, in order
     // Next waits in an event loop of its own until released, as a run's start pauses.
     bool nextPauses = false;
+    bool releasedAll = false; // a Next that comes after the release does not pause
     int pausing = 0; // Nexts in their pause
 
     TStatus playbackStatus() const override { return status; }
@@ -50,7 +51,7 @@ public:
     void next() override
     {
         calls << "next";
-        if (!nextPauses)
+        if (!nextPauses || releasedAll)
             return;
         ++pausing;
         QEventLoop pause;
@@ -288,30 +289,34 @@ private slots:
     }
 
     // A command that waits (a run's start pauses a second) is answered before it acts: a storm
-    // of Next is answered at once, while the first Next still pauses, and the run follows.
+    // of Next from other programs is answered at once, while the first Next still pauses, and
+    // the run follows.
     void commandsAreAnsweredBeforeTheyAct()
     {
         m_controls->nextPauses = true;
-        QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("client"));
-        const QDBusMessage next = playerCall(QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Next"));
         int answered = 0;
         for (int i = 0; i < 3; ++i) {
-            auto *watcher = new QDBusPendingCallWatcher(client.asyncCall(next), this);
-            connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, &answered] {
-                m_controls->calls << (watcher->isError() ? watcher->error().name() : QStringLiteral("answered"));
-                watcher->deleteLater();
+            auto *send = new QProcess(this);
+            connect(send, &QProcess::finished, this, [this, send, &answered](int exitCode) {
+                m_controls->calls << (exitCode == 0 ? QStringLiteral("answered") : QStringLiteral("refused"));
+                send->deleteLater();
                 // The pauses end once everything has been answered (or when their bound is up).
-                if (++answered == 3)
+                if (++answered == 3) {
+                    m_controls->releasedAll = true;
                     emit m_controls->released();
+                }
             });
+            send->start(QStringLiteral("dbus-send"), {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                                                      QStringLiteral("--dest=org.mpris.MediaPlayer2.sondrel"),
+                                                      QStringLiteral("/org/mpris/MediaPlayer2"),
+                                                      QStringLiteral("org.mpris.MediaPlayer2.Player.Next")});
         }
-        QTRY_COMPARE(answered, 3);
+        QTRY_COMPARE_WITH_TIMEOUT(answered, 3, 30000);
         QTRY_COMPARE(m_controls->pausing, 0);
         const QStringList &calls = m_controls->calls;
         QCOMPARE(calls.count("next"), 3);
         QCOMPARE(calls.count("answered"), 3);
         QVERIFY2(calls.lastIndexOf("answered") < calls.indexOf("pause over"), qPrintable(calls.join(", ")));
-        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
     }
 
     void identityAndDesktopEntry()
