@@ -14,10 +14,10 @@ in_virtual_x() {
 }
 
 # The window id of the first visible window with the given title (Sondrel unless told),
-# waiting up to 10 s.
+# waiting up to 30 s (a start on a machine busy with other tests can take a while).
 wait_window() {
   local win="" title=${1:-Sondrel}
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     win=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1 || true)
     [[ -n $win ]] && { echo "$win"; return 0; }
     sleep 0.1
