@@ -1,3 +1,4 @@
+#include "app/applog.h"
 #include "app/tapplication.h"
 #include "app/terminal.h"
 #include "core/appstate.h"
@@ -43,6 +44,8 @@ int main(int argc, char *argv[])
 
     // The first window created is the main window: closing it ends the program.
     TfrmMain frmMain(std::move(parts));
+    qCDebug(lcApp).noquote() << "Sondrel" << QString::number(CurrentVersion, 'f', 1) << "on the"
+                             << QGuiApplication::platformName() << "platform";
     TfrmImageViewer frmImageViewer(&frmMain); // keys it does not use go to the main window
     frmMain.setImageViewer(&frmImageViewer);
     QObject::connect(&frmMain, &TfrmMain::closed, &app, &QApplication::quit);
@@ -62,5 +65,7 @@ int main(int argc, char *argv[])
         mpris.withdraw();
     });
 
-    return app.exec();
+    const int status = app.exec();
+    qCDebug(lcApp) << "the event loop has ended";
+    return status;
 }

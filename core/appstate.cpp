@@ -1,5 +1,7 @@
 #include "core/appstate.h"
 
+#include "core/corelog.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -63,11 +65,16 @@ QString dataDirectoryOf(const QString &executablePath)
 {
     const QString beside = directoryOf(executablePath);
     if (QFileInfo(beside + QStringLiteral("Recordings")).isDir() ||
-        QFileInfo(beside + QStringLiteral("Panel Graphics")).isDir())
+        QFileInfo(beside + QStringLiteral("Panel Graphics")).isDir()) {
+        qCDebug(lcCore) << "data beside the program:" << beside;
         return beside;
+    }
     const QString installed = QDir::cleanPath(beside + installedDataPath());
-    if (QFileInfo(installed).isDir())
+    if (QFileInfo(installed).isDir()) {
+        qCDebug(lcCore) << "data installed in" << installed;
         return installed.endsWith(QLatin1Char('/')) ? installed : installed + QLatin1Char('/');
+    }
+    qCDebug(lcCore) << "no data found beside" << beside << "nor in" << installed;
     return beside;
 }
 

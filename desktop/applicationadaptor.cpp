@@ -15,7 +15,9 @@ void TApplicationAdaptor::Activate(const QVariantMap &platformData)
     QString startupId = platformData.value(QStringLiteral("activation-token")).toString();
     if (startupId.isEmpty())
         startupId = platformData.value(QStringLiteral("desktop-startup-id")).toString();
-    m_controls.raise(startupId);
+    // Answered first: the second start that asks ends with the answer.
+    QMetaObject::invokeMethod(
+        this, [this, startupId] { m_controls.raise(startupId); }, Qt::QueuedConnection);
 }
 
 } // namespace desktop

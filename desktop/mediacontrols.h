@@ -24,6 +24,8 @@ public:
         QString id; // stable for one recording, e.g. its path
         QString title;
         qint64 lengthMs = 0; // 0 when not known
+        QString album; // the area the recording belongs to; empty when not known
+        int trackNumber = 0; // its row in the area's list, from 1; 0 when not known
         bool operator==(const TTrack &) const = default;
     };
 
@@ -69,6 +71,7 @@ public:
 signals:
     // Any of status, track, capabilities, volume or rate changed.
     void changed();
-    // The position jumped (not the steady advance of playing).
+    // The position jumped (not the steady advance of playing), also when the recording starts
+    // again from its start.
     void seeked(qint64 ms);
 };

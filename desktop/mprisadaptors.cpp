@@ -1,6 +1,7 @@
 #include "desktop/mprisadaptors.h"
 
 #include "core/appstate.h"
+#include "desktop/desktoplog.h"
 #include "desktop/mediacontrols.h"
 
 #include <QCryptographicHash>
@@ -13,6 +14,16 @@ namespace desktop {
 namespace {
 
 constexpr qint64 kMicrosPerMilli = 1000;
+
+// Runs a command once the call that asked for it has been answered: a command may wait
+// (starting a run pauses a second for the recording to begin), and the desktop's controls
+// wait for their answer. Commands still run in the order they were asked for.
+template <typename Command>
+void afterTheAnswer(QObject *adaptor, const char *call, Command command)
+{
+    qCDebug(lcDesktop) << "the desktop asks for" << call;
+    QMetaObject::invokeMethod(adaptor, std::move(command), Qt::QueuedConnection);
+}
 
 } // namespace
 
@@ -34,12 +45,12 @@ QString TMprisRootAdaptor::desktopEntry() const
 
 void TMprisRootAdaptor::Raise()
 {
-    m_controls.raise();
+    afterTheAnswer(this, "Raise", [this] { m_controls.raise(); });
 }
 
 void TMprisRootAdaptor::Quit()
 {
-    m_controls.quit();
+    afterTheAnswer(this, "Quit", [this] { m_controls.quit(); });
 }
 
 TMprisPlayerAdaptor::TMprisPlayerAdaptor(IMediaControls &controls, QObject *parent)
@@ -110,6 +121,10 @@ QVariantMap TMprisPlayerAdaptor::metadata() const
     map.insert(QStringLiteral("xesam:title"), track.title);
     if (track.lengthMs > 0)
         map.insert(QStringLiteral("mpris:length"), qlonglong(track.lengthMs * kMicrosPerMilli));
+    if (!track.album.isEmpty())
+        map.insert(QStringLiteral("xesam:album"), track.album);
+    if (track.trackNumber > 0)
+        map.insert(QStringLiteral("xesam:trackNumber"), track.trackNumber);
     return map;
 }
 
@@ -161,72 +176,89 @@ bool TMprisPlayerAdaptor::canSeek() const
     return m_controls.canSeek();
 }
 
-// Calls that cannot act now do nothing, as the interface asks.
+// Calls that cannot act when their turn comes do nothing, as the interface asks.
 void TMprisPlayerAdaptor::Next()
 {
-    if (m_controls.canGoNext())
-        m_controls.next();
+    afterTheAnswer(this, "Next", [this] { next(); });
 }
 
 void TMprisPlayerAdaptor::Previous()
 {
-    if (m_controls.canGoPrevious())
-        m_controls.previous();
+    afterTheAnswer(this, "Previous", [this] {
+        if (m_controls.canGoPrevious())
+            m_controls.previous();
+    });
 }
 
 void TMprisPlayerAdaptor::Pause()
 {
-    if (m_controls.canPause())
-        m_controls.pause();
+    afterTheAnswer(this, "Pause", [this] {
+        if (m_controls.canPause())
+            m_controls.pause();
+    });
 }
 
 void TMprisPlayerAdaptor::PlayPause()
 {
-    if (m_controls.canPause() || m_controls.canPlay())
-        m_controls.playPause();
+    afterTheAnswer(this, "PlayPause", [this] {
+        if (m_controls.canPause() || m_controls.canPlay())
+            m_controls.playPause();
+    });
 }
 
 void TMprisPlayerAdaptor::Stop()
 {
-    m_controls.stop();
+    afterTheAnswer(this, "Stop", [this] { m_controls.stop(); });
 }
 
 void TMprisPlayerAdaptor::Play()
 {
-    if (m_controls.canPlay())
-        m_controls.play();
+    afterTheAnswer(this, "Play", [this] {
+        if (m_controls.canPlay())
+            m_controls.play();
+    });
 }
 
 void TMprisPlayerAdaptor::Seek(qlonglong offset)
 {
-    if (!m_controls.canSeek())
-        return;
-    const IMediaControls::TTrack track = m_controls.currentTrack();
-    const qint64 target = m_controls.position() + offset / kMicrosPerMilli;
-    // Past the end counts as Next (with nothing to follow, the recording just ends there);
-    // before the start as the start.
-    if (track.lengthMs > 0 && target > track.lengthMs) {
-        if (m_controls.canGoNext())
-            Next();
-        else
-            m_controls.setPosition(track.lengthMs);
-        return;
-    }
-    m_controls.setPosition(std::max<qint64>(0, target));
+    afterTheAnswer(this, "Seek", [this, offset] {
+        if (!m_controls.canSeek())
+            return;
+        const IMediaControls::TTrack track = m_controls.currentTrack();
+        const qint64 target = m_controls.position() + offset / kMicrosPerMilli;
+        // Past the end counts as Next (with nothing to follow, the recording just ends there);
+        // before the start as the start.
+        if (track.lengthMs > 0 && target > track.lengthMs) {
+            if (m_controls.canGoNext())
+                next();
+            else
+                m_controls.setPosition(track.lengthMs);
+            return;
+        }
+        m_controls.setPosition(std::max<qint64>(0, target));
+    });
 }
 
 void TMprisPlayerAdaptor::SetPosition(const QDBusObjectPath &trackId, qlonglong position)
 {
-    if (!m_controls.canSeek())
-        return;
-    const IMediaControls::TTrack track = m_controls.currentTrack();
-    // A stale request for another recording, or a place outside this one, is ignored.
-    if (track.id.isEmpty() || trackId != trackPath(track.id) || position < 0)
-        return;
-    const qint64 ms = position / kMicrosPerMilli;
-    if (track.lengthMs > 0 && ms > track.lengthMs)
-        return;
-    m_controls.setPosition(ms);
+    afterTheAnswer(this, "SetPosition", [this, trackId, position] {
+        if (!m_controls.canSeek())
+            return;
+        const IMediaControls::TTrack track = m_controls.currentTrack();
+        // A stale request for another recording, or a place outside this one, is ignored.
+        if (track.id.isEmpty() || trackId != trackPath(track.id) || position < 0)
+            return;
+        const qint64 ms = position / kMicrosPerMilli;
+        if (track.lengthMs > 0 && ms > track.lengthMs)
+            return;
+        m_controls.setPosition(ms);
+    });
+}
+
+void TMprisPlayerAdaptor::next()
+{
+    if (m_controls.canGoNext())
+        m_controls.next();
 }
 
 void TMprisPlayerAdaptor::OpenUri(const QString &)

@@ -9,7 +9,8 @@ class IMediaControls;
 
 // The two interfaces of a media player on the session bus, as the desktop's media controls
 // and the media keys expect them (MPRIS 2): the root (identity, raise, quit) and the player.
-// They only translate: every value comes from, and every call goes to, IMediaControls.
+// They only translate: every value comes from, and every call goes to, IMediaControls. A call
+// is answered at once and acts right after its answer has gone.
 namespace desktop {
 
 class TMprisRootAdaptor : public QDBusAbstractAdaptor
@@ -100,6 +101,9 @@ signals:
     void Seeked(qlonglong position);
 
 private:
+    // Next, when there is a next recording.
+    void next();
+
     IMediaControls &m_controls;
 };
 

@@ -3,6 +3,7 @@
 #include "desktop/applicationadaptor.h"
 #include "desktop/mediacontrols.h"
 #include "desktop/mprisadaptors.h"
+#include "desktop/propertiesadaptor.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -25,6 +26,7 @@ TMprisService::TMprisService(IMediaControls &controls, QDBusConnection bus, QObj
     m_root = new TMprisRootAdaptor(controls, this);
     m_player = new TMprisPlayerAdaptor(controls, this);
     new TApplicationAdaptor(controls, this);
+    new TPropertiesAdaptor(m_bus, this);
     connect(&controls, &IMediaControls::changed, this, &TMprisService::scheduleAnnouncement);
     connect(&controls, &IMediaControls::seeked, this, [this](qint64 ms) {
         if (m_published)

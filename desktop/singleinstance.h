@@ -28,9 +28,9 @@ QVariantMap LauncherActivation();
 TClaim ClaimName(QDBusConnection bus);
 
 // Asks the copy that holds the name to raise its window, completing the launcher's startup
-// notification with `platformData` (LauncherActivation()). The request is made off the calling
-// thread, which goes on serving events; a copy that has just started may hold the name before
-// its window is up, so it is asked again until it answers or `timeoutMs` have passed.
+// notification with `platformData` (LauncherActivation()). The calling thread goes on serving
+// events, which bring the answer; a copy that has just started may hold the name before its
+// window is up, so it is asked again until it answers or `timeoutMs` have passed.
 QFuture<TRaise> AskToRaise(QDBusConnection bus, const QVariantMap &platformData, int timeoutMs = 5000);
 
 // A second start's whole run: asks the first copy to raise its window and returns the exit

@@ -1,5 +1,7 @@
 #include "desktop/startupnotice.h"
 
+#include "desktop/desktoplog.h"
+
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -64,6 +66,7 @@ void CompleteStartup(const QString &startupId)
 {
     if (startupId.isEmpty() || !qGuiApp)
         return;
+    qCDebug(lcDesktop) << "completing the launcher's startup notification" << startupId;
     if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
         sendStartupMessage(x11->connection(), "remove: ID=" + quoted(startupId));
         return;

@@ -1,5 +1,7 @@
 #include "online/httpclient.h"
 
+#include "online/onlinelog.h"
+
 #include <curl/curl.h>
 
 #include <QSet>
@@ -194,8 +196,10 @@ std::optional<QByteArray> TCurlHttpClient::get(const QString &url)
     // Without the library there is no network: the download has failed.
     TCurlUse use(m_library);
     const TCurlApi *api = use.api();
-    if (!api)
+    if (!api) {
+        qCDebug(lcOnline) << "GET" << url << ": libcurl cannot be loaded from" << m_library;
         return std::nullopt;
+    }
     const QByteArray contentType = QByteArray("Content-Type: ") + kRequestContentType;
     const QByteArray accept = QByteArray("Accept: ") + kRequestAccept;
     // curl_slist_append keeps the head of a non-empty list, so one owner suffices.
@@ -236,6 +240,9 @@ std::optional<QByteArray> TCurlHttpClient::get(const QString &url)
     use.setOutcome(result);
     long status = 0;
     api->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    // The outcome as libcurl numbers it (0: done; curl.h names the others).
+    qCDebug(lcOnline).nospace() << "GET " << url << ": libcurl outcome " << int(result) << ", status " << status << ", "
+                                << sink.body.size() << " bytes" << (sink.tooLarge ? ", too large" : "");
     if (result != CURLE_OK || sink.tooLarge || status < 200 || status > 299)
         return std::nullopt;
     return std::move(sink.body);

@@ -1,17 +1,17 @@
 #include "playback/gststartup.h"
 
+#include "playback/playbacklog.h"
+
 #include <QDir>
 
 #include <gst/gst.h>
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
 
 // The audio output the players of this process play into: the sound server, or the sound card
-// directly where there is one; empty when there is neither, and then the process says so once
-// on its error output.
+// directly where there is one; empty when there is neither (the status line says so).
 const char *findAudioOutput()
 {
     const auto opens = [](const char *factory) {
@@ -24,13 +24,18 @@ const char *findAudioOutput()
         gst_object_unref(sink);
         return ok;
     };
-    if (opens("pulsesink"))
+    if (opens("pulsesink")) {
+        qCDebug(lcPlayback) << "audio output: the sound server (pulsesink)";
         return "pulsesink";
+    }
     // Without sound devices the sound card library only complains on the error output.
     if (!QDir(QStringLiteral("/dev/snd")).isEmpty(QDir::System | QDir::AllEntries | QDir::NoDotAndDotDot) &&
-        opens("alsasink"))
+        opens("alsasink")) {
+        qCDebug(lcPlayback) << "audio output: the sound card (alsasink)";
         return "alsasink";
-    std::fprintf(stderr, "No audio output was found; recordings play silently.\n");
+    }
+    // The status line tells the student; this tells a fault report.
+    qCDebug(lcPlayback) << "no audio output was found; recordings play silently";
     return "";
 }
 

@@ -4,6 +4,7 @@
 #include "poster/jpegdecoder.h"
 #include "poster/jpeglayout.h"
 #include "poster/parallel.h"
+#include "poster/posterlog.h"
 
 #include <QFile>
 #include <QFuture>
@@ -214,6 +215,7 @@ private:
 
 TPosterLoad failure(const QString &error, std::unique_ptr<TPoster> spare = {})
 {
+    qCDebug(lcPoster) << "poster not loaded:" << error;
     TPosterLoad load;
     load.error = error;
     load.spare = std::move(spare);
@@ -636,6 +638,7 @@ TPosterLoad LoadPoster(const QString &path, const TDecodeOptions &options, std::
         return failure(QStringLiteral("the file is too large to read (%1)").arg(formatBytes(std::size_t(size))),
                        std::move(reuse));
 
+    qCDebug(lcPoster) << "reading" << path << size << "bytes";
     // The file's bytes go back to the system as soon as the file has been decoded.
     const TOwnMemory bytes = mapOwnMemory(std::size_t(size));
     if (!bytes)

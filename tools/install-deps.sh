@@ -17,7 +17,8 @@ packages=(
   feh
   clang libclang-rt-14-dev
   dpkg-dev fakeroot file lintian desktop-file-utils appstream
-  dbus-daemon dbus-bin playerctl openbox
+  dbus-daemon dbus-bin playerctl openbox wmctrl
+  weston qt6-wayland xwayland
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   audacious mpv pulseaudio pulseaudio-utils
   orca  # only the screen-reader session test speaks through it (to its log, no synthesiser)

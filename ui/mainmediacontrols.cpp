@@ -7,6 +7,7 @@
 #include "playback/recordinglist.h"
 #include "playback/studycontrols.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QWidget>
@@ -26,6 +27,7 @@ TMainMediaControls::TMainMediaControls(TPlaybackController &playback, TStudyCont
     connect(&player, &IMediaPlayer::rateChange, this, &IMediaControls::changed);
     connect(&player, &IMediaPlayer::volumeChanged, this, &IMediaControls::changed);
     connect(&player, &IMediaPlayer::seeked, this, &IMediaControls::seeked);
+    connect(&player, &IMediaPlayer::playStateChange, this, &TMainMediaControls::followRestart);
     // Repeat, and a length read from the file's header after the recording started.
     connect(&study, &TStudyControls::statusChanged, this, &IMediaControls::changed);
     // The checked recordings decide whether there is a next one.
@@ -57,8 +59,28 @@ IMediaControls::TTrack TMainMediaControls::currentTrack() const
 {
     if (!hasRecording())
         return {};
+    const QFileInfo file(m_player.URL());
+    // The area whose folder holds the recording, by the name on its button.
+    QString area;
+    for (const TCategory &category : kCategories)
+        if ((file.absolutePath() + QLatin1Char('/')).endsWith(QLatin1String(category.folder)))
+            area = QString::fromLatin1(category.label);
+    const int row = m_list.playingRow();
     // The player's length, or while it does not know it yet the one read from the file's header.
-    return {m_player.URL(), RecordingTitle(QFileInfo(m_player.URL()).fileName()), m_study.length()};
+    return {m_player.URL(), RecordingTitle(file.fileName()), m_study.length(), area, row >= 0 ? row + 1 : 0};
+}
+
+void TMainMediaControls::followRestart(IMediaPlayer::PlayState state)
+{
+    // A recording that plays again from its start right after it ended (the repeat, or Play
+    // on it once more) stays the same recording for the desktop: its place jumped back.
+    if (state == IMediaPlayer::Stopped)
+        m_endedRecording = m_player.URL();
+    else if (state == IMediaPlayer::Playing || state == IMediaPlayer::Paused) {
+        if (state == IMediaPlayer::Playing && !m_endedRecording.isEmpty() && m_endedRecording == m_player.URL())
+            emit seeked(m_player.position());
+        m_endedRecording.clear();
+    }
 }
 
 qint64 TMainMediaControls::position() const
@@ -164,10 +186,17 @@ void TMainMediaControls::raise(const QString &startupId)
     // A window hidden by a close request stays hidden: the program is on its way out.
     if (!m_window || !m_window->isVisible())
         return;
-    m_window->setWindowState((m_window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    const auto bringUp = [](QWidget *window) {
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    };
+    bringUp(m_window);
+    // An open poster viewer comes up above it, as it was.
+    for (QWidget *other : QApplication::topLevelWidgets())
+        if (other != m_window && other->isVisible() && other->windowType() == Qt::Window)
+            bringUp(other);
 }
 
 void TMainMediaControls::quit()

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "desktop/mediacontrols.h"
+#include "playback/mediaplayer.h"
 
 #include <QPointer>
 
-class IMediaPlayer;
 class QWidget;
 class TPlaybackController;
 class TRecordingList;
@@ -47,18 +47,21 @@ public:
     void setRepeat(bool on) override;
 
     // Completes the launcher's startup notification, if any, and restores the window from the
-    // taskbar, puts it on top and gives it the focus; a window hidden by a close request stays
-    // hidden.
+    // taskbar, puts it on top and gives it the focus, then the same for an open poster viewer;
+    // a window hidden by a close request stays hidden.
     void raise(const QString &startupId = {}) override;
     // Asks the window to close, as its Exit does.
     void quit() override;
 
 private:
     bool hasRecording() const;
+    // Tells the desktop of a recording that starts again once it has ended.
+    void followRestart(IMediaPlayer::PlayState state);
 
     TPlaybackController &m_playback;
     TStudyControls &m_study;
     IMediaPlayer &m_player;
     TRecordingList &m_list;
     QPointer<QWidget> m_window;
+    QString m_endedRecording; // the recording that ended last, until another one plays
 };

@@ -12,6 +12,7 @@
 #include "ui/hotzone.h"
 #include "ui/htmllabel.h"
 #include "ui/htmlpopup.h"
+#include "ui/uilog.h"
 
 #include <QDate>
 #include <QTimer>
@@ -152,17 +153,31 @@ void TfrmMain::startAddressLookup()
     // It loads the download library and its chain, which would compete with the first frame for
     // the dynamic loader and the processor: the download starts once that frame is on screen
     // (at once for a window that is not shown), and the lookup counts as running until then.
+    // A window the desktop keeps off the screen (started minimised) has no first frame: its
+    // download starts after a bounded wait, or at once when a close has to wait for it.
     m_lookupWaitsForFirstFrame = true;
     QTimer::singleShot(0, this, [this] {
-        const auto start = [this] {
-            m_lookupWaitsForFirstFrame = false;
-            GetIPBackgroundWorker->start(m_online->addressLookupWork());
-        };
-        if (isVisible())
-            afterFirstFrame(*this, start);
-        else
-            start();
+        if (!isVisible()) {
+            startLookupDownload();
+            return;
+        }
+        afterFirstFrame(*this, [this] {
+            qCDebug(lcUi) << "first frame on screen";
+            startLookupDownload();
+        });
+        QTimer::singleShot(kLookupFirstFrameWaitMs, this, &TfrmMain::startLookupDownload);
+        connect(this, &TfrmMain::closeDeferred, this, &TfrmMain::startLookupDownload);
     });
+}
+
+void TfrmMain::startLookupDownload()
+{
+    if (!m_lookupWaitsForFirstFrame)
+        return;
+    m_lookupWaitsForFirstFrame = false;
+    qCDebug(lcUi) << (isVisible() ? "address lookup: the download starts"
+                                  : "address lookup: the download starts, for a close that waits for it");
+    GetIPBackgroundWorker->start(m_online->addressLookupWork());
 }
 
 bool TfrmMain::addressLookupRunning() const
@@ -179,6 +194,7 @@ void TfrmMain::deferredClose()
 {
     if (CloseAllowed)
         return;
+    qCDebug(lcUi) << "address lookup ended: the close that waited for it goes ahead";
     CloseAllowed = true;
     close();
 }

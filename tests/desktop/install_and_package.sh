@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix and builds the Debian package from it, then checks
-# both as a user meets them: the files in their freedesktop places, the launcher entry and the
-# metadata valid, the package clean under lintian, and the program started from another folder
-# finding its course; again after the installed tree has been moved elsewhere.
+# Installs the build into a temporary prefix and builds the Debian packages from it (the program,
+# and the course with the posters in a package for every architecture that the program depends
+# on), then checks them as a user meets them: the files in their freedesktop places, the launcher
+# entry and the metadata valid, the packages' fields, their contents apart, both clean under
+# lintian, and the program started from another folder finding its course; again after the
+# installed tree has been moved elsewhere.
 # Usage: install_and_package.sh <build-folder> <the program built with the site at a closed loopback port>
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -67,22 +69,47 @@ mv "$prefix" "$work/moved"
 runs_from_anywhere "$work/moved" "moved tree"
 echo "installed tree: ok"
 
-# ---- the Debian package ----
+# ---- the Debian packages: the program, and the course with the posters for every architecture ----
 (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
 deb=$(ls "$work"/package/sondrel_*.deb)
+data=$(ls "$work"/package/sondrel-data_*_all.deb) || fail "there is no architecture-independent data package"
 depends=$(dpkg-deb -f "$deb" Depends)
 for dep in libqt6core6 libqt6widgets6 libgstreamer1.0-0 libqt6dbus6 libturbojpeg0 gstreamer1.0-plugins-good \
            fonts-dejavu-core fonts-liberation2; do
   [[ $depends == *"$dep"* ]] || fail "the package does not depend on $dep: $depends"
 done
+# package | field | what it must hold (a regular expression over the field's items)
+fields=(
+  "$deb|Architecture|^$(dpkg --print-architecture)$"
+  "$deb|Depends|^libcurl4 \(>= 7\.85\)$"
+  "$deb|Depends|^sondrel-data \(= $(dpkg-deb -f "$deb" Version)\)$"
+  "$deb|Recommends|^xdg-utils$"
+  "$deb|Recommends|^gstreamer1\.0-alsa$"
+  "$data|Architecture|^all$"
+  "$data|Package|^sondrel-data$"
+)
+for row in "${fields[@]}"; do
+  IFS='|' read -r package field pattern <<<"$row"
+  value=$(dpkg-deb -f "$package" "$field")
+  tr ',' '\n' <<<"$value" | sed 's/^ *//' | grep -qE "$pattern" ||
+    fail "$(basename "$package"): $field does not hold $pattern: $value"
+done
+# The course and the posters are in the data package only, and it holds nothing else.
+! dpkg-deb -c "$deb" | grep -q 'usr/share/sondrel/' || fail "the program's package holds course files"
+others=$(dpkg-deb -c "$data" | awk '{print $6}' | grep -vE '^\./usr/(share/?|share/sondrel/.*|share/doc/?|share/doc/sondrel-data/.*)?$' || true)
+[[ -z $others ]] || fail "the data package holds more than the course and the posters: $others"
+[[ $(dpkg-deb -c "$data" | grep -c 'usr/share/sondrel/Recordings/.*\.mp3$') -gt 0 ]] || fail "the data package holds no lessons"
 # lintian: no errors and no warnings (its remarks of lower levels are kept, see the notes).
-report=$(lintian --no-tag-display-limit "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+report=$(lintian --tag-display-limit 0 "$deb" "$data" 2>&1 | grep -v 'running with root privileges' || true)
 echo "$report"
 ! grep -qE '^[EW]: ' <<<"$report" || fail "lintian reports errors or warnings"
 mkdir "$work/unpacked"
 dpkg-deb -x "$deb" "$work/unpacked"
+dpkg-deb -x "$data" "$work/unpacked"
 check_tree "$work/unpacked/usr" "package"
-[[ -f "$work/unpacked/usr/share/doc/sondrel/copyright" ]] || fail "the package has no copyright file"
+for package in sondrel sondrel-data; do
+  [[ -f "$work/unpacked/usr/share/doc/$package/copyright" ]] || fail "$package has no copyright file"
+done
 file "$work/unpacked/usr/bin/sondrel" | grep -q 'stripped' && ! file "$work/unpacked/usr/bin/sondrel" | grep -q 'not stripped' ||
   fail "the packaged program is not stripped"
 ! ldd "$work/unpacked/usr/bin/sondrel" | grep -q 'not found' || fail "the packaged program misses libraries"
@@ -92,4 +119,4 @@ grep -q '__stack_chk_fail' <<<"$symbols" || fail "the packaged program has no st
 grep -qE '__[a-z]+_chk@' <<<"$symbols" || fail "the packaged program calls no fortified functions"
 readelf -d "$work/unpacked/usr/bin/sondrel" | grep -q 'BIND_NOW' || fail "the packaged program is not bound at start"
 runs_from_anywhere "$work/unpacked/usr" "package"
-echo "package: ok"
+echo "packages: ok"

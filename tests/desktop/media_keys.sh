@@ -7,21 +7,9 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../support/desktop.sh"
 in_virtual_x 1280x1024 "$@"
-program=$1 data=$2
-work=$(mktemp -d)
-busPid=""
-cleanup() {
-  stop_program
-  [[ -n $busPid ]] && kill "$busPid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-: >"$work/program.log"
-mkdir "$work/app" && cp "$program" "$work/app/sondrel"
-ln -s "$data/Recordings" "$work/app/Recordings"
-
-busPid=$(dbus-daemon --session --address="unix:path=$work/bus" --fork --print-pid)
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+begin_test
+program_folder "$1" "$2" Recordings
+private_bus
 start_agreed "$work/app/sondrel"
 ctl() { playerctl -p sondrel "$@"; }
 shot() { import -window "$win" "$work/$1.png"; }

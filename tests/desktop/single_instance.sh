@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # One copy at a time: on a private session bus a second start raises the first copy's window
-# (here restored from the taskbar), which completes the second start's startup notification,
-# and ends with status 0; a first copy that does not answer makes the second say so and fail;
-# the desktop's Quit closes the first copy; with no session bus both run.
-# Usage: single_instance.sh <program> <startup message listener>
+# (here restored from the taskbar), with its poster viewer when that is open, which completes
+# the second start's startup notification, and ends with status 0; a first copy that does not
+# answer makes the second say so, complete its own startup notification and fail; the
+# desktop's Quit closes the first copy; with no session bus both run.
+# Usage: single_instance.sh <program> <startup message listener> <folder with Panel Graphics/>
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../support/desktop.sh"
 in_virtual_x 1280x1024 "$@"
-program=$1 listener=$2
+program=$1 listener=$2 data=$3
 work=$(mktemp -d)
 busPid="" wmPid="" second="" listenerPid=""
 cleanup() {
@@ -22,8 +23,9 @@ cleanup() {
 }
 trap cleanup EXIT
 : >"$work/program.log"
-# The program with its data beside it; the data is not needed to be one copy.
+# The program with its posters beside it; the course is not needed to be one copy.
 mkdir "$work/app" && cp "$program" "$work/app/sondrel"
+ln -s "$data/Panel Graphics" "$work/app/Panel Graphics"
 
 # Minimising and raising need a window manager.
 start_window_manager
@@ -57,14 +59,41 @@ grep -qx 'remove: ID="sondrel-test-1_TIME0"' "$work/startup.log" ||
 kill "$listenerPid"; listenerPid=""
 echo "second start: status 0 after ${elapsed} ms, first window raised, startup notification completed"
 
-# A first copy that does not answer: the second says so and fails.
+# With the poster viewer open, both come back, the viewer on top with the focus.
+click_at 524 40 # the overhead panel's poster
+viewer=$(wait_window "Cockpit Panel Poster Viewer") || fail "the poster viewer did not open"
+xdotool windowminimize --sync "$viewer"
+xdotool windowminimize --sync "$first"
+status=0
+(cd / && timeout 20 "$work/app/sondrel") >>"$work/program.log" 2>&1 || status=$?
+[[ $status == 0 ]] || fail "the second start with the viewer open ended with status $status"
+for _ in $(seq 50); do
+  [[ $(map_state "$first") == IsViewable && $(map_state "$viewer") == IsViewable ]] && break
+  sleep 0.1
+done
+[[ $(map_state "$first") == IsViewable ]] || fail "with the viewer open the main window was not raised"
+[[ $(map_state "$viewer") == IsViewable ]] || fail "the open poster viewer was not raised"
+for _ in $(seq 20); do [[ $(xdotool getactivewindow) == "$viewer" ]] && break; sleep 0.1; done
+[[ $(xdotool getactivewindow) == "$viewer" ]] || fail "the raised viewer did not get the focus"
+xdotool key --window "$viewer" Escape
+for _ in $(seq 50); do [[ $(map_state "$viewer") != IsViewable ]] && break; sleep 0.1; done
+echo "second start with the viewer open: both raised, the viewer on top"
+
+# A first copy that does not answer: the second says so and fails, and completes its own
+# startup notification itself.
+"$listener" >"$work/startup.log" & listenerPid=$!
+for _ in $(seq 50); do grep -q listening "$work/startup.log" && break; sleep 0.1; done
 kill -STOP "$pid"
 status=0
-(cd / && timeout 20 "$work/app/sondrel") >"$work/second.log" 2>&1 || status=$?
+(cd / && DESKTOP_STARTUP_ID=sondrel-test-2_TIME0 timeout 20 "$work/app/sondrel") >"$work/second.log" 2>&1 || status=$?
 kill -CONT "$pid"
 [[ $status != 0 && $status != 124 ]] || fail "with the first copy stopped the second start ended with status $status"
 grep -q 'did not answer' "$work/second.log" || { cat "$work/second.log"; fail "the second start did not say why it ended"; }
-echo "first copy stopped: the second start ended with status $status: $(grep 'did not answer' "$work/second.log")"
+for _ in $(seq 20); do grep -q 'remove: ID=' "$work/startup.log" && break; sleep 0.1; done
+grep -qx 'remove: ID="sondrel-test-2_TIME0"' "$work/startup.log" ||
+  { cat "$work/startup.log"; fail "the failed second start left its startup notification open"; }
+kill "$listenerPid"; listenerPid=""
+echo "first copy stopped: the second start ended with status $status: $(grep 'did not answer' "$work/second.log"); startup notification completed"
 # The desktop's controls see the program; their Quit is a close request, and the program ends.
 [[ $(playerctl -l) == sondrel ]] || fail "playerctl does not list the program"
 dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.sondrel /org/mpris/MediaPlayer2 \

@@ -18,6 +18,12 @@ cases=(
   "no display||DISPLAY=|1|^$|^sondrel: cannot open a display .*neither DISPLAY nor WAYLAND_DISPLAY is set"
   "a display that is not there||DISPLAY=:987|1|^$|^sondrel: cannot open a display .*DISPLAY=:987"
   "X11 asked for, no display||DISPLAY= QT_QPA_PLATFORM=xcb|1|^$|^sondrel: cannot open a display"
+  "unknown option|--bogus|DISPLAY=|2|^$|^sondrel: unknown option '--bogus' \(sondrel --help lists"
+  "unknown short option|-x|DISPLAY=:987|2|^$|^sondrel: unknown option '-x'"
+  "an argument|lesson.mp3|DISPLAY=|2|^$|^sondrel: no arguments are taken, not even 'lesson.mp3'"
+  "the toolkit's option|-display :987|DISPLAY=|1|^$|^sondrel: cannot open a display"
+  "the toolkit's option with =|--platform=xcb|DISPLAY=|1|^$|^sondrel: cannot open a display"
+  "the toolkit's option without its value|-display|DISPLAY=|2|^$|^sondrel: unknown option '-display'"
 )
 for row in "${cases[@]}"; do
   IFS='|' read -r name args environment expected out err <<<"$row"

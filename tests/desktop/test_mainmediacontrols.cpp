@@ -78,15 +78,7 @@ private slots:
         QFETCH(QString, log);
         QFETCH(QString, status);
         fill(items);
-        for (const QString &action : before.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            if (action.startsWith(QLatin1String("select:")))
-                m_list->selectRow(action.section(QLatin1Char(':'), 1).toInt());
-            else if (action == QLatin1String("play"))
-                m_controller->play();
-            else if (action == QLatin1String("pause"))
-                m_controller->pause();
-            m_player->deliver();
-        }
+        perform(before);
         m_player->log.clear();
         const QHash<QString, void (IMediaControls::*)()> commands{
             {QStringLiteral("play"), &IMediaControls::play},
@@ -101,6 +93,36 @@ private slots:
         m_player->deliver();
         QCOMPARE(m_player->log.join(QLatin1Char(' ')), log);
         QCOMPARE(statusName(m_controls->playbackStatus()), status);
+    }
+
+    // A recording that starts again once it has ended is the same recording for the desktop,
+    // which hears that its place jumped back; a new recording or a resume is no jump.
+    void restartIsAJump_data()
+    {
+        QTest::addColumn<QString>("items");
+        QTest::addColumn<QString>("actions"); // as perform() takes them
+        QTest::addColumn<QList<qint64>>("jumps");
+        // clang-format off
+        QTest::newRow("the repeat wraps the lesson") << "A B" << "select:0 repeat play end" << QList<qint64>{0};
+        QTest::newRow("twice") << "A" << "select:0 repeat play end end" << QList<qint64>{0, 0};
+        QTest::newRow("played again after its end") << "A B" << "select:0 play end play" << QList<qint64>{0};
+        QTest::newRow("a run goes on to the next lesson") << "A* B*" << "play end" << QList<qint64>{};
+        QTest::newRow("resumed from a pause") << "A" << "select:0 play pause pause" << QList<qint64>{};
+        // clang-format on
+    }
+    void restartIsAJump()
+    {
+        QFETCH(QString, items);
+        QFETCH(QString, actions);
+        QFETCH(QList<qint64>, jumps);
+        fill(items);
+        m_player->setDuration(60000);
+        QSignalSpy seeked(m_controls.get(), &IMediaControls::seeked);
+        perform(actions);
+        QList<qint64> heard;
+        for (const QList<QVariant> &signal : std::as_const(seeked))
+            heard << signal.value(0).toLongLong();
+        QCOMPARE(heard, jumps);
     }
 
     // The desktop hears the volume from the player, whether it set the volume or the slider did.
@@ -120,14 +142,21 @@ private slots:
         QCOMPARE(m_controls->volume(), 70);
     }
 
-    // Raise brings a minimised window back; a window hidden by a close request stays hidden.
+    // Raise brings a minimised window back, and an open poster viewer with it (a closed one
+    // stays closed); a window hidden by a close request stays hidden.
     void raiseAndQuit()
     {
+        QWidget viewer, closedViewer;
         m_window->show();
+        viewer.show();
         m_window->setWindowState(Qt::WindowMinimized);
+        viewer.setWindowState(Qt::WindowMinimized);
         m_controls->raise();
         QVERIFY(!(m_window->windowState() & Qt::WindowMinimized));
         QVERIFY(m_window->isVisible());
+        QVERIFY(!(viewer.windowState() & Qt::WindowMinimized));
+        QVERIFY(viewer.isVisible());
+        QVERIFY(!closedViewer.isVisible());
 
         m_window->hide();
         m_controls->raise();
@@ -139,6 +168,26 @@ private slots:
     }
 
 private:
+    // What the user does, one action after another, each followed by the player's events:
+    // select:N, play, pause, repeat (switched on), end (the recording plays out).
+    void perform(const QString &actions)
+    {
+        for (const QString &action : actions.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (action.startsWith(QLatin1String("select:")))
+                m_list->selectRow(action.section(QLatin1Char(':'), 1).toInt());
+            else if (action == QLatin1String("play"))
+                m_controller->play();
+            else if (action == QLatin1String("pause"))
+                m_controller->pause();
+            else if (action == QLatin1String("repeat"))
+                m_controller->setRepeat(true);
+            else if (action == QLatin1String("end")) {
+                m_player->finish();
+                m_player->setPlace(0); // what follows, if anything, starts at the beginning
+            }
+            m_player->deliver();
+        }
+    }
     void fill(const QString &items)
     {
         QList<TRecording> recordings;

@@ -7,10 +7,14 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
+#include <QEventLoop>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -19,13 +23,18 @@ class TFakeControls : public IMediaControls
     Q_OBJECT
 public:
     TStatus status = TStatus::Paused;
-    TTrack track{QStringLiteral("/course/Misc/1. Welcome.mp3"), QStringLiteral("1. Welcome"), 95000};
+    TTrack track{QStringLiteral("/course/Misc/1. Welcome.mp3"), QStringLiteral("1. Welcome"), 95000,
+                 QStringLiteral("Misc"), 1};
     qint64 positionMs = 20000;
     bool nextable = true, previousable = true, playable = true, pausable = true, seekable = true;
     double speed = 1.0;
     int level = 50;
     bool repeating = false;
     QStringList calls; // what reached the controls, in order
+    // Next waits in an event loop of its own until released, as a run's start pauses.
+    bool nextPauses = false;
+    bool releasedAll = false; // a Next that comes after the release does not pause
+    int pausing = 0; // Nexts in their pause
 
     TStatus playbackStatus() const override { return status; }
     TTrack currentTrack() const override { return track; }
@@ -39,7 +48,19 @@ public:
     void pause() override { calls << "pause"; }
     void playPause() override { calls << "playPause"; }
     void stop() override { calls << "stop"; }
-    void next() override { calls << "next"; }
+    void next() override
+    {
+        calls << "next";
+        if (!nextPauses || releasedAll)
+            return;
+        ++pausing;
+        QEventLoop pause;
+        connect(this, &TFakeControls::released, &pause, &QEventLoop::quit);
+        QTimer::singleShot(10000, &pause, &QEventLoop::quit);
+        pause.exec();
+        --pausing;
+        calls << "pause over";
+    }
     void previous() override { calls << "previous"; }
     void setPosition(qint64 ms) override { calls << QStringLiteral("setPosition %1").arg(ms); }
     double rate() const override { return speed; }
@@ -54,6 +75,9 @@ public:
     }
     void quit() override { calls << "quit"; }
     using IMediaControls::changed;
+
+signals:
+    void released();
 };
 
 // Runs a tool while the event loop goes on (the service answers it from this thread).
@@ -84,6 +108,25 @@ QString dbusSend(const QStringList &args)
                                                         QStringLiteral("--dest=org.mpris.MediaPlayer2.sondrel"),
                                                         QStringLiteral("/org/mpris/MediaPlayer2")} +
                                                 args);
+}
+
+QDBusMessage playerCall(const QString &interfaceName, const QString &member, const QVariantList &args = {})
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QString::fromLatin1(desktop::kBusName), QString::fromLatin1(desktop::kObjectPath), interfaceName, member);
+    call.setArguments(args);
+    return call;
+}
+
+// Whether a pending call is answered before `done` says so, the event loop going on (the
+// service answers from this thread): its error's name, empty for a plain answer.
+QString answerOf(QDBusPendingCall pending)
+{
+    QDBusPendingCallWatcher watcher(pending);
+    QSignalSpy finished(&watcher, &QDBusPendingCallWatcher::finished);
+    if (!watcher.isFinished() && !finished.wait(10000))
+        return QStringLiteral("<no answer>");
+    return watcher.isError() ? watcher.error().name() : QString();
 }
 
 } // namespace
@@ -128,6 +171,8 @@ private slots:
         QTest::newRow("position in seconds") << QStringList{"position"} << "20.000000";
         QTest::newRow("volume") << QStringList{"volume"} << "0.500000";
         QTest::newRow("length in microseconds") << QStringList{"metadata", "mpris:length"} << "95000000";
+        QTest::newRow("the area") << QStringList{"metadata", "album"} << "Misc";
+        QTest::newRow("the row") << QStringList{"metadata", "xesam:trackNumber"} << "1";
         QTest::newRow("identity") << QStringList{"-l"} << "sondrel";
         QTest::newRow("not repeating") << QStringList{"loop"} << "None";
     }
@@ -206,6 +251,74 @@ private slots:
         QCOMPARE(m_controls->calls, expected);
     }
 
+    // A value of the property's own type is taken; any other, and a property that cannot be
+    // set, are refused with the error the interface names, and reach nothing.
+    void propertySets_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QStringList>("expected");
+        const QString invalid = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
+        // clang-format off
+        QTest::newRow("rate") << "Rate" << QVariant(1.5) << "" << QStringList{"setRate 1.5"};
+        QTest::newRow("rate as text") << "Rate" << QVariant(QStringLiteral("1.5")) << invalid << QStringList{};
+        QTest::newRow("rate as a whole number") << "Rate" << QVariant(2) << invalid << QStringList{};
+        QTest::newRow("volume as text") << "Volume" << QVariant(QStringLiteral("loud")) << invalid << QStringList{};
+        QTest::newRow("volume as a truth value") << "Volume" << QVariant(true) << invalid << QStringList{};
+        QTest::newRow("loop status as a number") << "LoopStatus" << QVariant(1.0) << invalid << QStringList{};
+        QTest::newRow("the status is read-only") << "PlaybackStatus" << QVariant(QStringLiteral("Playing"))
+            << "org.freedesktop.DBus.Error.PropertyReadOnly" << QStringList{};
+        QTest::newRow("no such property") << "Shuffle" << QVariant(true)
+            << "org.freedesktop.DBus.Error.UnknownProperty" << QStringList{};
+        // clang-format on
+    }
+    void propertySets()
+    {
+        QFETCH(QString, property);
+        QFETCH(QVariant, value);
+        QFETCH(QString, error);
+        QFETCH(QStringList, expected);
+        QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("client"));
+        const QDBusMessage set = playerCall(
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
+            {QStringLiteral("org.mpris.MediaPlayer2.Player"), property, QVariant::fromValue(QDBusVariant(value))});
+        QCOMPARE(answerOf(client.asyncCall(set)), error);
+        QCOMPARE(m_controls->calls, expected);
+        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+    }
+
+    // A command that waits (a run's start pauses a second) is answered before it acts: a storm
+    // of Next from other programs is answered at once, while the first Next still pauses, and
+    // the run follows.
+    void commandsAreAnsweredBeforeTheyAct()
+    {
+        m_controls->nextPauses = true;
+        int answered = 0;
+        for (int i = 0; i < 3; ++i) {
+            auto *send = new QProcess(this);
+            connect(send, &QProcess::finished, this, [this, send, &answered](int exitCode) {
+                m_controls->calls << (exitCode == 0 ? QStringLiteral("answered") : QStringLiteral("refused"));
+                send->deleteLater();
+                // The pauses end once everything has been answered (or when their bound is up).
+                if (++answered == 3) {
+                    m_controls->releasedAll = true;
+                    emit m_controls->released();
+                }
+            });
+            send->start(QStringLiteral("dbus-send"), {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                                                      QStringLiteral("--dest=org.mpris.MediaPlayer2.sondrel"),
+                                                      QStringLiteral("/org/mpris/MediaPlayer2"),
+                                                      QStringLiteral("org.mpris.MediaPlayer2.Player.Next")});
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(answered, 3, 30000);
+        QTRY_COMPARE(m_controls->pausing, 0);
+        const QStringList &calls = m_controls->calls;
+        QCOMPARE(calls.count("next"), 3);
+        QCOMPARE(calls.count("answered"), 3);
+        QVERIFY2(calls.lastIndexOf("answered") < calls.indexOf("pause over"), qPrintable(calls.join(", ")));
+    }
+
     void identityAndDesktopEntry()
     {
         const QString get = QStringLiteral("org.freedesktop.DBus.Properties.Get");
@@ -229,7 +342,8 @@ private slots:
         m_seeks.clear();
 
         m_controls->status = IMediaControls::TStatus::Playing;
-        m_controls->track = {QStringLiteral("/course/Misc/2. Layout.mp3"), QStringLiteral("2. Layout"), 60000};
+        m_controls->track = {QStringLiteral("/course/Misc/2. Layout.mp3"), QStringLiteral("2. Layout"), 60000,
+                             QStringLiteral("Misc"), 2};
         emit m_controls->changed();
         emit m_controls->changed(); // one moment, one announcement
         QTRY_COMPARE(m_announced.size(), 1);

@@ -5,7 +5,7 @@
 # Usage: viewer_frame.sh <program> <folder with Panel Graphics/> <folder for the screenshots>
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/../desktop/lib.sh"
+source "$here/../support/desktop.sh"
 in_virtual_x 1600x1200 "$@"
 program=$1 data=$(cd "$2" && pwd) artefacts=$3
 mkdir -p "$artefacts"

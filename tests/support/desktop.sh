@@ -122,3 +122,33 @@ list_has_titles() {
   m=$(mean_of "$1" 201 90 300 18)
   python3 -c "import sys; sys.exit(0 if float('$m') < 0.76 else 1)"
 }
+
+# The usual start of a test: a temporary folder of its own, $work, with an empty program log;
+# at the end the program, every process handed to keep_pid, and the folder go.
+begin_test() {
+  work=$(mktemp -d)
+  : >"$work/program.log"
+  kept_pids=()
+  trap end_test EXIT
+}
+keep_pid() { kept_pids+=("$1"); }
+end_test() {
+  stop_program
+  local p
+  for p in "${kept_pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+
+# The program as $work/app/sondrel, with the named folders of a data folder beside it.
+program_folder() { # <program> <data folder> <folder names...>
+  mkdir "$work/app" && cp "$1" "$work/app/sondrel"
+  local data=$2 name
+  shift 2
+  for name in "$@"; do ln -s "$data/$name" "$work/app/$name"; done
+}
+
+# A session bus of the test's own.
+private_bus() {
+  keep_pid "$(dbus-daemon --session --address="unix:path=$work/bus" --fork --print-pid)"
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+}

@@ -1,0 +1,3 @@
+#include "app/applog.h"
+
+SONDREL_LOGGING_CATEGORY(lcApp, "app")

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "core/corelog.h"
+
+// The program's start and end.
+Q_DECLARE_LOGGING_CATEGORY(lcApp)

@@ -1,0 +1,3 @@
+#include "core/corelog.h"
+
+SONDREL_LOGGING_CATEGORY(lcCore, "core")

@@ -1,0 +1,3 @@
+#include "desktop/desktoplog.h"
+
+SONDREL_LOGGING_CATEGORY(lcDesktop, "desktop")

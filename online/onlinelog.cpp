@@ -1,0 +1,3 @@
+#include "online/onlinelog.h"
+
+SONDREL_LOGGING_CATEGORY(lcOnline, "online")

@@ -1,0 +1,3 @@
+#include "playback/playbacklog.h"
+
+SONDREL_LOGGING_CATEGORY(lcPlayback, "playback")

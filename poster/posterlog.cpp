@@ -1,0 +1,3 @@
+#include "poster/posterlog.h"
+
+SONDREL_LOGGING_CATEGORY(lcPoster, "poster")

@@ -1,0 +1,3 @@
+#include "ui/uilog.h"
+
+SONDREL_LOGGING_CATEGORY(lcUi, "ui")

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "core/corelog.h"
+
+// The windows.
+Q_DECLARE_LOGGING_CATEGORY(lcUi)
