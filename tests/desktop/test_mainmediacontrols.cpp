@@ -180,7 +180,7 @@ private:
             else if (action == QLatin1String("pause"))
                 m_controller->pause();
             else if (action == QLatin1String("repeat"))
-                m_controller->setRepeat(true);
+                m_study->setRepeat(true);
             else if (action == QLatin1String("end")) {
                 m_player->finish();
                 m_player->setPlace(0); // what follows, if anything, starts at the beginning
