@@ -76,8 +76,9 @@ void TfrmMain::setupOnline()
     pnlConditions = new TConditionsPanel(QStringLiteral("pnlConditions"), this);
     pnlConditions->setGeometry(rect());
     pnlConditions->setFont(makeFont(kConditionsFont));
-    // It holds the keyboard while it is up, so that no key reaches the controls behind it.
-    pnlConditions->setFocusPolicy(Qt::StrongFocus);
+    // It holds the keyboard while it is up, so that no key reaches the controls behind it; Tab
+    // passes it by, so that every stop of the screen is one a key can press.
+    pnlConditions->setFocusPolicy(Qt::ClickFocus);
 
     HTMLabelIntro =
         makeLabel("HTMLabelIntro", pnlConditions, kIntroRect, kIntroFont, Qt::AlignLeft | Qt::AlignTop, opener);

@@ -96,7 +96,7 @@ private slots:
     {
         QTest::addColumn<bool>("agree");
         QTest::addColumn<QString>("order");
-        QTest::newRow("conditions screen") << false << "btnAgree btnDisagree HTMLabelNews pnlConditions btnAgree";
+        QTest::newRow("conditions screen") << false << "btnAgree btnDisagree HTMLabelNews btnAgree";
         QTest::newRow("the face")
             << true
             << "clbxSounds tbVolume btnMisc btnOverheadImage btnMainInstrumentImage btnCenterConsoleImage "
