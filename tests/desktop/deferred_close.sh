@@ -63,7 +63,7 @@ for way in disagree exit-while-playing; do
   hold_site
   (cd / && exec "$work/app/sondrel") >>"$work/program.log" 2>&1 &
   pid=$!
-  win=$(wait_window) || fail "$way: the window did not appear"
+  win=$(wait_window) || { cat "$work/program.log"; fail "$way: the window did not appear"; }
   sleep 1
   window_origin "$win"
   for _ in $(seq 300); do [[ $(playerctl -l 2>/dev/null) == sondrel ]] && break; sleep 0.1; done

@@ -79,7 +79,7 @@ start_agreed() {
   local program=$1 scale=${2:-1}
   (cd / && QT_SCALE_FACTOR=$scale exec "$program") >>"$work/program.log" 2>&1 &
   pid=$!
-  win=$(wait_window) || fail "the window of $program did not appear"
+  win=$(wait_window) || { cat "$work/program.log"; fail "the window of $program did not appear"; }
   sleep 1
   window_origin "$win"
   click_at "$(scaled 485 "$scale")" "$(scaled 461 "$scale")" 1 # Agree
