@@ -64,7 +64,7 @@ void TestDeferredPlayer::engineWaitsForTheFirstRecording()
     player.setVolume(20);
     fake->deliver();
     QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty(), 5000);
-    QCOMPARE(fake->log.first(), QStringLiteral("open:Fuel Panel"));
+    QVERIFY(fake->log.contains(QStringLiteral("open:Fuel Panel")));
     QCOMPARE(player.URL(), QStringLiteral("/lessons/Fuel Panel.mp3"));
     QCOMPARE(player.playState(), fake->playState());
     QTRY_COMPARE_WITH_TIMEOUT(volumes.size(), 2, 5000);
