@@ -19,11 +19,11 @@
 
 int main(int argc, char *argv[])
 {
-    if (const std::optional<int> answered = AnswerOnTerminal(argc, argv))
+    if (const std::optional<int> answered = answerOnTerminal(argc, argv))
         return *answered;
     artcache::preload();
     // Read before the platform starts, which takes the launcher's startup id for its own window.
-    const QVariantMap launcher = desktop::LauncherActivation();
+    const QVariantMap launcher = desktop::launcherActivation();
     // Without a display, the platform's start ends the program with one line on stderr.
     std::optional<TDisplayCheck> displayCheck(std::in_place);
     TApplication app(argc, argv);
@@ -31,8 +31,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
     // One copy at a time on a desktop session: a second start raises the first one's window.
     const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (desktop::ClaimName(bus) == desktop::TClaim::AlreadyRunning)
-        return desktop::HandOver(bus, launcher);
+    if (desktop::claimName(bus) == desktop::TClaim::AlreadyRunning)
+        return desktop::handOver(bus, launcher);
 
     // The program's own parts: the audio player (its GStreamer engine loaded once the first
     // recording is readied, at Agree), libcurl downloads from the maker's site, the

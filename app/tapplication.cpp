@@ -30,7 +30,7 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     return false;
 }
 
-TMessageBoxRequest TApplication::FailureBox(const QString &message)
+TMessageBoxRequest TApplication::failureBox(const QString &message)
 {
     TMessageBoxRequest request;
     request.title = QString::fromLatin1(kApplicationTitle);
@@ -46,7 +46,7 @@ void TApplication::report(const QString &message)
         return;
     m_reporting = true;
     try {
-        m_box->show(FailureBox(message));
+        m_box->show(failureBox(message));
     } catch (...) {
         // Nothing is left to report with; the program carries on.
     }

@@ -24,7 +24,7 @@ public:
     void showProgramIcon();
 
     // The box for an escaped failure with `message`.
-    static TMessageBoxRequest FailureBox(const QString &message);
+    static TMessageBoxRequest failureBox(const QString &message);
 
 private:
     void report(const QString &message);

@@ -122,7 +122,7 @@ void watchPlatformStart(QtMsgType type, const QMessageLogContext &context, const
 
 } // namespace
 
-std::optional<int> AnswerOnTerminal(int argc, char **argv)
+std::optional<int> answerOnTerminal(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {

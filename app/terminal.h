@@ -7,7 +7,7 @@
 
 // Answers --help (-h) and --version (-v), without a display. Returns the exit status when the
 // program has answered and is done, or nothing when it is to start.
-std::optional<int> AnswerOnTerminal(int argc, char **argv);
+std::optional<int> answerOnTerminal(int argc, char **argv);
 
 // While it lives, the start of the user-interface platform is watched: a platform that finds no
 // display ends the program with one line on stderr and status 1, instead of an abort with the

@@ -35,7 +35,7 @@ THeader headerOf(const char *p, qsizetype size)
 
 namespace rawpicture {
 
-QByteArray Encode(const QImage &image)
+QByteArray encode(const QImage &image)
 {
     const bool alpha = image.hasAlphaChannel();
     const QImage pixels = image.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
@@ -50,7 +50,7 @@ QByteArray Encode(const QImage &image)
     return out;
 }
 
-QImage Decode(const QByteArray &bytes)
+QImage decode(const QByteArray &bytes)
 {
     const char *p = bytes.constData();
     const THeader header = headerOf(p, bytes.size());
@@ -64,7 +64,7 @@ QImage Decode(const QByteArray &bytes)
     return image;
 }
 
-QImage View(const uchar *bytes, qsizetype size)
+QImage view(const uchar *bytes, qsizetype size)
 {
     const THeader header = headerOf(reinterpret_cast<const char *>(bytes), size);
     if (header.format == QImage::Format_Invalid || quintptr(bytes + kHeaderSize) % 4 != 0)

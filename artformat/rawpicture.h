@@ -8,12 +8,12 @@
 namespace rawpicture {
 
 // The picture as raw bytes (premultiplied ARGB when it has transparency, RGB32 otherwise).
-QByteArray Encode(const QImage &image);
+QByteArray encode(const QImage &image);
 // The picture held in raw bytes, or a null image when the bytes are not a whole raw picture.
-QImage Decode(const QByteArray &bytes);
+QImage decode(const QByteArray &bytes);
 // The same without copying: the image reads its pixels from `bytes`, which must stay unchanged
 // for the image's lifetime (embedded data). Null where Decode would be, and where the rows are
 // not aligned to four bytes.
-QImage View(const uchar *bytes, qsizetype size);
+QImage view(const uchar *bytes, qsizetype size);
 
 } // namespace rawpicture

@@ -38,7 +38,7 @@ const TKindEntry *entryFor(TFileKind kind)
 
 } // namespace
 
-TFileKind FileKindOf(const char *data, qsizetype size)
+TFileKind fileKindOf(const char *data, qsizetype size)
 {
     const auto at = [&](qsizetype offset, const char *magic, qsizetype length) {
         return size >= offset + length && std::memcmp(data + offset, magic, std::size_t(length)) == 0;
@@ -66,19 +66,19 @@ TFileKind FileKindOf(const char *data, qsizetype size)
     return TFileKind::Unknown;
 }
 
-QString FileKindName(TFileKind kind)
+QString fileKindName(TFileKind kind)
 {
     const TKindEntry *entry = entryFor(kind);
     return entry ? QString::fromLatin1(entry->name) : QString();
 }
 
-QString FileKindWords(TFileKind kind)
+QString fileKindWords(TFileKind kind)
 {
     const TKindEntry *entry = entryFor(kind);
     return entry ? QString::fromLatin1(entry->words) : QString();
 }
 
-bool IsPictureKind(TFileKind kind)
+bool isPictureKind(TFileKind kind)
 {
     const TKindEntry *entry = entryFor(kind);
     return entry && entry->picture;

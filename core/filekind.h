@@ -23,15 +23,15 @@ enum class TFileKind {
 inline constexpr qsizetype kFileKindHeadSize = 16;
 
 // The kind the first `size` bytes at `data` belong to; Unknown where they say nothing known.
-TFileKind FileKindOf(const char *data, qsizetype size);
-inline TFileKind FileKindOf(const QByteArray &head)
+TFileKind fileKindOf(const char *data, qsizetype size);
+inline TFileKind fileKindOf(const QByteArray &head)
 {
-    return FileKindOf(head.constData(), head.size());
+    return fileKindOf(head.constData(), head.size());
 }
 
 // The kind's short name ("PNG", "Ogg"); empty for Unknown.
-QString FileKindName(TFileKind kind);
+QString fileKindName(TFileKind kind);
 // The kind in words for the student ("a PNG picture", "an Ogg recording"); empty for Unknown.
-QString FileKindWords(TFileKind kind);
+QString fileKindWords(TFileKind kind);
 // Whether the kind is a picture.
-bool IsPictureKind(TFileKind kind);
+bool isPictureKind(TFileKind kind);

@@ -41,7 +41,7 @@ private:
 
 } // namespace
 
-QVariantMap LauncherActivation()
+QVariantMap launcherActivation()
 {
     QVariantMap data;
     if (const QByteArray id = qgetenv("DESKTOP_STARTUP_ID"); !id.isEmpty())
@@ -51,7 +51,7 @@ QVariantMap LauncherActivation()
     return data;
 }
 
-TClaim ClaimName(QDBusConnection bus)
+TClaim claimName(QDBusConnection bus)
 {
     if (!bus.isConnected() || !bus.interface())
         return TClaim::NoBus;
@@ -65,7 +65,7 @@ TClaim ClaimName(QDBusConnection bus)
     return first ? TClaim::First : TClaim::AlreadyRunning;
 }
 
-QFuture<TRaise> AskToRaise(QDBusConnection bus, const QVariantMap &platformData, int timeoutMs)
+QFuture<TRaise> askToRaise(QDBusConnection bus, const QVariantMap &platformData, int timeoutMs)
 {
     // The calls go out asynchronously and their answers come back through the event loop: the
     // calling thread goes on serving events, and a pause between two tries is a timer.
@@ -117,7 +117,7 @@ void TRaiseRequest::finish(TRaise outcome)
     deleteLater();
 }
 
-int HandOver(QDBusConnection bus, const QVariantMap &platformData)
+int handOver(QDBusConnection bus, const QVariantMap &platformData)
 {
     QFutureWatcher<TRaise> watcher;
     QObject::connect(&watcher, &QFutureWatcherBase::finished, &watcher, [&watcher, &platformData] {
@@ -128,10 +128,10 @@ int HandOver(QDBusConnection bus, const QVariantMap &platformData)
         std::fputs("sondrel: Sondrel is already running, but the running copy did not answer.\n", stderr);
         // No window of either copy completes the launcher's startup notification: the busy
         // pointer would stay until the launcher gives up on it.
-        CompleteStartup(platformData.value(QStringLiteral("desktop-startup-id")).toString());
+        completeStartup(platformData.value(QStringLiteral("desktop-startup-id")).toString());
         QCoreApplication::exit(1);
     });
-    watcher.setFuture(AskToRaise(std::move(bus), platformData));
+    watcher.setFuture(askToRaise(std::move(bus), platformData));
     return QCoreApplication::exec();
 }
 

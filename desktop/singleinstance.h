@@ -22,19 +22,19 @@ enum class TRaise {
 // What the launcher handed this process to announce its start: the startup notification's id
 // (X11) or activation token (Wayland), as the platform data of org.freedesktop.Application.
 // Read it before the application object is made: the platform takes it for its own windows.
-QVariantMap LauncherActivation();
+QVariantMap launcherActivation();
 
 // Asks the bus for the program's name (desktop::kBusName).
-TClaim ClaimName(QDBusConnection bus);
+TClaim claimName(QDBusConnection bus);
 
 // Asks the copy that holds the name to raise its window, completing the launcher's startup
-// notification with `platformData` (LauncherActivation()). The calling thread goes on serving
+// notification with `platformData` (launcherActivation()). The calling thread goes on serving
 // events, which bring the answer; a copy that has just started may hold the name before its
 // window is up, so it is asked again until it answers or `timeoutMs` have passed.
-QFuture<TRaise> AskToRaise(QDBusConnection bus, const QVariantMap &platformData, int timeoutMs = 5000);
+QFuture<TRaise> askToRaise(QDBusConnection bus, const QVariantMap &platformData, int timeoutMs = 5000);
 
 // A second start's whole run: asks the first copy to raise its window and returns the exit
 // status once it has answered: 0, or 1 with a line on stderr when it did not answer.
-int HandOver(QDBusConnection bus, const QVariantMap &platformData);
+int handOver(QDBusConnection bus, const QVariantMap &platformData);
 
 } // namespace desktop

@@ -62,7 +62,7 @@ void sendStartupMessage(xcb_connection_t *connection, const QByteArray &message)
 
 } // namespace
 
-void CompleteStartup(const QString &startupId)
+void completeStartup(const QString &startupId)
 {
     if (startupId.isEmpty() || !qGuiApp)
         return;

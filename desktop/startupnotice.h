@@ -8,6 +8,6 @@ namespace desktop {
 // process, so the launcher's busy cursor ends with the raise: on X11 the protocol's "remove"
 // message; on Wayland the token goes with the next activation of a window. Call it before the
 // window is raised; nothing for an empty id.
-void CompleteStartup(const QString &startupId);
+void completeStartup(const QString &startupId);
 
 } // namespace desktop

@@ -15,7 +15,7 @@ const QString kExtension = QStringLiteral(".mp3");
 
 } // namespace
 
-int NaturalCompare(const QString &a, const QString &b)
+int naturalCompare(const QString &a, const QString &b)
 {
     qsizetype i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
@@ -52,14 +52,14 @@ int NaturalCompare(const QString &a, const QString &b)
     return 0;
 }
 
-QString RecordingTitle(const QString &fileName)
+QString recordingTitle(const QString &fileName)
 {
     QString title = fileName;
     title.remove(kExtension, Qt::CaseInsensitive);
     return title;
 }
 
-bool IsRecordingFileName(const QString &fileName)
+bool isRecordingFileName(const QString &fileName)
 {
     return fileName.endsWith(kExtension, Qt::CaseInsensitive);
 }
@@ -69,7 +69,7 @@ QByteArray TRecording::nativePath() const
     return file.isEmpty() ? QFile::encodeName(path) : file;
 }
 
-bool IsRecordingFile(const QByteArray &nativePath)
+bool isRecordingFile(const QByteArray &nativePath)
 {
     if (nativePath.isEmpty())
         return false;
@@ -83,7 +83,7 @@ bool IsRecordingFile(const QByteArray &nativePath)
     return errno != ENOENT && errno != ENOTDIR;
 }
 
-QList<TRecording> ListRecordings(const QString &dir)
+QList<TRecording> listRecordings(const QString &dir)
 {
     QList<TRecording> result;
     // The folder is read by its bytes: Qt's own listing leaves out names that are not valid
@@ -96,21 +96,21 @@ QList<TRecording> ListRecordings(const QString &dir)
     while (const dirent *entry = ::readdir(listing.get())) {
         const QByteArray name(entry->d_name);
         const QString text = QString::fromUtf8(name); // invalid sequences read as U+FFFD
-        if (!IsRecordingFileName(text))
+        if (!isRecordingFileName(text))
             continue;
         const QByteArray full = folder + name;
         // Links count by what they point at: a link to a folder is not a recording. In a folder
         // without search permission a recording is still listed (the player says why it does
         // not play), but a folder is known for what it is from the listing alone.
-        if (entry->d_type == DT_DIR || !IsRecordingFile(full))
+        if (entry->d_type == DT_DIR || !isRecordingFile(full))
             continue;
         const bool textCarriesName = QFile::encodeName(text) == name;
-        result.append({RecordingTitle(text), QFile::decodeName(full), textCarriesName ? QByteArray() : full});
+        result.append({recordingTitle(text), QFile::decodeName(full), textCarriesName ? QByteArray() : full});
     }
 
     // Numbered lessons must read in course order ("Lesson 2" before "Lesson 10").
     std::stable_sort(result.begin(), result.end(), [](const TRecording &a, const TRecording &b) {
-        if (const int c = NaturalCompare(a.title, b.title))
+        if (const int c = naturalCompare(a.title, b.title))
             return c < 0;
         if (const int c = a.title.compare(b.title))
             return c < 0;

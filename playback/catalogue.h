@@ -40,22 +40,22 @@ struct TRecording
 };
 
 // The title shown for a file name: the name with every ".mp3" removed, in any letter case.
-QString RecordingTitle(const QString &fileName);
+QString recordingTitle(const QString &fileName);
 
 // True when a file name counts as a recording (ends in ".mp3", any letter case).
-bool IsRecordingFileName(const QString &fileName);
+bool isRecordingFileName(const QString &fileName);
 
 // Natural, case-insensitive order of titles: runs of digits compare by their value
 // ("Lesson 2" before "Lesson 10"). Negative, zero or positive like a comparison.
-int NaturalCompare(const QString &a, const QString &b);
+int naturalCompare(const QString &a, const QString &b);
 
 // Lists the recordings of a folder: every regular file ending in ".mp3" (any case, hidden ones
 // included, directories never), in natural, case-insensitive title order. A name that is not
 // valid UTF-8 is listed under a leniently decoded title and keeps its own bytes. A missing or
 // unreadable folder gives an empty list.
-QList<TRecording> ListRecordings(const QString &dir);
+QList<TRecording> listRecordings(const QString &dir);
 
 // True when `nativePath` (file-system bytes) names a regular file, following links, or a file
 // that is there but out of reach (no permission on its folder): the player then says why it
 // cannot play it. False for a file that is not there at all.
-bool IsRecordingFile(const QByteArray &nativePath);
+bool isRecordingFile(const QByteArray &nativePath);

@@ -311,8 +311,8 @@ QString TGstPlayer::lookBeforeOpening(const QByteArray &nativePath)
 {
     // A pipe would hold the opening until a writer comes; parts of a WAV recording or a picture
     // may pass for MP3 frames.
-    if (IsOtherThanRegularFile(nativePath) || IsOtherKindOfFile(nativePath))
-        return UnplayableReason(nativePath, nullptr);
+    if (isOtherThanRegularFile(nativePath) || isOtherKindOfFile(nativePath))
+        return unplayableReason(nativePath, nullptr);
     return {};
 }
 
@@ -627,7 +627,7 @@ void TGstPlayer::startRecording(qint64 startMs)
         GError *error = nullptr;
         if (TMessageRef message{gst_bus_pop_filtered(parts.bus.get(), GST_MESSAGE_ERROR)})
             gst_message_parse_error(message.get(), &error, nullptr);
-        failed(UnplayableReason(file, error));
+        failed(unplayableReason(file, error));
         g_clear_error(&error);
     });
     prepareSpare();
@@ -705,7 +705,7 @@ void TGstPlayer::failFromFile(const GError *error)
         if (e)
             g_error_free(e);
     });
-    m_reasonReader.setFuture(QtConcurrent::run([file = m_file, copy] { return UnplayableReason(file, copy.get()); }));
+    m_reasonReader.setFuture(QtConcurrent::run([file = m_file, copy] { return unplayableReason(file, copy.get()); }));
 }
 
 void TGstPlayer::lengthRead()
@@ -795,7 +795,7 @@ void TGstPlayer::setFile(const QByteArray &nativePath)
     m_lengthWait.stop();
     m_file = nativePath;
     m_url = QFile::decodeName(nativePath);
-    m_title = RecordingTitle(QFileInfo(m_url).fileName());
+    m_title = recordingTitle(QFileInfo(m_url).fileName());
     m_failure.clear();
     m_position = 0;
     m_duration = 0;
@@ -806,7 +806,7 @@ void TGstPlayer::setFile(const QByteArray &nativePath)
     enterState(Transitioning);
     // The exact length, from the headers, while the pipeline opens the file: a few milliseconds.
     m_lengthGeneration = m_generation;
-    m_lengthReader.setFuture(QtConcurrent::run(&mp3length::LengthOfFile, nativePath));
+    m_lengthReader.setFuture(QtConcurrent::run(&mp3length::lengthOfFile, nativePath));
     startRecording(0);
 }
 

@@ -290,13 +290,13 @@ qint64 lengthOf(TSource &src)
 
 } // namespace
 
-qint64 LengthOfData(const QByteArray &data)
+qint64 lengthOfData(const QByteArray &data)
 {
     TDataSource src(data);
     return lengthOf(src);
 }
 
-qint64 LengthOfFile(const QByteArray &nativePath)
+qint64 lengthOfFile(const QByteArray &nativePath)
 {
     const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)

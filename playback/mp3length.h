@@ -11,9 +11,9 @@ namespace mp3length {
 
 // The length in milliseconds of the MP3 file at `nativePath` (the file system's bytes), or 0
 // when it cannot be told: no such regular file, no MPEG audio frames in it, unreadable.
-qint64 LengthOfFile(const QByteArray &nativePath);
+qint64 lengthOfFile(const QByteArray &nativePath);
 
 // The same for a file's whole content held in memory.
-qint64 LengthOfData(const QByteArray &data);
+qint64 lengthOfData(const QByteArray &data);
 
 } // namespace mp3length

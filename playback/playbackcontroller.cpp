@@ -23,7 +23,7 @@ bool TPlaybackController::playSelected()
     // there but cannot be reached (a folder without search permission) goes to the player,
     // which says why it cannot be played.
     const QByteArray file = m_list.file(row);
-    if (!IsRecordingFile(file))
+    if (!isRecordingFile(file))
         return false;
     m_player.setFile(file);
     emit recordingStarted(row);

@@ -47,7 +47,7 @@ void TRecordingLengths::start()
         for (const QByteArray &file : files) {
             if (*cancel)
                 return QList<qint64>();
-            lengths.append(mp3length::LengthOfFile(file));
+            lengths.append(mp3length::lengthOfFile(file));
         }
         return lengths;
     }));

@@ -108,7 +108,7 @@ void TStudyControls::rereadLengths(int row)
     m_lengthsWatcher.setFuture(QtConcurrent::run([read, files] {
         TLengthsRead done = read;
         for (const QByteArray &file : files)
-            done.lengths << mp3length::LengthOfFile(file);
+            done.lengths << mp3length::lengthOfFile(file);
         return done;
     }));
 }

@@ -22,7 +22,7 @@ QString systemWords(int error)
 
 // The true reason a recording could not be played, found by looking at the file itself, and
 // at what the pipeline said where the file looks fine.
-QString UnplayableReason(const QByteArray &native, const GError *error)
+QString unplayableReason(const QByteArray &native, const GError *error)
 {
     struct stat info
     {
@@ -58,7 +58,7 @@ QString UnplayableReason(const QByteArray &native, const GError *error)
     if (error && ((error->domain == GST_CORE_ERROR && error->code == GST_CORE_ERROR_MISSING_PLUGIN) ||
                   (error->domain == GST_STREAM_ERROR && error->code == GST_STREAM_ERROR_CODEC_NOT_FOUND)))
         return QStringLiteral("MP3 decoding is not installed on this computer");
-    const QString kind = FileKindWords(FileKindOf(head));
+    const QString kind = fileKindWords(fileKindOf(head));
     if (!kind.isEmpty())
         return QStringLiteral("the file is %1, not an MP3 recording").arg(kind);
     if (error && error->domain == GST_RESOURCE_ERROR)
@@ -68,7 +68,7 @@ QString UnplayableReason(const QByteArray &native, const GError *error)
 
 // A file whose first bytes say it is something else (a WAV recording, a picture): parts of it
 // may still pass for MP3 frames, so it is refused before it is played.
-bool IsOtherKindOfFile(const QByteArray &native)
+bool isOtherKindOfFile(const QByteArray &native)
 {
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
@@ -76,12 +76,12 @@ bool IsOtherKindOfFile(const QByteArray &native)
     char head[kFileKindHeadSize];
     const ssize_t got = ::read(fd, head, sizeof head);
     ::close(fd);
-    return got > 0 && FileKindOf(head, got) != TFileKind::Unknown;
+    return got > 0 && fileKindOf(head, got) != TFileKind::Unknown;
 }
 
 // A path that names something other than a regular file (a folder, a pipe, a device): it is
 // refused before the pipeline opens it, since opening a pipe waits for a writer.
-bool IsOtherThanRegularFile(const QByteArray &native)
+bool isOtherThanRegularFile(const QByteArray &native)
 {
     struct stat info
     {

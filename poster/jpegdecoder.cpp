@@ -176,7 +176,7 @@ bool guardedRows(jpeg_decompress_struct *cinfo, TState *state, JSAMPROW *rows)
 
 } // namespace
 
-TJpegRowsResult DecodeJpegRows(const TJpegRowsRequest &request)
+TJpegRowsResult decodeJpegRows(const TJpegRowsRequest &request)
 {
     TJpegRowsResult result;
     TState state;

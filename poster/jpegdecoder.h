@@ -59,6 +59,6 @@ struct TJpegRowsResult
     QString message;
 };
 
-TJpegRowsResult DecodeJpegRows(const TJpegRowsRequest &request);
+TJpegRowsResult decodeJpegRows(const TJpegRowsRequest &request);
 
 } // namespace poster

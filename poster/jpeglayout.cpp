@@ -54,7 +54,7 @@ bool TJpegLayout::canSplit() const
     return qint64(intervalStarts.size()) == intervals;
 }
 
-TJpegLayout ParseJpegLayout(const uchar *data, qsizetype size)
+TJpegLayout parseJpegLayout(const uchar *data, qsizetype size)
 {
     TJpegLayout layout;
     if (size < 2 || data[0] != 0xFF || data[1] != 0xD8)
@@ -210,7 +210,7 @@ TJpegLayout ParseJpegLayout(const uchar *data, qsizetype size)
     }
 }
 
-int RestartIntervalOfMarkers(const TJpegLayout &layout)
+int restartIntervalOfMarkers(const TJpegLayout &layout)
 {
     if (layout.status != TJpegLayout::TStatus::Ok || layout.scanCount != 1 || layout.progressive ||
         !layout.restartsInOrder || layout.mcusPerRow <= 0 || layout.mcuRows <= 0)
@@ -235,7 +235,7 @@ int RestartIntervalOfMarkers(const TJpegLayout &layout)
     return int(chosen);
 }
 
-std::vector<uchar> WithRestartInterval(const TJpegLayout &layout, const uchar *data, qsizetype size, int interval)
+std::vector<uchar> withRestartInterval(const TJpegLayout &layout, const uchar *data, qsizetype size, int interval)
 {
     const uchar segment[6] = {0xFF, 0xDD, 0x00, 0x04, uchar(interval >> 8), uchar(interval)};
     std::vector<uchar> out;
@@ -253,7 +253,7 @@ std::vector<uchar> WithRestartInterval(const TJpegLayout &layout, const uchar *d
     return out;
 }
 
-std::vector<TJpegStrip> PlanJpegStrips(const TJpegLayout &layout, int targetRows)
+std::vector<TJpegStrip> planJpegStrips(const TJpegLayout &layout, int targetRows)
 {
     std::vector<TJpegStrip> strips;
     const int intervals = int(layout.intervalStarts.size());
@@ -284,7 +284,7 @@ std::vector<TJpegStrip> PlanJpegStrips(const TJpegLayout &layout, int targetRows
     return strips;
 }
 
-void BuildStripJpeg(const TJpegLayout &layout, const uchar *data, const TJpegStrip &strip, std::vector<uchar> &out)
+void buildStripJpeg(const TJpegLayout &layout, const uchar *data, const TJpegStrip &strip, std::vector<uchar> &out)
 {
     const auto &starts = layout.intervalStarts;
     const qsizetype begin = starts[std::size_t(strip.firstInterval)];

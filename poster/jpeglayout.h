@@ -79,17 +79,17 @@ struct TJpegLayout
 };
 
 // Reads the structure of the JPEG file in [data, data + size).
-TJpegLayout ParseJpegLayout(const uchar *data, qsizetype size);
+TJpegLayout parseJpegLayout(const uchar *data, qsizetype size);
 
 // The restart interval that the restart markers of a single-scan picture stand for, when it is
 // not the one the file states (an edited file, or markers without a stated interval): a decoder
 // told the wrong interval reads past the markers or runs out of data before the picture ends.
 // 0 when they agree or no interval fits the markers (the first that fits whole MCU rows, else
 // the smallest, when several do).
-int RestartIntervalOfMarkers(const TJpegLayout &layout);
+int restartIntervalOfMarkers(const TJpegLayout &layout);
 
 // The file in [data, data + size) with its restart interval set to `interval` MCUs.
-std::vector<uchar> WithRestartInterval(const TJpegLayout &layout, const uchar *data, qsizetype size, int interval);
+std::vector<uchar> withRestartInterval(const TJpegLayout &layout, const uchar *data, qsizetype size, int interval);
 
 // A part of the picture made of whole MCU rows that begins right after a restart marker.
 struct TJpegStrip
@@ -102,10 +102,10 @@ struct TJpegStrip
 
 // Cuts the picture into strips of about `targetRows` pixel rows, each starting at a restart
 // interval that begins an MCU row; a single strip if there is no such cut.
-std::vector<TJpegStrip> PlanJpegStrips(const TJpegLayout &layout, int targetRows);
+std::vector<TJpegStrip> planJpegStrips(const TJpegLayout &layout, int targetRows);
 
 // Builds a complete JPEG file for one strip into `out`: the header with the strip's height,
 // the strip's entropy-coded data with its restart markers renumbered from 0, and EOI.
-void BuildStripJpeg(const TJpegLayout &layout, const uchar *data, const TJpegStrip &strip, std::vector<uchar> &out);
+void buildStripJpeg(const TJpegLayout &layout, const uchar *data, const TJpegStrip &strip, std::vector<uchar> &out);
 
 } // namespace poster

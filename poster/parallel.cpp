@@ -41,12 +41,12 @@ struct TShared
 
 } // namespace
 
-int WorkerCount()
+int workerCount()
 {
     return std::max(1, QThreadPool::globalInstance()->maxThreadCount());
 }
 
-void ParallelFor(int count, const std::function<void(int)> &work)
+void parallelFor(int count, const std::function<void(int)> &work)
 {
     if (count <= 0)
         return;
@@ -58,7 +58,7 @@ void ParallelFor(int count, const std::function<void(int)> &work)
     shared->work = &work;
     shared->count = count;
     // Helpers that only get a thread once the items are gone find nothing to do.
-    const int helpers = std::min(count, WorkerCount()) - 1;
+    const int helpers = std::min(count, workerCount()) - 1;
     for (int h = 0; h < helpers; ++h)
         (void)QtConcurrent::run([shared] { shared->runItems(); });
     shared->runItems();

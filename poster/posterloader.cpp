@@ -29,7 +29,7 @@ namespace {
 // The limit `options` set, or else the machine's.
 std::size_t memoryLimitOf(const TDecodeOptions &options)
 {
-    return options.memoryLimit ? options.memoryLimit : PosterMemoryLimit();
+    return options.memoryLimit ? options.memoryLimit : posterMemoryLimit();
 }
 
 // One TurboJPEG decompressor per thread, kept for the thread's life. After a failure its
@@ -99,9 +99,9 @@ QString tjMessage(tjhandle handle)
 // Says what a file that does not start like a JPEG is, where that is easy to tell.
 QString notJpegReason(const uchar *data, qsizetype size)
 {
-    const TFileKind kind = FileKindOf(reinterpret_cast<const char *>(data), size);
-    if (IsPictureKind(kind) && kind != TFileKind::Jpeg)
-        return QStringLiteral("the file holds a %1 picture, not a JPEG picture").arg(FileKindName(kind));
+    const TFileKind kind = fileKindOf(reinterpret_cast<const char *>(data), size);
+    if (isPictureKind(kind) && kind != TFileKind::Jpeg)
+        return QStringLiteral("the file holds a %1 picture, not a JPEG picture").arg(fileKindName(kind));
     return QStringLiteral("the file is not a JPEG picture");
 }
 
@@ -265,12 +265,12 @@ TJpegRowsResult::TOutcome decodeStrips(const TJpegLayout &layout, const uchar *d
     using TOutcome = TJpegRowsResult::TOutcome;
     TPosterPlane &full = poster.level(0);
     std::atomic<int> worst{int(TOutcome::Decoded)};
-    ParallelFor(int(strips.size()), [&](int i) {
+    parallelFor(int(strips.size()), [&](int i) {
         if (worst.load() != int(TOutcome::Decoded))
             return;
         thread_local std::vector<uchar> stripJpeg;
         const TJpegStrip &strip = strips[std::size_t(i)];
-        BuildStripJpeg(layout, data, strip, stripJpeg);
+        buildStripJpeg(layout, data, strip, stripJpeg);
         TJpegRowsRequest request = rowsRequest(layout, stripJpeg.data(), qsizetype(stripJpeg.size()), options);
         request.endIsTheFilesEnd = i + 1 == int(strips.size());
         request.rows = strip.endRow - strip.firstRow;
@@ -282,7 +282,7 @@ TJpegRowsResult::TOutcome decodeStrips(const TJpegLayout &layout, const uchar *d
         }
         request.cmyk = cmyk;
         request.plainUpsampling = plainUpsampling(options.upsampling, true);
-        const TJpegRowsResult result = DecodeJpegRows(request);
+        const TJpegRowsResult result = decodeJpegRows(request);
         if (result.outcome != TOutcome::Decoded) {
             int expected = int(TOutcome::Decoded);
             worst.compare_exchange_strong(expected, int(result.outcome));
@@ -362,7 +362,7 @@ TPicture readPicture(tjhandle handle, const TJpegLayout &layout, const uchar *da
         picture.bytesPerPixel = 4;
     picture.shape = shapeFor(layout, width, height, colorspace, picture.bytesPerPixel, options);
 
-    const std::size_t needed = PosterBytesFor(width, height, picture.bytesPerPixel);
+    const std::size_t needed = posterBytesFor(width, height, picture.bytesPerPixel);
     const std::size_t limit = memoryLimitOf(options);
     if (needed > limit) {
         picture.error = QStringLiteral("the picture is %1 x %2 pixels and would need %3 of memory to show, "
@@ -373,7 +373,7 @@ TPicture readPicture(tjhandle handle, const TJpegLayout &layout, const uchar *da
         return picture;
     }
     // A header may claim any size; the data for it has to be there too.
-    const qint64 leastBytes = layout.width == width && layout.height == height ? MinimumJpegBytes(layout) : 0;
+    const qint64 leastBytes = layout.width == width && layout.height == height ? minimumJpegBytes(layout) : 0;
     if (fileSize < leastBytes)
         picture.error = QStringLiteral("the file is too small for the picture it describes: %1 x %2 pixels need "
                                        "at least %3 of picture data, and the whole file is %4")
@@ -390,12 +390,12 @@ bool fits(const TPoster *poster, const TPicture &picture)
 
 } // namespace
 
-void GiveBackFreedMemory()
+void giveBackFreedMemory()
 {
     malloc_trim(0);
 }
 
-std::size_t PosterMemoryLimit()
+std::size_t posterMemoryLimit()
 {
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGESIZE);
@@ -405,7 +405,7 @@ std::size_t PosterMemoryLimit()
     return std::size_t(pages) * std::size_t(pageSize) / 2;
 }
 
-std::size_t PosterBytesFor(int width, int height, int bytesPerPixel)
+std::size_t posterBytesFor(int width, int height, int bytesPerPixel)
 {
     std::size_t total = 0;
     std::size_t perPixel = std::size_t(bytesPerPixel);
@@ -416,7 +416,7 @@ std::size_t PosterBytesFor(int width, int height, int bytesPerPixel)
     return total;
 }
 
-qint64 MinimumJpegBytes(const TJpegLayout &layout)
+qint64 minimumJpegBytes(const TJpegLayout &layout)
 {
     if (layout.arithmetic)
         return 0;
@@ -424,13 +424,13 @@ qint64 MinimumJpegBytes(const TJpegLayout &layout)
     return (layout.blockCount * bitsPerBlock + 7) / 8;
 }
 
-TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions &options,
+TPosterLoad decodePoster(const uchar *data, qsizetype size, const TDecodeOptions &options,
                          std::unique_ptr<TPoster> reuse)
 {
     using TOutcome = TJpegRowsResult::TOutcome;
     if (size <= 0)
         return failure(QStringLiteral("the file is empty"), std::move(reuse));
-    TJpegLayout layout = ParseJpegLayout(data, size);
+    TJpegLayout layout = parseJpegLayout(data, size);
     switch (layout.status) {
     case TJpegLayout::TStatus::NotJpeg:
         return failure(notJpegReason(data, size), std::move(reuse));
@@ -445,11 +445,11 @@ TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions
     // the interval the markers stand for, the picture comes out whole instead of run out or
     // scrambled.
     std::vector<uchar> repaired;
-    if (const int interval = RestartIntervalOfMarkers(layout); interval > 0) {
-        repaired = WithRestartInterval(layout, data, size, interval);
+    if (const int interval = restartIntervalOfMarkers(layout); interval > 0) {
+        repaired = withRestartInterval(layout, data, size, interval);
         data = repaired.data();
         size = qsizetype(repaired.size());
-        layout = ParseJpegLayout(data, size);
+        layout = parseJpegLayout(data, size);
     }
 
     tjhandle handle = threadDecompressor();
@@ -474,7 +474,7 @@ TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions
     if (layout.arithmetic) {
         TJpegRowsRequest check = rowsRequest(layout, data, size, options);
         check.cmyk = cmyk;
-        const TJpegRowsResult checked = DecodeJpegRows(check);
+        const TJpegRowsResult checked = decodeJpegRows(check);
         switch (checked.outcome) {
         case TOutcome::Decoded:
             break;
@@ -502,14 +502,14 @@ TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions
     auto failed = [&poster](const QString &error) { return failure(error, std::move(poster)); };
 
     TPosterLoad load;
-    if (options.allowStrips && WorkerCount() > 1 && layout.width == width && layout.height == height &&
+    if (options.allowStrips && workerCount() > 1 && layout.width == width && layout.height == height &&
         layout.mcuHeight % 8 == 0) {
-        const std::vector<TJpegStrip> strips = PlanJpegStrips(layout, options.stripRows);
+        const std::vector<TJpegStrip> strips = planJpegStrips(layout, options.stripRows);
         if (strips.size() > 1) {
             // Fresh memory is faulted in by every worker first: many decoders faulting their
             // own pages at once were measured far slower than this.
             if (!reused)
-                TPrefaulter(*poster, WorkerCount() - 1).finish();
+                TPrefaulter(*poster, workerCount() - 1).finish();
             switch (decodeStrips(layout, data, strips, *poster, options, cmyk)) {
             case TOutcome::Decoded:
                 load.poster = std::move(poster);
@@ -536,7 +536,7 @@ TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions
         // from it.
         std::optional<TPrefaulter> prefaulter;
         if (!reused)
-            prefaulter.emplace(*poster, std::min(WorkerCount() - 1, 2));
+            prefaulter.emplace(*poster, std::min(workerCount() - 1, 2));
         TBandWork bands;
         TJpegRowsRequest request = rowsRequest(layout, data, size, options);
         request.rows = height;
@@ -557,7 +557,7 @@ TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions
                 target->buildLevelsForRows(firstRow, endRow);
             });
         };
-        result = DecodeJpegRows(request);
+        result = decodeJpegRows(request);
         bands.wait();
     }
     switch (result.outcome) {
@@ -612,7 +612,7 @@ struct TFileDescriptor
 
 } // namespace
 
-TPosterLoad LoadPoster(const QString &path, const TDecodeOptions &options, std::unique_ptr<TPoster> reuse)
+TPosterLoad loadPoster(const QString &path, const TDecodeOptions &options, std::unique_ptr<TPoster> reuse)
 {
     // Only a regular file is read: a pipe or a device may never answer, or never end. The name
     // is looked at first and the opened file again, in case it was replaced in between; the
@@ -661,7 +661,7 @@ TPosterLoad LoadPoster(const QString &path, const TDecodeOptions &options, std::
         if (options.cancel && options.cancel->load(std::memory_order_relaxed))
             return failure(kCancelled, std::move(reuse));
     }
-    return DecodePoster(bytes.get(), done, options, std::move(reuse));
+    return decodePoster(bytes.get(), done, options, std::move(reuse));
 }
 
 } // namespace poster

@@ -60,27 +60,27 @@ struct TPosterLoad
 // kind is decoded into it, so its pages are neither given back nor zeroed and faulted in again;
 // one of another size is let go before the new one is allocated. A file refused before decoding
 // leaves it untouched in `spare`.
-TPosterLoad LoadPoster(const QString &path, const TDecodeOptions &options = {}, std::unique_ptr<TPoster> reuse = {});
+TPosterLoad loadPoster(const QString &path, const TDecodeOptions &options = {}, std::unique_ptr<TPoster> reuse = {});
 
 // The same for a JPEG file already in memory.
-TPosterLoad DecodePoster(const uchar *data, qsizetype size, const TDecodeOptions &options = {},
+TPosterLoad decodePoster(const uchar *data, qsizetype size, const TDecodeOptions &options = {},
                          std::unique_ptr<TPoster> reuse = {});
 
 // Hands memory the program has freed (a poster's file, the decoder's buffers) back to the
 // system, once a poster is let go for good.
-void GiveBackFreedMemory();
+void giveBackFreedMemory();
 
 // The most memory a poster may take on this machine: a share of its physical memory.
-std::size_t PosterMemoryLimit();
+std::size_t posterMemoryLimit();
 
 // Bytes a poster of width x height pixels takes with all its levels, its full picture holding
 // `bytesPerPixel` bytes a pixel (3; 4 for CMYK files, which decode through four inks).
-std::size_t PosterBytesFor(int width, int height, int bytesPerPixel = 3);
+std::size_t posterBytesFor(int width, int height, int bytesPerPixel = 3);
 
 // The fewest bytes a JPEG file with this layout can take: each 8 x 8 block of Huffman-coded
 // data costs at least two bits in a sequential file (its DC code and an end-of-block code) and
 // one in a progressive file (its DC code). 0 for arithmetic coding, where a plain block can
 // cost next to nothing (such files are checked by decoding them before memory is taken).
-qint64 MinimumJpegBytes(const TJpegLayout &layout);
+qint64 minimumJpegBytes(const TJpegLayout &layout);
 
 } // namespace poster

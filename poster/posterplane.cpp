@@ -133,7 +133,7 @@ void halveRow(const uchar *a, const uchar *b, int inWidth, int inBytes, uchar *o
 
 } // namespace
 
-void DownsampleRows(const TPosterPlane &full, TPosterPlane &half, int firstRow, int endRow)
+void downsampleRows(const TPosterPlane &full, TPosterPlane &half, int firstRow, int endRow)
 {
     const int lastRow = full.height() - 1;
     for (int y = firstRow; y < endRow; ++y)
@@ -351,7 +351,7 @@ void TPoster::buildLevelsForRows(int firstRow, int endRow)
     if (m_shape.planar) {
         buildPlanarLevelRows(firstRow, endRow);
         if (levelCount() > 2)
-            DownsampleRows(m_levels[1], m_levels[2], (firstRow + 7) / 8, (endRow + 7) / 8);
+            downsampleRows(m_levels[1], m_levels[2], (firstRow + 7) / 8, (endRow + 7) / 8);
         return;
     }
     const TPosterPlane &full = m_levels[0];
@@ -372,7 +372,7 @@ void TPoster::buildLevelsForRows(int firstRow, int endRow)
         halveRow(halfRows[0], halfRows[1], halfWidth, 4, quarter.scanLine(q), quarter.width());
     }
     if (levelCount() > 2)
-        DownsampleRows(quarter, m_levels[2], (firstRow + 7) / 8, (endRow + 7) / 8);
+        downsampleRows(quarter, m_levels[2], (firstRow + 7) / 8, (endRow + 7) / 8);
 }
 
 void TPoster::buildLevels()
@@ -381,7 +381,7 @@ void TPoster::buildLevels()
         return;
     constexpr int kBandRows = 64; // a multiple of 8
     const int bands = (height() + kBandRows - 1) / kBandRows;
-    ParallelFor(bands,
+    parallelFor(bands,
                 [this](int band) { buildLevelsForRows(band * kBandRows, std::min(height(), (band + 1) * kBandRows)); });
 }
 

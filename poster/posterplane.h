@@ -101,7 +101,7 @@ void convertYCbCrRow(const uchar *y, const uchar *cb, const uchar *cr, int count
 // pixels) reduced to half its width and height (rounded up), each pixel the rounded mean of the
 // 2 x 2 pixels it covers; at an odd right or bottom edge the last column or row stands in for
 // the missing one.
-void DownsampleRows(const TPosterPlane &full, TPosterPlane &half, int firstRow, int endRow);
+void downsampleRows(const TPosterPlane &full, TPosterPlane &half, int firstRow, int endRow);
 
 // A decoded poster ready to draw: the full picture and the same picture at 1/4 and 1/8 of its
 // size (fewer levels for tiny pictures). Each smaller level is what halving the level above it

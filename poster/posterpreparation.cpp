@@ -45,10 +45,10 @@ void TPosterPreparation::start(const QString &path, std::unique_ptr<TPoster> mem
         }
         TDecodeOptions own = options;
         own.cancel = cancel.get();
-        auto load = std::make_shared<TPosterLoad>(LoadPoster(path, own, std::move(memory)));
+        auto load = std::make_shared<TPosterLoad>(loadPoster(path, own, std::move(memory)));
         // The decoders' buffers, freed on every worker thread, would otherwise stay in each
         // thread's heap while the poster is shown.
-        GiveBackFreedMemory();
+        giveBackFreedMemory();
         return load;
     };
     if (!m_future.isFinished()) {

@@ -12,7 +12,7 @@
 
 namespace poster {
 
-// Opens the next poster on the worker threads (LoadPoster) while the viewer waits, so the wait
+// Opens the next poster on the worker threads (loadPoster) while the viewer waits, so the wait
 // and the decode overlap. One at a time: a new start gives up the one under way and, once that
 // has stopped, takes over its memory, so two posters' pictures are never decoded side by side.
 class TPosterPreparation : public QObject

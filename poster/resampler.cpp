@@ -159,12 +159,12 @@ void resamplePlanes(const TPoster &poster, QImage &target, const TPlacement &pla
         const double scaleX = placement.scale * (c == 0 ? 1 : shape.chromaX);
         const double scaleY = placement.scale * (c == 0 ? 1 : shape.chromaY);
         if (filter == TFilter::Nearest) {
-            plane.nearestColumns = NearestIndices(plane.source.width, outW, scaleX, placement.origin.x());
-            plane.nearestRows = NearestIndices(plane.source.height, outH, scaleY, placement.origin.y());
+            plane.nearestColumns = nearestIndices(plane.source.width, outW, scaleX, placement.origin.x());
+            plane.nearestRows = nearestIndices(plane.source.height, outH, scaleY, placement.origin.y());
             continue;
         }
-        plane.columns = LanczosTaps(plane.source.width, outW, scaleX, placement.origin.x());
-        plane.rows = LanczosTaps(plane.source.height, outH, scaleY, placement.origin.y());
+        plane.columns = lanczosTaps(plane.source.width, outW, scaleX, placement.origin.x());
+        plane.rows = lanczosTaps(plane.source.height, outH, scaleY, placement.origin.y());
         plane.firstColumn = plane.columns.first.front();
         plane.span = plane.columns.first.back() + plane.columns.count.back() - plane.firstColumn;
     }
@@ -192,7 +192,7 @@ void resamplePlanes(const TPoster &poster, QImage &target, const TPlacement &pla
         }
     };
     if (parallel)
-        ParallelFor(bands, band);
+        parallelFor(bands, band);
     else
         for (int b = 0; b < bands; ++b)
             band(b);
@@ -202,8 +202,8 @@ void resampleLanczos(const TPixels &source, QImage &target, const TPlacement &pl
 {
     const int outW = target.width();
     const int outH = target.height();
-    const TTaps columns = LanczosTaps(source.width, outW, placement.scale, placement.origin.x());
-    const TTaps rows = LanczosTaps(source.height, outH, placement.scale, placement.origin.y());
+    const TTaps columns = lanczosTaps(source.width, outW, placement.scale, placement.origin.x());
+    const TTaps rows = lanczosTaps(source.height, outH, placement.scale, placement.origin.y());
     const int firstColumn = columns.first.front();
     const int endColumn = columns.first.back() + columns.count.back();
     const int span = endColumn - firstColumn;
@@ -222,7 +222,7 @@ void resampleLanczos(const TPixels &source, QImage &target, const TPlacement &pl
         }
     };
     if (parallel)
-        ParallelFor(bands, band);
+        parallelFor(bands, band);
     else
         for (int b = 0; b < bands; ++b)
             band(b);
@@ -232,8 +232,8 @@ void resampleNearest(const TPixels &source, QImage &target, const TPlacement &pl
 {
     const int outW = target.width();
     const int outH = target.height();
-    const std::vector<int> columns = NearestIndices(source.width, outW, placement.scale, placement.origin.x());
-    const std::vector<int> rows = NearestIndices(source.height, outH, placement.scale, placement.origin.y());
+    const std::vector<int> columns = nearestIndices(source.width, outW, placement.scale, placement.origin.x());
+    const std::vector<int> rows = nearestIndices(source.height, outH, placement.scale, placement.origin.y());
     const int bands = (outH + kBandRows - 1) / kBandRows;
     const int bpp = source.bytesPerPixel;
     auto band = [&](int b) {
@@ -253,7 +253,7 @@ void resampleNearest(const TPixels &source, QImage &target, const TPlacement &pl
         }
     };
     if (parallel)
-        ParallelFor(bands, band);
+        parallelFor(bands, band);
     else
         for (int b = 0; b < bands; ++b)
             band(b);
@@ -261,7 +261,7 @@ void resampleNearest(const TPixels &source, QImage &target, const TPlacement &pl
 
 } // namespace
 
-double Lanczos3(double x)
+double lanczos3(double x)
 {
     if (x == 0.0)
         return 1.0;
@@ -271,7 +271,7 @@ double Lanczos3(double x)
     return kLobes * std::sin(px) * std::sin(px / kLobes) / (px * px);
 }
 
-TTaps LanczosTaps(int sourceLength, int outputs, double scale, double origin)
+TTaps lanczosTaps(int sourceLength, int outputs, double scale, double origin)
 {
     TTaps taps;
     const double reduction = std::min(scale, 1.0);
@@ -291,7 +291,7 @@ TTaps LanczosTaps(int sourceLength, int outputs, double scale, double origin)
         double sum = 0.0;
         int count = 0;
         for (int i = lowest; i <= highest && count < taps.stride; ++i, ++count) {
-            exact[std::size_t(count)] = Lanczos3((i - centre) * reduction);
+            exact[std::size_t(count)] = lanczos3((i - centre) * reduction);
             sum += exact[std::size_t(count)];
         }
         if (count == 0 || std::abs(sum) < 1e-9) {
@@ -316,7 +316,7 @@ TTaps LanczosTaps(int sourceLength, int outputs, double scale, double origin)
     return taps;
 }
 
-std::vector<int> NearestIndices(int sourceLength, int outputs, double scale, double origin)
+std::vector<int> nearestIndices(int sourceLength, int outputs, double scale, double origin)
 {
     std::vector<int> indices(static_cast<std::size_t>(outputs));
     for (int d = 0; d < outputs; ++d)
@@ -324,7 +324,7 @@ std::vector<int> NearestIndices(int sourceLength, int outputs, double scale, dou
     return indices;
 }
 
-void Resample(const TPixels &source, QImage &target, const TPlacement &placement, TFilter filter, bool parallel)
+void resample(const TPixels &source, QImage &target, const TPlacement &placement, TFilter filter, bool parallel)
 {
     if (target.isNull() || !source.bits || source.width <= 0 || source.height <= 0 || placement.scale <= 0.0)
         return;
@@ -334,7 +334,7 @@ void Resample(const TPixels &source, QImage &target, const TPlacement &placement
         resampleLanczos(source, target, placement, parallel);
 }
 
-int LevelForScale(const TPoster &poster, double scale)
+int levelForScale(const TPoster &poster, double scale)
 {
     int level = 0;
     // A little slack so a scale of 0.25 held as a 32-bit float still uses the quarter level.
@@ -343,9 +343,9 @@ int LevelForScale(const TPoster &poster, double scale)
     return level;
 }
 
-void RenderPoster(const TPoster &poster, QImage &target, const TPlacement &placement, TFilter filter, bool parallel)
+void renderPoster(const TPoster &poster, QImage &target, const TPlacement &placement, TFilter filter, bool parallel)
 {
-    const int level = LevelForScale(poster, placement.scale);
+    const int level = levelForScale(poster, placement.scale);
     if (level == 0 && poster.isPlanar()) {
         if (!target.isNull() && placement.scale > 0.0)
             resamplePlanes(poster, target, placement, filter, parallel);
@@ -353,7 +353,7 @@ void RenderPoster(const TPoster &poster, QImage &target, const TPlacement &place
     }
     TPlacement atLevel = placement;
     atLevel.scale = std::ldexp(placement.scale, TPoster::levelShift(level));
-    Resample(TPixels::of(poster.level(level)), target, atLevel, filter, parallel);
+    resample(TPixels::of(poster.level(level)), target, atLevel, filter, parallel);
 }
 
 } // namespace poster

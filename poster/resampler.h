@@ -57,25 +57,25 @@ struct TTaps
 // with output pixel d centred on source coordinate (origin + d + 0.5) / scale - 0.5. When
 // reducing, the kernel widens by 1/scale so every source pixel contributes. Taps outside the
 // source are left out and the others renormalised.
-TTaps LanczosTaps(int sourceLength, int outputs, double scale, double origin);
+TTaps lanczosTaps(int sourceLength, int outputs, double scale, double origin);
 
 // The source index nearest-neighbour sampling takes for each output pixel along an axis.
-std::vector<int> NearestIndices(int sourceLength, int outputs, double scale, double origin);
+std::vector<int> nearestIndices(int sourceLength, int outputs, double scale, double origin);
 
 // The Lanczos kernel with 3 lobes.
-double Lanczos3(double x);
+double lanczos3(double x);
 
 // Resamples `source` into all of `target` (Format_RGB32) as `placement` says, spreading the rows
 // over several threads when `parallel`. The X byte of every output pixel is 0xFF.
-void Resample(const TPixels &source, QImage &target, const TPlacement &placement, TFilter filter, bool parallel = true);
+void resample(const TPixels &source, QImage &target, const TPlacement &placement, TFilter filter, bool parallel = true);
 
 // Which level of `poster` to draw from at `scale`: the smallest level that is still at least
 // as large as the drawing.
-int LevelForScale(const TPoster &poster, double scale);
+int levelForScale(const TPoster &poster, double scale);
 
 // Draws the part of `poster` at `placement` (scale relative to the full picture) into `target`,
 // from the level LevelForScale picks.
-void RenderPoster(const TPoster &poster, QImage &target, const TPlacement &placement, TFilter filter,
+void renderPoster(const TPoster &poster, QImage &target, const TPlacement &placement, TFilter filter,
                   bool parallel = true);
 
 } // namespace poster

@@ -40,13 +40,13 @@ QPixmap load(const QString &resourcePath, qreal scale)
         rawPath += QLatin1String(".raw");
         const QResource embedded(rawPath);
         if (embedded.isValid() && embedded.compressionAlgorithm() == QResource::NoCompression) {
-            QImage image = rawpicture::View(embedded.data(), embedded.size());
+            QImage image = rawpicture::view(embedded.data(), embedded.size());
             if (!image.isNull())
                 return pixmapOf(std::move(image));
         }
         QFile raw(rawPath);
         if (raw.open(QIODevice::ReadOnly)) {
-            QImage image = rawpicture::Decode(raw.readAll());
+            QImage image = rawpicture::decode(raw.readAll());
             if (!image.isNull())
                 return pixmapOf(std::move(image));
         }

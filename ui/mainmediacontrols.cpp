@@ -67,7 +67,7 @@ IMediaControls::TTrack TMainMediaControls::currentTrack() const
             area = QString::fromLatin1(category.label);
     const int row = m_list.playingRow();
     // The player's length, or while it does not know it yet the one read from the file's header.
-    return {m_player.URL(), RecordingTitle(file.fileName()), m_study.length(), area, row >= 0 ? row + 1 : 0};
+    return {m_player.URL(), recordingTitle(file.fileName()), m_study.length(), area, row >= 0 ? row + 1 : 0};
 }
 
 void TMainMediaControls::followRestart(IMediaPlayer::PlayState state)
@@ -182,7 +182,7 @@ void TMainMediaControls::setVolume(int volume)
 
 void TMainMediaControls::raise(const QString &startupId)
 {
-    desktop::CompleteStartup(startupId);
+    desktop::completeStartup(startupId);
     // A window hidden by a close request stays hidden: the program is on its way out.
     if (!m_window || !m_window->isVisible())
         return;

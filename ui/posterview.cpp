@@ -275,7 +275,7 @@ void TPosterView::paintPicture(QPainter &painter)
             m_frame = QImage(); // the old frame goes before the new one is taken
             m_frame = QImage(key.size, QImage::Format_RGB32);
         }
-        poster::RenderPoster(*m_poster, m_frame, poster::TPlacement{key.scale, key.origin}, m_filter);
+        poster::renderPoster(*m_poster, m_frame, poster::TPlacement{key.scale, key.origin}, m_filter);
         m_frame.setDevicePixelRatio(ratio);
         m_frameKey = key;
     }

@@ -479,7 +479,7 @@ void TfrmImageViewer::releaseMemory()
     ++m_showSerial; // a poster still being waited for is not shown
     m_preparation.drop();
     imgViewer->releaseMemory();
-    poster::GiveBackFreedMemory();
+    poster::giveBackFreedMemory();
 }
 
 // The keys the viewer acts on itself; the rest go on to the key target.

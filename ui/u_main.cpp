@@ -264,7 +264,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 void TfrmMain::LoadRecordingList(const QString &dir)
 {
     m_recordings->clear();
-    m_recordings->setRecordings(ListRecordings(dir));
+    m_recordings->setRecordings(listRecordings(dir));
 }
 
 void TfrmMain::showCategory(int index)

@@ -143,7 +143,7 @@ int childBareList(int argc, char **argv, const QString &root)
     QElapsedTimer clock;
     clock.start();
     list.clear();
-    list.setRecordings(ListRecordings(root + QLatin1Char('/') + QLatin1String(kArea)));
+    list.setRecordings(listRecordings(root + QLatin1Char('/') + QLatin1String(kArea)));
     view->repaint();
     const double listMs = clock.nsecsElapsed() / 1e6;
     if (list.count() != kRecordings)
@@ -156,7 +156,7 @@ int childBareList(int argc, char **argv, const QString &root)
 
     clock.restart();
     for (int row = 0; row < list.count(); ++row)
-        if (mp3length::LengthOfFile(list.file(row)) <= 0)
+        if (mp3length::lengthOfFile(list.file(row)) <= 0)
             return 1;
     std::printf("%.3f %.3f %.3f\n", listMs, clock.nsecsElapsed() / 1e6, gaps.worstMs);
     return 0;

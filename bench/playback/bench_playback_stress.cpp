@@ -29,7 +29,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (!args.isEmpty() && args.first() == QLatin1String(stress::kChildFlag))
-        return stress::RunChild(args.mid(1), [bare = args.contains(QLatin1String(kBareFlag))] {
+        return stress::runChild(args.mid(1), [bare = args.contains(QLatin1String(kBareFlag))] {
             return bare ? std::unique_ptr<IMediaPlayer>(std::make_unique<TNoMediaPlayer>())
                         : std::unique_ptr<IMediaPlayer>(std::make_unique<TGstPlayer>());
         });
@@ -47,7 +47,7 @@ int main(int argc, char **argv)
     }
 
     QTemporaryDir dir;
-    const QString failure = dir.isValid() ? stress::MakeFixtures(QStringLiteral(SONDREL_SOURCE_DIR), dir.path())
+    const QString failure = dir.isValid() ? stress::makeFixtures(QStringLiteral(SONDREL_SOURCE_DIR), dir.path())
                                           : QStringLiteral("no temporary folder");
     if (!failure.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(failure));
@@ -66,7 +66,7 @@ int main(int argc, char **argv)
         options.loadLimitSeconds = loadLimit;
         options.referenceProcesses = kReferenceProcesses;
         options.referenceArgs = {QString::fromLatin1(kBareFlag)};
-        const stress::TRunResult pass = stress::Run(options, dir.path());
+        const stress::TRunResult pass = stress::run(options, dir.path());
         const char *name = loaded ? "loaded" : "idle";
         std::fprintf(stderr,
                      "%s pass: %d starts, %d hangs, worst stall %.1f ms (%.1f ms of it not on the run queue), "

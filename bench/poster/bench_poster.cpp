@@ -103,7 +103,7 @@ double ourOpenMs(const QString &path, int *strips)
 {
     QElapsedTimer timer;
     timer.start();
-    TPosterLoad load = LoadPoster(path);
+    TPosterLoad load = loadPoster(path);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     if (!load.ok()) {
         note(QStringLiteral("cannot open %1: %2").arg(path, load.error));
@@ -142,7 +142,7 @@ double frameMs(const TPoster &poster, double zoom, TFilter filter, QImage &windo
     for (int r = 0; r < repeats + 1; ++r) {
         QElapsedTimer timer;
         timer.start();
-        RenderPoster(poster, frame, TPlacement{zoom, origin + QPointF(r % 2, 0)}, filter);
+        renderPoster(poster, frame, TPlacement{zoom, origin + QPointF(r % 2, 0)}, filter);
         {
             QPainter painter(&window);
             painter.drawImage(0, 0, frame);
@@ -203,7 +203,7 @@ bool writeStandInPoster(const QString &path, int index)
         }
     TJpegWriteOptions options;
     options.restartRows = 1;
-    const QByteArray jpeg = EncodeJpeg(picture.bits(), kWidth, kHeight, picture.stride(), options);
+    const QByteArray jpeg = encodeJpeg(picture.bits(), kWidth, kHeight, picture.stride(), options);
     QFile file(path);
     return !jpeg.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size();
 }
@@ -225,7 +225,7 @@ bool writePoster(const TPoster &poster, const QString &path, const TJpegWriteOpt
     std::vector<quint32> rows(std::size_t(width) * kRows);
     for (int y0 = 0; y0 < height; y0 += kRows) {
         const int count = std::min(kRows, height - y0);
-        ParallelFor(count, [&](int r) {
+        parallelFor(count, [&](int r) {
             const QImage in = poster.image(0, QRect(0, (y0 + r) % poster.height(), poster.width(), 1));
             const auto *pixels = reinterpret_cast<const quint32 *>(in.constScanLine(0));
             quint32 *out = rows.data() + std::size_t(r) * std::size_t(width);
@@ -258,7 +258,7 @@ constexpr unsigned long kIdleMs = 3200;
 // A small JPEG poster, 64 x 64 pixels.
 QByteArray smallJpeg()
 {
-    return EncodeJpeg(QImage(64, 64, QImage::Format_RGB32), {});
+    return encodeJpeg(QImage(64, 64, QImage::Format_RGB32), {});
 }
 
 // Threads, fonts and libraries are part of the program, not of the poster: one small poster
@@ -266,7 +266,7 @@ QByteArray smallJpeg()
 void warmUp(TPosterView &view)
 {
     const QByteArray jpeg = smallJpeg();
-    DecodePoster(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size());
+    decodePoster(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size());
     view.grab();
 }
 
@@ -290,7 +290,7 @@ bool showSmallPoster(TfrmImageViewer &viewer)
 // the first frame painted on the screen.
 bool openInto(TPosterView &view, const QString &path)
 {
-    TPosterLoad load = LoadPoster(path, {}, view.takeMemory());
+    TPosterLoad load = loadPoster(path, {}, view.takeMemory());
     if (!load.ok()) {
         note(QStringLiteral("cannot open %1: %2").arg(path, load.error));
         return false;
@@ -554,7 +554,7 @@ bool compareWithImageMagick(const TPoster &poster, const QString &scratch, doubl
         if (expected.size() != size)
             return false;
         QImage ours(size, QImage::Format_RGB32);
-        RenderPoster(poster, ours, TPlacement{zoom, QPointF(kLeft * zoom, kTop * zoom)}, TFilter::Lanczos);
+        renderPoster(poster, ours, TPlacement{zoom, QPointF(kLeft * zoom, kTop * zoom)}, TFilter::Lanczos);
         // ImageMagick sees only the part: the kernel's reach at its edges is left out.
         const int margin = int(std::ceil(3.0 / std::min(zoom, 1.0) * zoom)) + 2;
         const double all = psnr(ours, expected, margin, [](int) { return true; });
@@ -626,7 +626,7 @@ int main(int argc, char *argv[])
         }
     }
 
-    TPosterLoad first = LoadPoster(posters.front());
+    TPosterLoad first = loadPoster(posters.front());
     if (!first.ok()) {
         note(QStringLiteral("cannot open %1: %2").arg(posters.front(), first.error));
         return 1;
@@ -725,7 +725,7 @@ int main(int argc, char *argv[])
     first.poster.reset();
 
     {
-        TPosterLoad huge = LoadPoster(hugePath);
+        TPosterLoad huge = loadPoster(hugePath);
         if (!huge.ok()) {
             note(QStringLiteral("cannot open the 192-megapixel poster: %1").arg(huge.error));
             return 1;

@@ -162,7 +162,7 @@ void TestArt::rawTwins()
     const QResource raw(QStringLiteral(":/art/") + name.chopped(4) + QStringLiteral(".raw"));
     QVERIFY2(raw.isValid(), qPrintable(name + QStringLiteral(" has no raw twin")));
     QCOMPARE(raw.compressionAlgorithm(), QResource::NoCompression);
-    const QImage shown = rawpicture::View(raw.data(), raw.size());
+    const QImage shown = rawpicture::view(raw.data(), raw.size());
     QVERIFY(!shown.isNull());
     QImage painted = picture(name).convertToFormat(shown.format());
     painted.setDevicePixelRatio(1); // the reader takes it from "@2x"; the cache sets its own
@@ -173,20 +173,20 @@ void TestArt::viewRefusesWhatIsNotAWholePicture()
 {
     QImage image(3, 2, QImage::Format_ARGB32);
     image.fill(QColor(10, 20, 30, 128));
-    const QByteArray bytes = rawpicture::Encode(image);
+    const QByteArray bytes = rawpicture::encode(image);
     // Room for the picture at an aligned and at a misaligned start.
     std::vector<quint32> storage(bytes.size() / 4 + 2);
     auto *aligned = reinterpret_cast<uchar *>(storage.data());
     std::memcpy(aligned, bytes.constData(), bytes.size());
     const QImage expected = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QCOMPARE(rawpicture::View(aligned, bytes.size()), expected);
-    QCOMPARE(rawpicture::Decode(bytes), expected);
-    QVERIFY(rawpicture::View(aligned, bytes.size() - 1).isNull());
-    QVERIFY(rawpicture::View(aligned, bytes.size() + 4).isNull());
-    QVERIFY(rawpicture::View(nullptr, 0).isNull());
+    QCOMPARE(rawpicture::view(aligned, bytes.size()), expected);
+    QCOMPARE(rawpicture::decode(bytes), expected);
+    QVERIFY(rawpicture::view(aligned, bytes.size() - 1).isNull());
+    QVERIFY(rawpicture::view(aligned, bytes.size() + 4).isNull());
+    QVERIFY(rawpicture::view(nullptr, 0).isNull());
     aligned[0] ^= 1; // the magic is gone
-    QVERIFY(rawpicture::View(aligned, bytes.size()).isNull());
+    QVERIFY(rawpicture::view(aligned, bytes.size()).isNull());
     aligned[0] ^= 1;
     std::memmove(aligned + 1, aligned, bytes.size());
-    QVERIFY(rawpicture::View(aligned + 1, bytes.size()).isNull());
+    QVERIFY(rawpicture::view(aligned + 1, bytes.size()).isNull());
 }

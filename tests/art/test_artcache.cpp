@@ -45,7 +45,7 @@ private slots:
         if (!raw)
             return;
         const QResource twin(painted.chopped(4) + QStringLiteral(".raw"));
-        const QImage embedded = rawpicture::View(twin.data(), twin.size());
+        const QImage embedded = rawpicture::view(twin.data(), twin.size());
         QVERIFY(!embedded.isNull());
         QCOMPARE(pixmap.toImage().constBits(), embedded.constBits());
     }

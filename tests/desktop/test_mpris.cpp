@@ -390,9 +390,9 @@ private slots:
         QFETCH(QVariantMap, launcher);
         QFETCH(QStringList, expected);
         QDBusConnection second = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second"));
-        QCOMPARE(desktop::ClaimName(second), desktop::TClaim::AlreadyRunning);
+        QCOMPARE(desktop::claimName(second), desktop::TClaim::AlreadyRunning);
         // The request goes off this thread, which answers it as the first copy.
-        const QFuture<desktop::TRaise> raised = desktop::AskToRaise(second, launcher, 3000);
+        const QFuture<desktop::TRaise> raised = desktop::askToRaise(second, launcher, 3000);
         QTRY_VERIFY(raised.isFinished());
         QCOMPARE(raised.result(), desktop::TRaise::Raised);
         QCOMPARE(m_controls->calls, expected);
@@ -402,7 +402,7 @@ private slots:
         QDBusConnection none =
             QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none"));
         QVERIFY(!none.isConnected());
-        QCOMPARE(desktop::ClaimName(none), desktop::TClaim::NoBus);
+        QCOMPARE(desktop::claimName(none), desktop::TClaim::NoBus);
         TFakeControls controls;
         desktop::TMprisService service(controls, none);
         QVERIFY(!service.start());
@@ -417,7 +417,7 @@ private slots:
         m_service = nullptr;
         QDBusConnection::sessionBus().interface()->unregisterService(QString::fromLatin1(desktop::kBusName));
         QDBusConnection fresh = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fresh"));
-        QCOMPARE(desktop::ClaimName(fresh), desktop::TClaim::First);
+        QCOMPARE(desktop::claimName(fresh), desktop::TClaim::First);
         QCOMPARE(fresh.interface()->serviceOwner(QString::fromLatin1(desktop::kBusName)).value(), fresh.baseService());
         QDBusConnection::disconnectFromBus(QStringLiteral("fresh"));
     }
@@ -429,9 +429,9 @@ private slots:
         m_service = nullptr;
         QDBusConnection::sessionBus().interface()->unregisterService(QString::fromLatin1(desktop::kBusName));
         QDBusConnection silent = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("silent"));
-        QCOMPARE(desktop::ClaimName(silent), desktop::TClaim::First); // a name, but no player behind it
-        QCOMPARE(desktop::ClaimName(QDBusConnection::sessionBus()), desktop::TClaim::AlreadyRunning);
-        const QFuture<desktop::TRaise> raised = desktop::AskToRaise(QDBusConnection::sessionBus(), {}, 500);
+        QCOMPARE(desktop::claimName(silent), desktop::TClaim::First); // a name, but no player behind it
+        QCOMPARE(desktop::claimName(QDBusConnection::sessionBus()), desktop::TClaim::AlreadyRunning);
+        const QFuture<desktop::TRaise> raised = desktop::askToRaise(QDBusConnection::sessionBus(), {}, 500);
         QTRY_VERIFY(raised.isFinished());
         QCOMPARE(raised.result(), desktop::TRaise::NoAnswer);
         QDBusConnection::disconnectFromBus(QStringLiteral("silent"));
@@ -446,7 +446,7 @@ private slots:
         emit m_controls->changed(); // nothing is announced from a withdrawn player
         QCoreApplication::processEvents();
         QDBusConnection fresh = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fresh"));
-        QCOMPARE(desktop::ClaimName(fresh), desktop::TClaim::First);
+        QCOMPARE(desktop::claimName(fresh), desktop::TClaim::First);
         QDBusConnection::disconnectFromBus(QStringLiteral("fresh"));
         QVERIFY(m_controls->calls.isEmpty());
     }

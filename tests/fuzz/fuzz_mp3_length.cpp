@@ -8,8 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    const qint64 ms = mp3length::LengthOfData(bytes);
-    if (ms < 0 || mp3length::LengthOfData(bytes) != ms)
+    const qint64 ms = mp3length::lengthOfData(bytes);
+    if (ms < 0 || mp3length::lengthOfData(bytes) != ms)
         std::abort();
     return 0;
 }

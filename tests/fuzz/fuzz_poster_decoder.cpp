@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const bool strips : {true, false}) {
         options.allowStrips = strips;
         poster::TPosterLoad load =
-            poster::DecodePoster(data, static_cast<qsizetype>(size), options, std::move(previous));
+            poster::decodePoster(data, static_cast<qsizetype>(size), options, std::move(previous));
         // Exactly one of the two outcomes, and a failure always says why.
         if (load.ok() == !load.error.isEmpty())
             std::abort();

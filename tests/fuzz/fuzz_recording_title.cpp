@@ -16,21 +16,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString b =
         split < size ? QString::fromUtf8(bytes + split + 1, static_cast<qsizetype>(size - split - 1)) : QString();
 
-    const QString title = RecordingTitle(a);
+    const QString title = recordingTitle(a);
     if (title.contains(QLatin1String(".mp3"), Qt::CaseInsensitive) && !a.isEmpty()) {
         // Removing every ".mp3" may join pieces into a new one ("..mp3mp3"); that is fine,
         // but the title must be shorter than the name whenever the name held the extension.
         if (a.contains(QLatin1String(".mp3"), Qt::CaseInsensitive) && title.size() >= a.size())
             std::abort();
     }
-    if (IsRecordingFileName(a) != a.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive))
+    if (isRecordingFileName(a) != a.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive))
         std::abort();
 
     // The order must be a consistent comparison, or sorting a folder could misbehave.
-    const int ab = NaturalCompare(a, b), ba = NaturalCompare(b, a);
+    const int ab = naturalCompare(a, b), ba = naturalCompare(b, a);
     if ((ab < 0) != (ba > 0) || (ab == 0) != (ba == 0))
         std::abort();
-    if (NaturalCompare(a, a) != 0)
+    if (naturalCompare(a, a) != 0)
         std::abort();
     return 0;
 }

@@ -62,7 +62,7 @@ private slots:
         QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
         for (int i = 2; i <= kRecordings; ++i)
             QVERIFY(QFile::copy(first, m_dir.filePath(QStringLiteral("Lesson %1.mp3").arg(i))));
-        m_recordings = ListRecordings(m_dir.path() + QLatin1Char('/'));
+        m_recordings = listRecordings(m_dir.path() + QLatin1Char('/'));
         QCOMPARE(m_recordings.size(), kRecordings);
         QCOMPARE(m_recordings.at(9).title, QString("Lesson 10")); // natural order
     }

@@ -15,7 +15,7 @@
 #include <vector>
 
 // A loopback port on which nothing listens at the moment of asking.
-inline quint16 UnusedLoopbackPort()
+inline quint16 unusedLoopbackPort()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};

@@ -98,7 +98,7 @@ private slots:
         }
         // A refused connection is over at once: nothing of it is left running.
         TCurlHttpClient refused(quickSettings());
-        QCOMPARE(FetchText(refused, QStringLiteral("http://127.0.0.1:%1/").arg(UnusedLoopbackPort()), kFallback),
+        QCOMPARE(FetchText(refused, QStringLiteral("http://127.0.0.1:%1/").arg(unusedLoopbackPort()), kFallback),
                  kFallback);
         QVERIFY(!curlLoaded());
         QCOMPARE(FetchText(client, url, kFallback), QStringLiteral("ok"));

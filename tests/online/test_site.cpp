@@ -56,7 +56,7 @@ private:
     // Writes a main configuration around the site's own and starts nginx in the foreground.
     bool startNginx()
     {
-        m_port = UnusedLoopbackPort();
+        m_port = unusedLoopbackPort();
         const QString t = m_dir.path();
         const QString conf = QStringLiteral("daemon off;\n"
                                             "master_process off;\n"

@@ -21,7 +21,7 @@ private:
     QString url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path); }
 
     // A port on which nothing listens.
-    static quint16 closedPort() { return UnusedLoopbackPort(); }
+    static quint16 closedPort() { return unusedLoopbackPort(); }
 
 private slots:
     void initTestCase()

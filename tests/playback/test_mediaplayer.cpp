@@ -512,7 +512,7 @@ void TestMediaPlayer::unreachableRecordingInARun()
     const auto restore = qScopeGuard([&] { ::chmod(native.constData(), 0755); });
 
     // The folder's listing still shows the recording, as the area's list does.
-    const QList<TRecording> listed = ListRecordings(locked + QLatin1Char('/'));
+    const QList<TRecording> listed = listRecordings(locked + QLatin1Char('/'));
     QCOMPARE(listed.size(), 1);
     QCOMPARE(listed.first().title, QStringLiteral("Locked lesson"));
 
@@ -622,7 +622,7 @@ void TestMediaPlayer::lengthIsTheHeadersFromTheStart()
         process.start(step.first(), step.mid(1));
         QVERIFY2(process.waitForFinished(60000) && process.exitCode() == 0, qPrintable(step.first()));
     }
-    const qint64 length = mp3length::LengthOfFile(QFile::encodeName(file));
+    const qint64 length = mp3length::lengthOfFile(QFile::encodeName(file));
     QVERIFY(length > 6000);
     const QString lengthText = QStringLiteral(" / 0:%1").arg(length / 1000, 2, 10, QLatin1Char('0'));
 
@@ -898,7 +898,7 @@ void TestMediaPlayer::nameThatIsNotUtf8Plays()
         std::fclose(f);
     }
     TRecordingList list;
-    list.setRecordings(ListRecordings(folder.path() + QLatin1Char('/')));
+    list.setRecordings(listRecordings(folder.path() + QLatin1Char('/')));
     QCOMPARE(list.count(), 1);
     const QString title = QStringLiteral("Hydraulik ") + QString(2, QChar::ReplacementCharacter);
     QCOMPARE(list.title(0), title);

@@ -155,7 +155,7 @@ void TestMp3Length::encoded()
     const QString file = make(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char('/'), QLatin1Char('_')),
                               rate, channels, lame);
     QVERIFY(!file.isEmpty());
-    const qint64 ms = mp3length::LengthOfFile(QFile::encodeName(file));
+    const qint64 ms = mp3length::lengthOfFile(QFile::encodeName(file));
     if (exact) {
         QVERIFY2(qAbs(ms - 2500) <= 1, qPrintable(QString::number(ms)));
     } else {
@@ -165,7 +165,7 @@ void TestMp3Length::encoded()
     // The same from the bytes in memory.
     QFile in(file);
     QVERIFY(in.open(QIODevice::ReadOnly));
-    QCOMPARE(mp3length::LengthOfData(in.readAll()), ms);
+    QCOMPARE(mp3length::lengthOfData(in.readAll()), ms);
 }
 
 void TestMp3Length::built_data()
@@ -211,14 +211,14 @@ void TestMp3Length::built()
 {
     QFETCH(QByteArray, data);
     QFETCH(qint64, ms);
-    QCOMPARE(mp3length::LengthOfData(data), ms);
+    QCOMPARE(mp3length::lengthOfData(data), ms);
     // Through the file reader, whose window is smaller than some of these.
     const QString path = m_dir.filePath(QStringLiteral("built.mp3"));
     QFile out(path);
     QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
     out.write(data);
     out.close();
-    QCOMPARE(mp3length::LengthOfFile(QFile::encodeName(path)), ms);
+    QCOMPARE(mp3length::lengthOfFile(QFile::encodeName(path)), ms);
 }
 
 void TestMp3Length::notRegularFiles()
@@ -226,12 +226,12 @@ void TestMp3Length::notRegularFiles()
     // A folder, a pipe nobody writes to (it must not be waited on) and a missing file.
     const QByteArray folder = QFile::encodeName(m_dir.filePath(QStringLiteral("folder.mp3")));
     QVERIFY(QDir().mkpath(QFile::decodeName(folder)));
-    QCOMPARE(mp3length::LengthOfFile(folder), 0);
+    QCOMPARE(mp3length::lengthOfFile(folder), 0);
     const QByteArray fifo = QFile::encodeName(m_dir.filePath(QStringLiteral("pipe.mp3")));
     QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
-    QCOMPARE(mp3length::LengthOfFile(fifo), 0);
-    QCOMPARE(mp3length::LengthOfFile(QFile::encodeName(m_dir.filePath(QStringLiteral("missing.mp3")))), 0);
-    QCOMPARE(mp3length::LengthOfFile(QByteArray()), 0);
+    QCOMPARE(mp3length::lengthOfFile(fifo), 0);
+    QCOMPARE(mp3length::lengthOfFile(QFile::encodeName(m_dir.filePath(QStringLiteral("missing.mp3")))), 0);
+    QCOMPARE(mp3length::lengthOfFile(QByteArray()), 0);
 }
 
 QTEST_GUILESS_MAIN(TestMp3Length)

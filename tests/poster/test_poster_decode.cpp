@@ -21,7 +21,7 @@ namespace {
 
 QByteArray jpegOf(const QImage &image, TJpegWriteOptions options = {})
 {
-    return EncodeJpeg(image, options);
+    return encodeJpeg(image, options);
 }
 
 // Sets the picture size in a JPEG's frame header.
@@ -215,7 +215,7 @@ void TestPosterDecode::badFiles()
     QFETCH(QString, reason);
     if (!bytes.isNull())
         QVERIFY(fixtures::writeFile(path(name), bytes));
-    const TPosterLoad load = LoadPoster(path(name));
+    const TPosterLoad load = loadPoster(path(name));
     QVERIFY(!load.ok());
     QVERIFY(!load.error.isEmpty());
     if (!reason.isEmpty())
@@ -229,9 +229,9 @@ void TestPosterDecode::pictureTooLargeForMemory()
     const QByteArray small = jpegOf(fixtures::testPicture(64, 48));
     const QByteArray huge = withFrameSize(small, 65000, 65000);
     QVERIFY(fixtures::writeFile(path("huge.jpg"), huge));
-    if (PosterBytesFor(65000, 65000) <= PosterMemoryLimit())
+    if (posterBytesFor(65000, 65000) <= posterMemoryLimit())
         QSKIP("this machine could hold a 65000 x 65000 poster");
-    const TPosterLoad load = LoadPoster(path("huge.jpg"));
+    const TPosterLoad load = loadPoster(path("huge.jpg"));
     QVERIFY(!load.ok());
     QVERIFY2(load.error.startsWith("the picture is 65000 x 65000 pixels and would need "), qPrintable(load.error));
     QVERIFY(load.error.contains("more than this computer can spare"));
@@ -239,7 +239,7 @@ void TestPosterDecode::pictureTooLargeForMemory()
     // The same rule with a small limit, on any machine.
     TDecodeOptions tight;
     tight.memoryLimit = 10000;
-    const TPosterLoad refused = DecodePoster(reinterpret_cast<const uchar *>(small.constData()), small.size(), tight);
+    const TPosterLoad refused = decodePoster(reinterpret_cast<const uchar *>(small.constData()), small.size(), tight);
     QVERIFY(!refused.ok());
     QVERIFY2(refused.error.startsWith("the picture is 64 x 48 pixels and would need "), qPrintable(refused.error));
 }
@@ -253,14 +253,14 @@ void TestPosterDecode::damagedPictureData()
         TJpegWriteOptions write;
         write.restartRows = restartRows;
         const QByteArray jpeg = jpegOf(picture, write);
-        const TJpegLayout layout = ParseJpegLayout(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size());
+        const TJpegLayout layout = parseJpegLayout(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size());
         QCOMPARE(layout.status, TJpegLayout::TStatus::Ok);
         QRandomGenerator random(restartRows + 11);
         for (int attempt = 0; attempt < 40; ++attempt) {
             QByteArray spoilt = jpeg;
             for (int i = 0; i < 1 + attempt % 5; ++i)
                 spoilt[int(random.bounded(layout.scanBegin, layout.scanEnd))] = char(random.bounded(256));
-            const TPosterLoad load = DecodePoster(reinterpret_cast<const uchar *>(spoilt.constData()), spoilt.size());
+            const TPosterLoad load = decodePoster(reinterpret_cast<const uchar *>(spoilt.constData()), spoilt.size());
             QVERIFY(load.ok() != !load.error.isEmpty());
             if (load.ok()) {
                 QCOMPARE(load.poster->width(), picture.width());
@@ -284,7 +284,7 @@ void TestPosterDecode::dataEndingEarly_data()
     // The picture data stops half way and the end-of-image marker follows at once.
     auto endedAtHalf = [&](const TJpegWriteOptions &options) {
         const QByteArray jpeg = jpegOf(picture, options);
-        const TJpegLayout layout = ParseJpegLayout(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size());
+        const TJpegLayout layout = parseJpegLayout(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size());
         return jpeg.left((layout.scanBegin + layout.scanEnd) / 2) + QByteArray("\xFF\xD9", 2);
     };
     for (const bool strips : {true, false}) {
@@ -304,7 +304,7 @@ void TestPosterDecode::dataEndingEarly()
     TDecodeOptions options;
     options.allowStrips = strips;
     options.stripRows = 16;
-    const TPosterLoad load = DecodePoster(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size(), options);
+    const TPosterLoad load = decodePoster(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size(), options);
     QVERIFY(!load.ok());
     QCOMPARE(load.error, QStringLiteral("the file is damaged: its picture data ends before the end of the picture"));
 }
@@ -338,7 +338,7 @@ QImage marginPicture()
 
 QByteArray damaged(const QByteArray &jpeg, TDamage damage)
 {
-    const TJpegLayout layout = ParseJpegLayout(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size());
+    const TJpegLayout layout = parseJpegLayout(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size());
     const auto &starts = layout.intervalStarts;
     const std::size_t middle = starts.size() / 2;
     QByteArray out = jpeg;
@@ -426,7 +426,7 @@ void TestPosterDecode::damageThatStillDecodes()
     TDecodeOptions options;
     options.allowStrips = path == kStrips;
     options.stripRows = 16;
-    const TPosterLoad load = DecodePoster(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size(), options);
+    const TPosterLoad load = decodePoster(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size(), options);
     if (!shown) {
         QVERIFY(!load.ok());
         QCOMPARE(load.error, QStringLiteral("the file is cut short: it ends before the end of the picture"));
@@ -482,7 +482,7 @@ void TestPosterDecode::editedRestartIntervalIsShownWhole()
     options.allowStrips = strips;
     options.stripRows = 16;
     auto decode = [&options](const QByteArray &bytes) {
-        return DecodePoster(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size(), options);
+        return decodePoster(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size(), options);
     };
     const TPosterLoad intact = decode(jpeg);
     const TPosterLoad load = decode(edited);
@@ -511,7 +511,7 @@ void TestPosterDecode::notRegularFiles()
     if (!QFileInfo::exists(path("pipe.jpg")))
         QCOMPARE(::mkfifo(QFile::encodeName(path("pipe.jpg")).constData(), 0600), 0);
     QDir().mkpath(path("folder.jpg"));
-    const TPosterLoad load = LoadPoster(file);
+    const TPosterLoad load = loadPoster(file);
     QVERIFY(!load.ok());
     QCOMPARE(load.error, reason);
 }
@@ -527,7 +527,7 @@ void TestPosterDecode::memoryOfThePreviousPosterIsReused()
     const QByteArray other = jpegOf(fixtures::testPicture(300, 260, 3), restarts);
     const QByteArray cut = second.left(second.size() / 2) + QByteArray("\xFF\xD9", 2);
     auto decode = [](const QByteArray &jpeg, std::unique_ptr<TPoster> reuse = {}) {
-        return DecodePoster(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size(), {}, std::move(reuse));
+        return decodePoster(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size(), {}, std::move(reuse));
     };
 
     TPosterLoad shown = decode(first);
@@ -577,7 +577,7 @@ void TestPosterDecode::openingOnTheWorkersKeepsTheMemory()
     QVERIFY2(other.ok(), qPrintable(other.error));
     QCOMPARE(other.poster->level(0).size(), QSize(200, 130));
 
-    TPosterLoad shown = DecodePoster(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size());
+    TPosterLoad shown = decodePoster(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size());
     QVERIFY(shown.ok());
     const uchar *memory = shown.poster->level(0).bits();
     preparation.start(path("ready.jpg"), std::move(shown.poster));
@@ -586,7 +586,7 @@ void TestPosterDecode::openingOnTheWorkersKeepsTheMemory()
     QVERIFY2(load.ok(), qPrintable(load.error));
     QCOMPARE(load.poster->level(0).bits(), memory);
     QCOMPARE(levelImage(*load.poster, 0),
-             levelImage(*DecodePoster(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size()).poster, 0));
+             levelImage(*decodePoster(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size()).poster, 0));
 
     preparation.start(path("claims.jpg"), std::move(load.poster));
     const TPosterLoad refused = preparation.take();
@@ -627,20 +627,20 @@ void TestPosterDecode::colourModels()
     if (model == 0) {
         options.input = TJpegWriteOptions::TInput::Grey;
         expected = colour.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32);
-        jpeg = EncodeJpeg(colour, options);
+        jpeg = encodeJpeg(colour, options);
     } else {
         options.input = TJpegWriteOptions::TInput::Cmyk;
         options.adobe = model == 1;
         expected = colour;
         const QByteArray inks = cmykPixels(colour, options.adobe);
-        jpeg = EncodeJpeg(reinterpret_cast<const uchar *>(inks.constData()), colour.width(), colour.height(),
+        jpeg = encodeJpeg(reinterpret_cast<const uchar *>(inks.constData()), colour.width(), colour.height(),
                           colour.width() * 4, options);
     }
     QVERIFY(!jpeg.isEmpty());
     QVERIFY(fixtures::writeFile(path("colour.jpg"), jpeg));
     TDecodeOptions decode;
     decode.stripRows = 16;
-    const TPosterLoad load = LoadPoster(path("colour.jpg"), decode);
+    const TPosterLoad load = loadPoster(path("colour.jpg"), decode);
     QVERIFY2(load.ok(), qPrintable(load.error));
     QCOMPARE(load.strips > 1, restarts);
     const QImage shown = levelImage(*load.poster, 0);
@@ -695,14 +695,14 @@ void TestPosterDecode::stripsMatchWholeDecode()
 
     TDecodeOptions strips;
     strips.stripRows = stripRows;
-    const TPosterLoad parallel = DecodePoster(data, jpeg.size(), strips);
+    const TPosterLoad parallel = decodePoster(data, jpeg.size(), strips);
     QVERIFY2(parallel.ok(), qPrintable(parallel.error));
     QVERIFY2(parallel.strips > 1, "the picture was not cut into strips");
 
     TDecodeOptions whole;
     whole.allowStrips = false;
     whole.upsampling = TDecodeOptions::TUpsampling::Plain;
-    const TPosterLoad single = DecodePoster(data, jpeg.size(), whole);
+    const TPosterLoad single = decodePoster(data, jpeg.size(), whole);
     QVERIFY2(single.ok(), qPrintable(single.error));
     QCOMPARE(single.strips, 1);
 
@@ -720,10 +720,10 @@ void TestPosterDecode::smoothAndPlainUpsamplingAgree()
     const QImage source = fixtures::testPicture(600, 400, 4);
     const QByteArray jpeg = jpegOf(source, write);
     const auto *data = reinterpret_cast<const uchar *>(jpeg.constData());
-    const TPosterLoad parallel = DecodePoster(data, jpeg.size());
+    const TPosterLoad parallel = decodePoster(data, jpeg.size());
     TDecodeOptions smooth;
     smooth.allowStrips = false;
-    const TPosterLoad single = DecodePoster(data, jpeg.size(), smooth);
+    const TPosterLoad single = decodePoster(data, jpeg.size(), smooth);
     QVERIFY(parallel.ok() && single.ok());
     QVERIFY(parallel.strips > 1);
     const double plainError = fixtures::meanDifference(levelImage(*parallel.poster, 0), source);
@@ -780,8 +780,8 @@ void TestPosterDecode::planesDrawAsColoursDo()
     planes.stripRows = 16;
     TDecodeOptions colours = planes;
     colours.planes = false;
-    const TPosterLoad planar = DecodePoster(data, jpeg.size(), planes);
-    const TPosterLoad coloured = DecodePoster(data, jpeg.size(), colours);
+    const TPosterLoad planar = decodePoster(data, jpeg.size(), planes);
+    const TPosterLoad coloured = decodePoster(data, jpeg.size(), colours);
     QVERIFY2(planar.ok() && coloured.ok(), qPrintable(planar.error + coloured.error));
     QVERIFY(planar.poster->isPlanar());
     QVERIFY(!coloured.poster->isPlanar());
@@ -802,9 +802,9 @@ void TestPosterDecode::planesDrawAsColoursDo()
             QImage ours(size, QImage::Format_RGB32), theirs(size, QImage::Format_RGB32),
                 truth(size, QImage::Format_RGB32);
             const TPlacement placement{zoom, {}};
-            RenderPoster(*planar.poster, ours, placement, filter);
-            RenderPoster(*coloured.poster, theirs, placement, filter);
-            Resample(TPixels::of(expected), truth, placement, filter);
+            renderPoster(*planar.poster, ours, placement, filter);
+            renderPoster(*coloured.poster, theirs, placement, filter);
+            resample(TPixels::of(expected), truth, placement, filter);
             // At rest as close to the picture before it was written as the colours drawn alike
             // (or at least 40 dB; a nearest-neighbour frame only aliases, with either), and
             // where no chroma is reduced, the same drawing.
@@ -833,7 +833,7 @@ void TestPosterDecode::levelsAreBuilt()
         write.chroma = TJpegWriteOptions::TChroma::Full;
         write.quality = 95;
         const QByteArray jpeg = jpegOf(source, write);
-        const TPosterLoad load = DecodePoster(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size());
+        const TPosterLoad load = decodePoster(reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size());
         QVERIFY2(load.ok(), qPrintable(load.error));
         QCOMPARE(load.strips, 1);
         QCOMPARE(load.poster->levelCount(), 3);

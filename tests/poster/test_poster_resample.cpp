@@ -28,11 +28,11 @@ QImage referenceLanczos(const QImage &source, QSize size, double scale, QPointF 
             for (int j = 0; j < source.height(); ++j) {
                 if (std::abs(j - v) >= support)
                     continue;
-                const double wy = Lanczos3((j - v) * reduction);
+                const double wy = lanczos3((j - v) * reduction);
                 for (int i = 0; i < source.width(); ++i) {
                     if (std::abs(i - u) >= support)
                         continue;
-                    const double w = wy * Lanczos3((i - u) * reduction);
+                    const double w = wy * lanczos3((i - u) * reduction);
                     const QRgb p = source.pixel(i, j);
                     acc[0] += w * qRed(p);
                     acc[1] += w * qGreen(p);
@@ -141,7 +141,7 @@ void TestPosterResample::matchesReference()
     for (const QImage &input : {source, source.convertToFormat(QImage::Format_BGR888)}) {
         QImage lanczos(outputSize, QImage::Format_RGB32);
         lanczos.fill(Qt::magenta);
-        Resample(TPixels::of(input), lanczos, placement, TFilter::Lanczos);
+        resample(TPixels::of(input), lanczos, placement, TFilter::Lanczos);
         QVERIFY2(fixtures::maxDifference(lanczos, expected) <= 1,
                  qPrintable(QStringLiteral("off by %1 from %2-byte pixels")
                                 .arg(fixtures::maxDifference(lanczos, expected))
@@ -149,7 +149,7 @@ void TestPosterResample::matchesReference()
 
         QImage nearest(outputSize, QImage::Format_RGB32);
         nearest.fill(Qt::magenta);
-        Resample(TPixels::of(input), nearest, placement, TFilter::Nearest);
+        resample(TPixels::of(input), nearest, placement, TFilter::Nearest);
         QCOMPARE(nearest, referenceNearest(source, outputSize, scale, origin));
 
         // Every pixel written, and written as an opaque RGB32 pixel.
@@ -166,7 +166,7 @@ void TestPosterResample::lanczosAtScaleOneIsExact()
 {
     const QImage source = sourcePicture(true, QSize(50, 40));
     QImage out(QSize(30, 20), QImage::Format_RGB32);
-    Resample(TPixels::of(source), out, TPlacement{1.0, QPointF(10, 12)}, TFilter::Lanczos);
+    resample(TPixels::of(source), out, TPlacement{1.0, QPointF(10, 12)}, TFilter::Lanczos);
     QCOMPARE(out, source.copy(10, 12, 30, 20));
 }
 
@@ -198,8 +198,8 @@ void TestPosterResample::boxFilter()
     QVERIFY(!half.isNull());
     // In two bands, as separate threads would.
     const int split = half.height() / 2;
-    DownsampleRows(full, half, split, half.height());
-    DownsampleRows(full, half, 0, split);
+    downsampleRows(full, half, split, half.height());
+    downsampleRows(full, half, 0, split);
 
     const QImage result = half.image();
     for (int y = 0; y < half.height(); ++y)
@@ -240,7 +240,7 @@ void TestPosterResample::levelsAreHalvesOfHalves()
     for (int level = 1; level < poster->levelCount(); ++level) {
         while (shift < TPoster::levelShift(level)) {
             TPosterPlane half = TPosterPlane::allocate((above.width() + 1) / 2, (above.height() + 1) / 2);
-            DownsampleRows(above, half, 0, half.height());
+            downsampleRows(above, half, 0, half.height());
             above = std::move(half);
             ++shift;
         }
@@ -276,7 +276,7 @@ void TestPosterResample::levelForScale()
     std::unique_ptr<TPoster> poster = TPoster::create(TPosterPlane::allocate(160, 120, 3));
     QVERIFY(poster);
     QCOMPARE(poster->levelCount(), 3);
-    QCOMPARE(LevelForScale(*poster, scale), level);
+    QCOMPARE(levelForScale(*poster, scale), level);
 }
 
 QTEST_MAIN(TestPosterResample)

@@ -93,7 +93,7 @@ private:
         options.restartRows = 1;
         QVERIFY(
             fixtures::writeFile(m_dir.filePath(QStringLiteral("Panel Graphics/") + name),
-                                poster::EncodeJpeg(fixtures::testPicture(size.width(), size.height(), seed), options)));
+                                poster::encodeJpeg(fixtures::testPicture(size.width(), size.height(), seed), options)));
     }
 
 private slots:

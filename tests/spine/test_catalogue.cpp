@@ -45,7 +45,7 @@ private slots:
     {
         QFETCH(QString, fileName);
         QFETCH(QString, title);
-        QCOMPARE(RecordingTitle(fileName), title);
+        QCOMPARE(recordingTitle(fileName), title);
     }
 
     void listingAdmitsRecordingFilesOnly()
@@ -61,7 +61,7 @@ private slots:
         QVERIFY(QDir(d).mkdir("Folder.mp3"));
         QVERIFY(QFile::link(d + "Folder.mp3", d + "Link to folder.mp3"));
 
-        const QList<TRecording> found = ListRecordings(d);
+        const QList<TRecording> found = listRecordings(d);
         QStringList titles;
         for (const TRecording &r : found)
             titles << r.title;
@@ -102,12 +102,12 @@ private slots:
         }
         touch(dir.path() + "/Zulu.mp3");
 
-        const QList<TRecording> found = ListRecordings(dir.path() + "/");
+        const QList<TRecording> found = listRecordings(dir.path() + "/");
         QCOMPARE(found.size(), 2);
         const int row = found.at(0).title == "Zulu" ? 1 : 0;
         QCOMPARE(found.at(row).title, title);
         QCOMPARE(found.at(row).nativePath(), folder + name);
-        QVERIFY(IsRecordingFile(found.at(row).nativePath()));
+        QVERIFY(isRecordingFile(found.at(row).nativePath()));
 
         TRecordingList list;
         list.setRecordings(found);
@@ -129,7 +129,7 @@ private slots:
                                  "Lesson 02b.mp3", "Lesson 9.mp3", "Zulu.mp3"})
             touch(d + name);
         QStringList titles;
-        for (const TRecording &r : ListRecordings(d))
+        for (const TRecording &r : listRecordings(d))
             titles << r.title;
         QCOMPARE(titles, (QStringList{"basics", "Lesson 1", "Lesson 2", "lesson 2", "Lesson 02b", "Lesson 9",
                                       "Lesson 10", "Zulu"}));
@@ -138,8 +138,8 @@ private slots:
     void missingOrEmptyFolderListsNothing()
     {
         QTemporaryDir dir;
-        QVERIFY(ListRecordings(dir.path() + "/").isEmpty());
-        QVERIFY(ListRecordings(dir.path() + "/does not exist/").isEmpty());
+        QVERIFY(listRecordings(dir.path() + "/").isEmpty());
+        QVERIFY(listRecordings(dir.path() + "/does not exist/").isEmpty());
     }
 
     void checkAllIsOneChange()

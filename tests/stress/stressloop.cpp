@@ -215,7 +215,7 @@ private:
 
 } // namespace
 
-QString MakeFixtures(const QString &sourceDir, const QString &dir)
+QString makeFixtures(const QString &sourceDir, const QString &dir)
 {
     const QString script = sourceDir + QStringLiteral("/tools/recordings/make-mp3.sh");
     const QStringList texts = {QStringLiteral("Fuel."), QStringLiteral("The hydraulic panel."),
@@ -239,7 +239,7 @@ QString MakeFixtures(const QString &sourceDir, const QString &dir)
     return {};
 }
 
-int RunChild(const QStringList &args, const PlayerFactory &factory)
+int runChild(const QStringList &args, const PlayerFactory &factory)
 {
     if (args.size() < 4) {
         std::fprintf(stderr, "stress child: expected <fixtures> <starts> <seed> <hang-ms>\n");
@@ -278,7 +278,7 @@ int RunChild(const QStringList &args, const PlayerFactory &factory)
     return 0;
 }
 
-TRunResult Run(const TRunOptions &options, const QString &fixtureDir)
+TRunResult run(const TRunOptions &options, const QString &fixtureDir)
 {
     TRunResult result;
     QElapsedTimer wall;

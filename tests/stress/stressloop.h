@@ -54,13 +54,13 @@ struct TRunResult
 
 // Makes the recordings the children play (in `dir`): a few short spoken ones and a damaged
 // one. Returns an error text, empty on success.
-QString MakeFixtures(const QString &sourceDir, const QString &dir);
+QString makeFixtures(const QString &sourceDir, const QString &dir);
 
 // Runs the children and collects what they report.
-TRunResult Run(const TRunOptions &options, const QString &fixtureDir);
+TRunResult run(const TRunOptions &options, const QString &fixtureDir);
 
 // Body of a child process: `args` are the words after kChildFlag (fixture folder, starts,
 // seed, hang limit and then anything extra). Returns the process's exit code.
-int RunChild(const QStringList &args, const PlayerFactory &factory);
+int runChild(const QStringList &args, const PlayerFactory &factory);
 
 } // namespace stress

@@ -23,7 +23,7 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString failure = stress::MakeFixtures(QStringLiteral(SONDREL_SOURCE_DIR), dir.path());
+        const QString failure = stress::makeFixtures(QStringLiteral(SONDREL_SOURCE_DIR), dir.path());
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
         stress::TRunOptions options;
@@ -33,7 +33,7 @@ private slots:
         // Instrumented builds run several times slower; a hang is still a thread silent for seconds.
         options.hangMs = 10000;
         options.timeLimitSeconds = 540;
-        const stress::TRunResult result = stress::Run(options, dir.path());
+        const stress::TRunResult result = stress::run(options, dir.path());
         qInfo("%d starts in %.0f s, worst stall %.1f ms", result.starts, result.seconds, result.stallWorstMs);
         QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(QLatin1String("; "))));
         QCOMPARE(result.hangs, 0);
@@ -45,7 +45,7 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && std::strcmp(argv[1], stress::kChildFlag) == 0) {
         QCoreApplication app(argc, argv);
-        return stress::RunChild(QCoreApplication::arguments().mid(2), [] { return std::make_unique<TGstPlayer>(); });
+        return stress::runChild(QCoreApplication::arguments().mid(2), [] { return std::make_unique<TGstPlayer>(); });
     }
     QCoreApplication app(argc, argv);
     TestPlaybackStress test;

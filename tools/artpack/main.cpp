@@ -21,7 +21,7 @@ int main(int argc, char **argv)
         return 1;
     }
     QSaveFile out(QString::fromLocal8Bit(argv[2]));
-    if (!out.open(QIODevice::WriteOnly) || out.write(rawpicture::Encode(image)) < 0 || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(rawpicture::encode(image)) < 0 || !out.commit()) {
         std::fprintf(stderr, "sondrel_artpack: cannot write %s\n", argv[2]);
         return 1;
     }

@@ -235,7 +235,7 @@ bool TJpegEncoder::finish()
     return true;
 }
 
-QByteArray EncodeJpeg(const uchar *pixels, int width, int height, qsizetype stride, const TJpegWriteOptions &options)
+QByteArray encodeJpeg(const uchar *pixels, int width, int height, qsizetype stride, const TJpegWriteOptions &options)
 {
     if (!pixels)
         return {};
@@ -250,17 +250,17 @@ QByteArray EncodeJpeg(const uchar *pixels, int width, int height, qsizetype stri
     return file;
 }
 
-QByteArray EncodeJpeg(const QImage &image, const TJpegWriteOptions &options)
+QByteArray encodeJpeg(const QImage &image, const TJpegWriteOptions &options)
 {
     if (options.input == TJpegWriteOptions::TInput::Grey) {
         const QImage grey =
             image.format() == QImage::Format_Grayscale8 ? image : image.convertToFormat(QImage::Format_Grayscale8);
-        return EncodeJpeg(grey.constBits(), grey.width(), grey.height(), grey.bytesPerLine(), options);
+        return encodeJpeg(grey.constBits(), grey.width(), grey.height(), grey.bytesPerLine(), options);
     }
     const QImage rgb = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
                            ? image
                            : image.convertToFormat(QImage::Format_RGB32);
-    return EncodeJpeg(rgb.constBits(), rgb.width(), rgb.height(), rgb.bytesPerLine(), options);
+    return encodeJpeg(rgb.constBits(), rgb.width(), rgb.height(), rgb.bytesPerLine(), options);
 }
 
 } // namespace poster

@@ -77,9 +77,9 @@ private:
 };
 
 // Encodes pixels (rows `stride` bytes apart) into a JPEG file in memory; empty on failure.
-QByteArray EncodeJpeg(const uchar *pixels, int width, int height, qsizetype stride, const TJpegWriteOptions &options);
+QByteArray encodeJpeg(const uchar *pixels, int width, int height, qsizetype stride, const TJpegWriteOptions &options);
 
 // The same for a picture in any format (turned into Format_RGB32, or Grayscale8 for grey input).
-QByteArray EncodeJpeg(const QImage &image, const TJpegWriteOptions &options);
+QByteArray encodeJpeg(const QImage &image, const TJpegWriteOptions &options);
 
 } // namespace poster
