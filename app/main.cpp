@@ -7,7 +7,8 @@
 #include "desktop/singleinstance.h"
 #include "online/httpclient.h"
 #include "online/urlopener.h"
-#include "playback/gstplayer.h"
+#include "playback/deferredplayer.h"
+#include "playback/enginemodule.h"
 #include "ui/artcache.h"
 #include "ui/firstframe.h"
 #include "ui/u_imageviewer.h"
@@ -33,10 +34,11 @@ int main(int argc, char *argv[])
     if (desktop::claimName(bus) == desktop::TClaim::AlreadyRunning)
         return desktop::handOver(bus, launcher);
 
-    // The program's own parts: the audio player, libcurl downloads from the maker's site, the
+    // The program's own parts: the audio player (its GStreamer engine loaded once the first
+    // recording is readied, at Agree), libcurl downloads from the maker's site, the
     // desktop's opener for links and message boxes on screen.
     TMainParts parts;
-    parts.makePlayer = [] { return std::make_unique<TGstPlayer>(); };
+    parts.makePlayer = [] { return std::make_unique<TDeferredPlayer>(&enginemodule::loadGstPlayer); };
     parts.online.addresses = TWebAddresses::builtIn();
     parts.online.makeClient = [] { return std::make_unique<TCurlHttpClient>(); };
     parts.online.opener = std::make_shared<TDesktopUrlOpener>();

@@ -1,6 +1,7 @@
 # Installing Sondrel and packaging it as a Debian package.
 #
-#   cmake --install <build> --prefix <prefix>     bin/sondrel, share/sondrel/{Recordings,Panel Graphics},
+#   cmake --install <build> --prefix <prefix>     bin/sondrel, lib/sondrel/modules/sondrel_gst.so,
+#                                                 share/sondrel/{Recordings,Panel Graphics},
 #                                                 the launcher entry, AppStream metadata and icons
 #   (cd <build> && cpack -G DEB)                  sondrel_<version>_<arch>.deb, the program, and
 #                                                 sondrel-data_<version>_all.deb, the course and
@@ -21,6 +22,12 @@ set(SONDREL_APPSTREAM_ID "example.tarnvale.sondrel")
 # Two parts, one Debian package each: the program and what belongs to it on the desktop, and
 # the course with the posters, which are the same for every processor.
 install(TARGETS sondrel RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT program)
+# The audio engine, loaded by the program at Agree from this folder, relative to its own.
+# (A folder of its own below the library folder: not one the dynamic linker is told of.)
+set(SONDREL_INSTALL_MODULEDIR "${CMAKE_INSTALL_LIBDIR}/sondrel/modules")
+install(TARGETS sondrel_gst LIBRARY DESTINATION "${SONDREL_INSTALL_MODULEDIR}" COMPONENT program)
+file(RELATIVE_PATH SONDREL_MODULES_FROM_BIN "/root/${CMAKE_INSTALL_BINDIR}" "/root/${SONDREL_INSTALL_MODULEDIR}")
+target_compile_definitions(sondrel_playback_core PRIVATE "SONDREL_MODULES_FROM_BIN=\"${SONDREL_MODULES_FROM_BIN}\"")
 # As Debian builds its own programs: relocations resolved and made read-only at start.
 target_link_options(sondrel PRIVATE "LINKER:-z,relro,-z,now")
 if(SONDREL_MAKE_CONTENT)
@@ -90,14 +97,16 @@ string(JOIN "" CPACK_DEBIAN_DATA_DESCRIPTION
 
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME "sondrel")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SHLIBDEPS ON)
-# Plays MP3 through GStreamer: the library is found by its links, the parser and decoder
+# Plays MP3 through GStreamer: the library is found by the engine module's links, the parser and decoder
 # (plug-ins good) and the conversion and tempo elements (base, good) are loaded at run time.
 # The painted layout asks fontconfig for Tahoma and Segoe UI, and stands in DejaVu Sans for
 # them, Liberation Sans first where the text is tight (artformat/mainlayout.h).
 # libcurl is loaded by the first download, so its link does not show it; the program asks it
-# for options of 7.85 (the protocols it may use, by name).
+# for options of 7.85 (the protocols it may use, by name). The JPEG libraries are loaded when the
+# first poster opens, by the names their headers belong to.
 set(program_depends
   "gstreamer1.0-plugins-good, gstreamer1.0-plugins-base, fonts-dejavu-core, fonts-liberation2, libcurl4 (>= 7.85)")
+string(APPEND program_depends ", libjpeg62-turbo, libturbojpeg0")
 if(SONDREL_MAKE_CONTENT)
   string(APPEND program_depends ", sondrel-data (= ${PROJECT_VERSION})")
 endif()

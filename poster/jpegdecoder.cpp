@@ -1,5 +1,7 @@
 #include "poster/jpegdecoder.h"
 
+#include "poster/jpeglibrary.h"
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -28,6 +30,7 @@ struct TState
     jpeg_error_mgr err;
     jpeg_source_mgr source;
     std::jmp_buf jump;
+    const TJpegLibrary *jpeg = nullptr;
     const TJpegRowsRequest *request = nullptr;
     TOutcome stop = TOutcome::Failed;
     bool zerosGiven = false;
@@ -109,10 +112,10 @@ bool guardedStart(jpeg_decompress_struct *cinfo, TState *state)
 {
     if (setjmp(state->jump))
         return false;
-    jpeg_create_decompress(cinfo);
+    state->jpeg->createDecompress(cinfo, JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
     cinfo->client_data = state;
     cinfo->src = &state->source;
-    jpeg_read_header(cinfo, TRUE);
+    state->jpeg->readHeader(cinfo, TRUE);
     const TJpegRowsRequest &request = *state->request;
     cinfo->out_color_space = request.cmyk ? JCS_CMYK : JCS_EXT_BGR;
     if (request.raw) {
@@ -125,7 +128,7 @@ bool guardedStart(jpeg_decompress_struct *cinfo, TState *state)
         cinfo->scale_num = 1;
         cinfo->scale_denom = 8;
     }
-    jpeg_start_decompress(cinfo);
+    state->jpeg->startDecompress(cinfo);
     return true;
 }
 
@@ -156,10 +159,10 @@ bool guardedRows(jpeg_decompress_struct *cinfo, TState *state, JSAMPROW *rows)
                 for (int r = 0; r < v * DCTSIZE; ++r)
                     planes[c][r] = request.planes[c] + qsizetype(first + r) * request.planeStride[c];
             }
-            jpeg_read_raw_data(cinfo, planes, JDIMENSION(lines));
+            state->jpeg->readRawData(cinfo, planes, JDIMENSION(lines));
         } else {
             JSAMPROW *next = request.out ? rows + at : rows;
-            jpeg_read_scanlines(cinfo, next, JDIMENSION(height - at));
+            state->jpeg->readScanlines(cinfo, next, JDIMENSION(height - at));
         }
         const int done = std::min(int(cinfo->output_scanline), height);
         if (request.bandDone && (done - bandStart >= band || done == height)) {
@@ -177,14 +180,20 @@ TJpegRowsResult decodeJpegRows(const TJpegRowsRequest &request)
 {
     TJpegRowsResult result;
     TState state;
+    state.jpeg = jpegLibrary();
+    if (!state.jpeg) {
+        result.outcome = TOutcome::Failed;
+        result.message = jpegLibraryFailure();
+        return result;
+    }
     state.request = &request;
-    jpeg_std_error(&state.err);
+    state.jpeg->stdError(&state.err);
     state.err.error_exit = onError;
     state.err.emit_message = onMessage;
     state.source.init_source = onInitSource;
     state.source.fill_input_buffer = onFillInput;
     state.source.skip_input_data = onSkipInput;
-    state.source.resync_to_restart = jpeg_resync_to_restart;
+    state.source.resync_to_restart = state.jpeg->resyncToRestart;
     state.source.term_source = onTermSource;
     state.source.next_input_byte = request.data;
     state.source.bytes_in_buffer = std::size_t(request.arithmetic ? request.dataEnd : request.size);
@@ -215,7 +224,7 @@ TJpegRowsResult decodeJpegRows(const TJpegRowsRequest &request)
         }
         ok = guardedRows(&cinfo, &state, rows.data());
     }
-    jpeg_destroy_decompress(&cinfo);
+    state.jpeg->destroyDecompress(&cinfo);
     result.outcome = ok ? TOutcome::Decoded : state.stop;
     if (result.outcome == TOutcome::Failed)
         result.message = QString::fromLocal8Bit(state.message).trimmed();

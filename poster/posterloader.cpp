@@ -3,14 +3,13 @@
 #include "core/filekind.h"
 #include "poster/jpegdecoder.h"
 #include "poster/jpeglayout.h"
+#include "poster/jpeglibrary.h"
 #include "poster/parallel.h"
 #include "poster/posterlog.h"
 
 #include <QFile>
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <turbojpeg.h>
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -37,12 +36,12 @@ std::size_t memoryLimitOf(const TDecodeOptions &options)
 // state is undefined, so the next user gets a fresh one.
 struct TDecompressor
 {
-    tjhandle handle = tjInitDecompress();
+    tjhandle handle = nullptr;
     bool spoilt = false;
     ~TDecompressor()
     {
         if (handle)
-            tjDestroy(handle);
+            jpegLibrary()->destroy(handle);
     }
 };
 
@@ -50,10 +49,13 @@ thread_local TDecompressor t_decompressor;
 
 tjhandle threadDecompressor()
 {
+    const TJpegLibrary *jpeg = jpegLibrary();
+    if (!jpeg)
+        return nullptr;
     if (t_decompressor.spoilt || !t_decompressor.handle) {
         if (t_decompressor.handle)
-            tjDestroy(t_decompressor.handle);
-        t_decompressor.handle = tjInitDecompress();
+            jpeg->destroy(t_decompressor.handle);
+        t_decompressor.handle = jpeg->initDecompress();
         t_decompressor.spoilt = false;
     }
     return t_decompressor.handle;
@@ -91,7 +93,7 @@ const QString kCancelled = QStringLiteral("the decode was given up for another p
 
 QString tjMessage(tjhandle handle)
 {
-    return QString::fromLocal8Bit(tjGetErrorStr2(handle)).trimmed();
+    return QString::fromLocal8Bit(jpegLibrary()->errorString(handle)).trimmed();
 }
 
 // Says what a file that does not start like a JPEG is, where that is easy to tell.
@@ -344,8 +346,8 @@ TPicture readPicture(tjhandle handle, const TJpegLayout &layout, const uchar *da
 {
     TPicture picture;
     int subsampling = 0, colorspace = 0;
-    if (tjDecompressHeader3(handle, data, static_cast<unsigned long>(size), &picture.width, &picture.height,
-                            &subsampling, &colorspace) != 0) {
+    if (jpegLibrary()->decompressHeader3(handle, data, static_cast<unsigned long>(size), &picture.width,
+                                         &picture.height, &subsampling, &colorspace) != 0) {
         picture.error = QStringLiteral("its JPEG header cannot be read (%1)").arg(tjMessage(handle));
         spoilThreadDecompressor();
         return picture;
@@ -451,8 +453,11 @@ TPosterLoad decodePoster(const uchar *data, qsizetype size, const TDecodeOptions
     }
 
     tjhandle handle = threadDecompressor();
-    if (!handle)
-        return failure(QStringLiteral("the JPEG decoder cannot be started"), std::move(reuse));
+    if (!handle) {
+        const QString missing = jpegLibraryFailure();
+        return failure(missing.isEmpty() ? QStringLiteral("the JPEG decoder cannot be started") : missing,
+                       std::move(reuse));
+    }
     const TPicture picture = readPicture(handle, layout, data, size, size, options);
     if (!picture.error.isEmpty())
         return failure(picture.error, std::move(reuse));

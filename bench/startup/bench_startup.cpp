@@ -367,7 +367,7 @@ int main(int argc, char **argv)
                     "bare window %.1f / %.1f / %.1f MB\n",
                     scale, programMb.min, programMb.median, programMb.max, bareMb.min, bareMb.median, bareMb.max);
         const std::string suffix = scale == 1.0 ? "" : "_2x";
-        const double goal = scale == 1.0 ? 1.3 : 1.5;
+        const double goal = 1.2;
         std::printf("figure startup.first_frame%s %.1f ms (reference)\n", suffix.c_str(), program.median);
         std::printf("figure startup.bare_first_frame%s %.1f ms (reference)\n", suffix.c_str(), bare.median);
         std::printf("figure startup.ratio%s %.2f x (goal <= %.1f)\n", suffix.c_str(), program.median / bare.median,
@@ -375,7 +375,7 @@ int main(int argc, char **argv)
         // The memory goal is set at 1x; at 2x the figures show what the larger pictures add.
         std::printf("figure startup.memory%s %.1f MB (reference)\n", suffix.c_str(), programMb.median);
         if (scale == 1.0)
-            std::printf("figure startup.memory_vs_bare %.2f x (goal <= 1.5)\n", programMb.median / bareMb.median);
+            std::printf("figure startup.memory_vs_bare %.2f x (goal <= 1.3)\n", programMb.median / bareMb.median);
         else
             std::printf("figure startup.memory_vs_bare%s %.2f x (reference)\n", suffix.c_str(),
                         programMb.median / bareMb.median);

@@ -21,7 +21,7 @@ cleanup() {
 }
 trap cleanup EXIT
 : >"$work/program.log"
-mkdir "$work/app" && cp "$program" "$work/app/sondrel"
+mkdir "$work/app" && cp "$program" "$work/app/sondrel" && cp -rL "$(dirname "$program")/modules" "$work/app/modules"
 ln -s "$data/Recordings" "$work/app/Recordings"
 
 source "$here/../support/local_site.sh"

@@ -142,6 +142,8 @@ end_test() {
 # The program as $work/app/sondrel, with the named folders of a data folder beside it.
 program_folder() { # <program> <data folder> <folder names...>
   mkdir "$work/app" && cp "$1" "$work/app/sondrel"
+  # The modules it loads go with it, as in a portable copy.
+  [[ ! -d "$(dirname "$1")/modules" ]] || cp -rL "$(dirname "$1")/modules" "$work/app/modules"
   local data=$2 name
   shift 2
   for name in "$@"; do ln -s "$data/$name" "$work/app/$name"; done

@@ -58,6 +58,7 @@ CONF
 lay_out_program() {
   mkdir -p "$work/app"
   cp "$1" "$work/app/sondrel"
+  cp -rL "$(dirname "$1")/modules" "$work/app/modules"
   ln -s "$2/Recordings" "$work/app/Recordings"
   ln -s "$2/Panel Graphics" "$work/app/Panel Graphics"
 }
