@@ -239,12 +239,6 @@ private:
     THotZone *btnAgree = nullptr;
     TOnlineServices *m_online = nullptr;
     bool m_updateCheckWaiting = false; // Check Updates' pause before its download
-    // The lookup is started but its download waits for the first frame: it counts as running.
-    bool m_lookupWaitsForFirstFrame = false;
-    // The longest the download waits for a first frame that may never come.
-    static constexpr int kLookupFirstFrameWaitMs = 1000;
-    // Starts the lookup's download once, whichever of its occasions comes first.
-    void startLookupDownload();
     // A key on Report Piracy while the popup shows acts on the popup.
     bool piracyPopupKey(QEvent *event);
     bool m_popupKeyDown = false;

@@ -8,7 +8,6 @@
 #include "online/onlinetexts.h"
 #include "ui/checklistbox.h"
 #include "ui/conditionspanel.h"
-#include "ui/firstframe.h"
 #include "ui/hotzone.h"
 #include "ui/htmllabel.h"
 #include "ui/htmlpopup.h"
@@ -150,40 +149,15 @@ void TfrmMain::timHideIPLabelTimer()
 void TfrmMain::startAddressLookup()
 {
     SetAddressText(QString::fromLatin1(kConnectingText));
-    // The work function (the lookup's download) runs on the worker thread and touches no window.
-    // It loads the download library and its chain, which would compete with the first frame for
-    // the dynamic loader and the processor: the download starts once that frame is on screen
-    // (at once for a window that is not shown), and the lookup counts as running until then.
-    // A window the desktop keeps off the screen (started minimised) has no first frame: its
-    // download starts after a bounded wait, or at once when a close has to wait for it.
-    m_lookupWaitsForFirstFrame = true;
-    QTimer::singleShot(0, this, [this] {
-        if (!isVisible()) {
-            startLookupDownload();
-            return;
-        }
-        afterFirstFrame(*this, [this] {
-            qCDebug(lcUi) << "first frame on screen";
-            startLookupDownload();
-        });
-        QTimer::singleShot(kLookupFirstFrameWaitMs, this, &TfrmMain::startLookupDownload);
-        connect(this, &TfrmMain::closeDeferred, this, &TfrmMain::startLookupDownload);
-    });
-}
-
-void TfrmMain::startLookupDownload()
-{
-    if (!m_lookupWaitsForFirstFrame)
-        return;
-    m_lookupWaitsForFirstFrame = false;
-    qCDebug(lcUi) << (isVisible() ? "address lookup: the download starts"
-                                  : "address lookup: the download starts, for a close that waits for it");
+    // The work function (the lookup's download) runs on the worker thread and touches no window;
+    // it starts with the window, shown or not, so a close always has an end to wait for.
+    qCDebug(lcUi) << "address lookup: the download starts";
     GetIPBackgroundWorker->start(m_online->addressLookupWork());
 }
 
 bool TfrmMain::addressLookupRunning() const
 {
-    return m_lookupWaitsForFirstFrame || (GetIPBackgroundWorker && GetIPBackgroundWorker->isRunning());
+    return GetIPBackgroundWorker && GetIPBackgroundWorker->isRunning();
 }
 
 void TfrmMain::GetIPBackgroundWorkerWorkComplete(const QString &text)
