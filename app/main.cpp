@@ -54,7 +54,10 @@ int main(int argc, char *argv[])
     frmMain.show();
     // The windows get their icon once the first frame is on screen. The sound system starts
     // when the conditions are agreed to: nothing plays behind them.
-    afterFirstFrame(frmMain, [&app] { app.showProgramIcon(); });
+    afterFirstFrame(frmMain, [&app] {
+        qCDebug(lcApp) << "first frame on screen";
+        app.showProgramIcon();
+    });
     // The desktop's media controls reach the window's player over the session bus, as its
     // media keys do.
     IMediaControls &controls = frmMain.mediaControls();

@@ -1,6 +1,7 @@
 #include "ui/htmllabel.h"
 
 #include "ui/hotzone.h"
+#include "ui/pressaccessible.h"
 #include "ui/readeraccess.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -20,17 +21,17 @@ namespace {
 
 // A label as a screen reader sees it: its text as shown, a link with a press action where the
 // text has one, a status bar whose changes are announced where it is the status line.
-class THTMLabelAccessible : public QAccessibleWidget
+class THTMLabelAccessible : public TPressAccessible
 {
 public:
     explicit THTMLabelAccessible(THTMLabel *label)
-        : QAccessibleWidget(label, QAccessible::StaticText)
+        : TPressAccessible(label, QAccessible::StaticText)
     {
     }
     THTMLabel *label() const { return static_cast<THTMLabel *>(widget()); }
     QAccessible::State state() const override
     {
-        QAccessible::State st = QAccessibleWidget::state();
+        QAccessible::State st = TPressAccessible::state();
         if (readeraccess::coveredForReader(label()))
             st.invisible = st.offscreen = true;
         return st;
@@ -46,25 +47,21 @@ public:
         // The whole text, also where the label shows it shortened.
         if (t == QAccessible::Name)
             return label()->wholeText();
-        return QAccessibleWidget::text(t);
+        return TPressAccessible::text(t);
     }
     QStringList actionNames() const override
     {
         if (readeraccess::coveredForReader(label()))
             return {};
-        if (label()->firstAnchor().isEmpty())
-            return QAccessibleWidget::actionNames();
-        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+        return TPressAccessible::actionNames();
     }
-    void doAction(const QString &action) override
+
+protected:
+    bool canPress() const override
     {
-        if (readeraccess::coveredForReader(label()))
-            return;
-        if (action == pressAction())
-            label()->activateFirstLink();
-        else
-            QAccessibleWidget::doAction(action);
+        return !readeraccess::coveredForReader(label()) && !label()->firstAnchor().isEmpty();
     }
+    void press() override { label()->activateFirstLink(); }
 };
 
 // The focus mark of a label with a link, laid round its text just outside it, under the label:

@@ -1,6 +1,7 @@
 #include "ui/htmlpopup.h"
 
 #include "artformat/mainlayout.h"
+#include "ui/pressaccessible.h"
 #include "ui/readeraccess.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -16,11 +17,11 @@ namespace {
 
 // The popup as a screen reader sees it: a tooltip with the whole text, whose press action
 // clicks its link.
-class THTMLPopupAccessible : public QAccessibleWidget
+class THTMLPopupAccessible : public TPressAccessible
 {
 public:
     explicit THTMLPopupAccessible(THTMLPopup *popup)
-        : QAccessibleWidget(popup, QAccessible::ToolTip)
+        : TPressAccessible(popup, QAccessible::ToolTip)
     {
     }
     THTMLPopup *popup() const { return static_cast<THTMLPopup *>(widget()); }
@@ -30,14 +31,9 @@ public:
             return QTextDocumentFragment::fromHtml(popup()->htmlText()).toPlainText();
         return QAccessibleWidget::text(t);
     }
-    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
-    void doAction(const QString &action) override
-    {
-        if (action == pressAction())
-            QMetaObject::invokeMethod(popup(), &THTMLPopup::activateFirstLink, Qt::QueuedConnection);
-        else
-            QAccessibleWidget::doAction(action);
-    }
+
+protected:
+    void press() override { QMetaObject::invokeMethod(popup(), &THTMLPopup::activateFirstLink, Qt::QueuedConnection); }
 };
 
 QAccessibleInterface *popupAccessible(const QString &className, QObject *object)

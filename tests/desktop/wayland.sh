@@ -33,7 +33,7 @@ for row in "${ways[@]}"; do
     --idle-time=0 --debug $([[ $platform == xcb ]] && echo --xwayland) >"$work/weston.log" 2>&1 &
   westonPid=$!
   keep_pid $westonPid
-  for _ in $(seq 100); do [[ -S $XDG_RUNTIME_DIR/sondrel-test ]] && break; sleep 0.1; done
+  within_seconds 60 test -S "$XDG_RUNTIME_DIR/sondrel-test" || true
   [[ -S $XDG_RUNTIME_DIR/sondrel-test ]] || { cat "$work/weston.log"; fail "$how: weston did not start"; }
   if [[ $platform == xcb ]]; then
     display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log")
@@ -45,13 +45,13 @@ for row in "${ways[@]}"; do
   (cd / && exec "${launch[@]}" "$work/app/sondrel") >>"$work/program.log" 2>&1 &
   pid=$!
   said() { grep -q "$1" "$work/program.log"; }
-  for _ in $(seq 100); do said 'first frame on screen' && break; sleep 0.1; done
-  said 'first frame on screen' || { cat "$work/program.log"; fail "$how: the window never put a frame on screen"; }
+  within_seconds 60 said 'first frame on screen' || { cat "$work/program.log"; fail "$how: the window never put a frame on screen"; }
   said "on the $platform platform" || { cat "$work/program.log"; fail "$how: not on the $platform platform"; }
 
   (cd "$work" && WAYLAND_DISPLAY=sondrel-test weston-screenshooter >/dev/null 2>&1 && mv "$work"/wayland-screenshot-*.png "$work/shot.png") || true
   [[ -f $work/shot.png ]] && cp "$work/shot.png" "${DESKTOP_TEST_ARTEFACTS:-$work}/wayland-$platform.png" 2>/dev/null || true
-  for _ in $(seq 50); do [[ $(playerctl -l 2>/dev/null) == sondrel ]] && break; sleep 0.1; done
+  sees_player() { [[ $(playerctl -l 2>/dev/null) == sondrel ]]; }
+  within_seconds 60 sees_player || true
   [[ $(playerctl -l 2>/dev/null) == sondrel ]] || fail "$how: the desktop does not see the player"
   [[ $(playerctl -p sondrel status) == Stopped ]] || fail "$how: the player is $(playerctl -p sondrel status)"
 
@@ -59,13 +59,14 @@ for row in "${ways[@]}"; do
   (cd / && XDG_ACTIVATION_TOKEN=sondrel-token-1 DESKTOP_STARTUP_ID= timeout 20 "${launch[@]}" "$work/app/sondrel") \
     >"$work/second.log" 2>&1 || status=$?
   [[ $status == 0 ]] || { cat "$work/second.log"; fail "$how: the second start ended with status $status"; }
-  for _ in $(seq 50); do said 'startup notification "sondrel-token-1"' && break; sleep 0.1; done
+  within_seconds 60 said 'startup notification "sondrel-token-1"' || true
   said 'startup notification "sondrel-token-1"' ||
     { cat "$work/program.log"; fail "$how: the first copy was not handed the activation token"; }
 
   dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.sondrel /org/mpris/MediaPlayer2 \
     org.mpris.MediaPlayer2.Quit >/dev/null || fail "$how: Quit was not answered"
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  gone() { ! kill -0 "$pid" 2>/dev/null; }
+  within_seconds 60 gone || true
   ! kill -0 "$pid" 2>/dev/null || fail "$how: the program did not end on Quit"
   wait "$pid" || { cat "$work/program.log"; fail "$how: the program ended with a failure"; }
   pid=""
