@@ -4,10 +4,10 @@
 #include "core/appstate.h"
 #include "playback/clocktext.h"
 #include "playback/playbackcontroller.h"
-#include "playback/studycontrols.h"
 #include "playback/recordinglengths.h"
 #include "playback/recordinglist.h"
-#include "tests/support/testparts.h"
+#include "playback/studycontrols.h"
+#include "tests/support/testwindow.h"
 #include "ui/checklistbox.h"
 #include "ui/u_main.h"
 
@@ -119,14 +119,9 @@ void TestLessonList::initTestCase()
 
 std::unique_ptr<TfrmMain> TestLessonList::makeWindow()
 {
-    auto w = std::make_unique<TfrmMain>(fakeMainParts());
-    w->show();
-    AppDir = m_dir.path() + QLatin1Char('/');
-    w->btnMiscMouseUp();
-    w->btnAgreeMouseUp();
-    QApplication::setActiveWindow(w.get());
-    if (!QTest::qWaitForWindowActive(w.get()))
-        qWarning("the window did not become active");
+    auto w = ::makeWindow(m_dir.path());
+    // It says why when the window does not get the keyboard; the test's checks then tell.
+    [[maybe_unused]] const bool active = makeActive(*w);
     return w;
 }
 

@@ -10,24 +10,13 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../support/desktop.sh"
 in_virtual_x 1280x1024 "$@"
 program=$1 data=$2 artefacts=$3
-work=$(mktemp -d)
-busPid="" wmPid=""
-cleanup() {
-  stop_program
-  [[ -n $busPid ]] && kill "$busPid" 2>/dev/null || true
-  [[ -n $wmPid ]] && kill "$wmPid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+begin_test
 mkdir -p "$artefacts"
-: >"$work/program.log"
-mkdir "$work/app" && cp "$program" "$work/app/sondrel" && cp -rL "$(dirname "$program")/modules" "$work/app/modules"
-ln -s "$data/Recordings" "$work/app/Recordings"
-
-busPid=$(dbus-daemon --session --address="unix:path=$work/bus" --fork --print-pid)
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+program_folder "$program" "$data" Recordings
+private_bus
 # A window manager gives the window the keyboard, as on a desktop.
 start_window_manager
+keep_pid "$wmPid"
 start_agreed "$work/app/sondrel"
 ctl() { playerctl -p sondrel "$@" 2>/dev/null; }
 shot() { import -window "$win" "$artefacts/$1.png"; }

@@ -6,7 +6,7 @@
 #include "playback/playbackcontroller.h"
 #include "playback/recordinglist.h"
 #include "playback/studycontrols.h"
-#include "tests/support/testparts.h"
+#include "tests/support/testwindow.h"
 #include "ui/hotzone.h"
 #include "ui/htmllabel.h"
 #include "ui/keytable.h"
@@ -86,14 +86,9 @@ void TestLessonWindow::initTestCase()
 
 std::unique_ptr<TfrmMain> TestLessonWindow::makeWindow()
 {
-    auto w = std::make_unique<TfrmMain>(fakeMainParts());
-    w->show();
-    AppDir = m_dir.path() + QLatin1Char('/');
-    w->btnMiscMouseUp();
-    w->btnAgreeMouseUp();
-    QApplication::setActiveWindow(w.get());
-    if (!QTest::qWaitForWindowActive(w.get()))
-        qWarning("the window did not become active");
+    auto w = ::makeWindow(m_dir.path());
+    // It says why when the window does not get the keyboard; the test's checks then tell.
+    [[maybe_unused]] const bool active = makeActive(*w);
     return w;
 }
 
