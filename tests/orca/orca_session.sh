@@ -5,7 +5,8 @@
 # the reader must say what a blind student needs to hear: the conditions, Agree, the area
 # listed and how many lessons it has, "Playing", "Paused", a seek, the speed, mute, the volume, the place on the progress
 # line as a time (and not at every step), the status line on request, a poster's zoom and the
-# piracy popup opening and closing. Each status change is said once, not with every tick.
+# piracy popup opening and closing, the keys, the update box, a link and Exit. Each status change
+# is said once, not with every tick.
 # Usage: orca_session.sh <program> <bin-folder> <site-folder> <port> <artefact-folder>
 set -euo pipefail
 program=$1 bin=$2 site=$3 port=$4 artefacts=$5
@@ -60,10 +61,11 @@ spoken() {
 mark=0
 step() { mark=$(spoken | wc -l); }
 spoken_since() { spoken | tail -n +$((mark + 1)); }
-# Waits up to 15 s for Orca to say something matching an extended regular expression.
+# Waits up to 60 s (a loaded machine) for Orca to say something matching an extended regular
+# expression.
 heard() {
   local what=$1 pattern=$2
-  for _ in $(seq 75); do
+  for _ in $(seq 300); do
     spoken_since | grep -Eq -- "$pattern" && return 0
     sleep 0.2
   done
@@ -218,5 +220,39 @@ shot popup
 step
 key Escape
 heard "the popup closing" "^notification Popup closed"
+
+# The keys: F1 shows them, any key closes them.
+step
+key F1
+heard "the keys" "Keys"
+key Escape
+
+# Check Updates: the answer's box is read out; Return closes it.
+step
+key shift+Tab
+heard "Check Updates" "Check Updates push button"
+step
+key Return
+heard "the update box" "Your version is up-to-date!"
+step
+key Return
+
+# A link: Tarnvale Home, pressed, goes to the desktop's link handler.
+step
+key shift+Tab shift+Tab
+heard "the home link" "Tarnvale Home push button"
+key Return
+opened() { grep -q "^http" "$work/opened.log" 2>/dev/null; }
+for _ in $(seq 300); do opened && break; sleep 0.2; done
+opened || fail "Return on Tarnvale Home opened nothing"
+
+# Exit, by Tab past Support, Check Updates and Report Piracy: Return on it ends the program.
+step
+key Tab Tab Tab Tab
+heard "Exit" "Exit push button"
+key Return
+for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+! kill -0 "$pid" 2>/dev/null || fail "Return on Exit did not end the program"
+pid=""
 
 echo "Orca session passed; what Orca said is in $artefacts/speech.txt"
