@@ -104,12 +104,24 @@ QByteArray displayNamed()
     return "neither DISPLAY nor WAYLAND_DISPLAY is set";
 }
 
+// Why the platform gave up, in its own words where it said (its last warning), for the one line
+// the user reads: "; could not connect to display :3".
+QByteArray platformReason()
+{
+    const std::lock_guard held(heldLock);
+    for (auto it = heldMessages.crbegin(); it != heldMessages.crend(); ++it) {
+        if (it->type != QtDebugMsg && it->type != QtInfoMsg && it->category.startsWith("qt.qpa"))
+            return "; " + it->text.section(QLatin1Char('\n'), 0, 0).trimmed().toLocal8Bit();
+    }
+    return {};
+}
+
 void watchPlatformStart(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     // The platform's last word when it could connect to no display.
     if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
-        std::fprintf(stderr, "sondrel: cannot open a display to show the window on (%s).\n",
-                     displayNamed().constData());
+        std::fprintf(stderr, "sondrel: cannot open a display to show the window on (%s%s).\n",
+                     displayNamed().constData(), platformReason().constData());
         std::_Exit(1);
     }
     if (type == QtFatalMsg) {

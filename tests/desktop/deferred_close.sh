@@ -32,12 +32,16 @@ fi
 # The site: takes every request and never answers, until it is stopped.
 hold_site() {
   python3 -c '
-import socket, sys
+import os, socket, sys
 s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-s.bind(("127.0.0.1", int(sys.argv[1]))); s.listen(8)
-held = []
-while True:
-    held.append(s.accept()[0])' "$port" &
+s.bind(("127.0.0.1", int(sys.argv[1]))); s.listen(8); s.settimeout(1)
+held, script = [], os.getppid()
+# It goes with the script, also one ended by a time-out: a port left held fails the next runs.
+while os.getppid() == script:
+    try:
+        held.append(s.accept()[0])
+    except socket.timeout:
+        pass' "$port" &
   sitePid=$!
   for _ in $(seq 300); do (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null && return 0; sleep 0.1; done
   fail "the local site did not start"
