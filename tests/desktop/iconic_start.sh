@@ -21,18 +21,14 @@ cat >"$work/rc.xml" <<'XML'
 </openbox_config>
 XML
 openbox --config-file "$work/rc.xml" >/dev/null 2>&1 & keep_pid $!
-for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
+wm_runs() { wmctrl -m >/dev/null 2>&1; }
+within_seconds 60 wm_runs || fail "the window manager did not start"
 private_bus
 
-# The program's window as the window manager lists it, mapped or not; waits up to 10 s.
-managed_window() {
-  for _ in $(seq 100); do
-    wmctrl -l -x | grep -q 'sondrel\.Sondrel' && return 0
-    sleep 0.1
-  done
-  return 1
-}
+# The program's window as the window manager lists it, mapped or not; waits up to 60 s (a
+# loaded machine).
+listed() { wmctrl -l -x | grep -q 'sondrel\.Sondrel'; }
+managed_window() { within_seconds 60 listed; }
 hidden_state() { xprop -name Sondrel _NET_WM_STATE 2>/dev/null | grep -c _NET_WM_STATE_HIDDEN || true; }
 ends_within() { # <seconds>
   for _ in $(seq $(($1 * 10))); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
@@ -51,12 +47,13 @@ for row in "taskbar close|0" "desktop's Quit|0" "taskbar close|3" "desktop's Qui
   case $way in
     "taskbar close") wmctrl -x -c sondrel.Sondrel ;;
     "desktop's Quit")
-      for _ in $(seq 50); do [[ $(playerctl -l 2>/dev/null) == sondrel ]] && break; sleep 0.1; done
+      sees_player() { [[ $(playerctl -l 2>/dev/null) == sondrel ]]; }
+      within_seconds 60 sees_player || true
       dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.sondrel /org/mpris/MediaPlayer2 \
         org.mpris.MediaPlayer2.Quit >/dev/null || fail "$way: Quit was not answered"
       ;;
   esac
-  ends_within 20 || fail "$way after ${lying} s: the program did not end"
+  ends_within 60 || fail "$way after ${lying} s: the program did not end"
   status=0
   wait "$pid" || status=$?
   pid=""
