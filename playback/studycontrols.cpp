@@ -4,6 +4,7 @@
 #include "playback/clocktext.h"
 #include "playback/mp3length.h"
 #include "playback/playbackcontroller.h"
+#include "playback/playbacklog.h"
 #include "playback/recordinglist.h"
 
 #include <QStringList>
@@ -433,6 +434,7 @@ void TStudyControls::markLoop()
             to = qMin(to, length());
         m_loopStart = from;
         m_loopEnd = to;
+        qCDebug(lcPlayback) << "loop from" << from << "ms to" << to << "ms";
         scheduleLoopCheck();
     }
     announce();

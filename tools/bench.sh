@@ -7,7 +7,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Windows are measured on a real X server: a virtual one when there is no display.
 if [[ -z "${DISPLAY:-}" && -z "${SONDREL_BENCH_UNDER_X:-}" ]]; then
   export SONDREL_BENCH_UNDER_X=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+  exec xvfb-run -a -s "-noreset -screen 0 1280x1024x24" bash "$0" "$@"
 fi
 
 status=0

@@ -6,6 +6,6 @@ bash "$root/tools/setup.sh" default
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "No display found: starting Sondrel on a virtual X server (xvfb-run)."
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$root/build/bin/sondrel"
+  exec xvfb-run -a -s "-noreset -screen 0 1280x1024x24" "$root/build/bin/sondrel"
 fi
 exec "$root/build/bin/sondrel"

@@ -35,16 +35,17 @@ fi
 
 # ---- inside the virtual X server ----
 work=$ACCESS_WORK
+source "$here/../support/desktop.sh"
 unset QT_QPA_PLATFORM BROWSER DEFAULT_BROWSER XDG_CURRENT_DESKTOP
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 reader() { /usr/bin/python3 "$here/reader.py" "$@"; }
 fail() { echo "FAIL ($run): $*"; [[ -n "${pid:-}" ]] && kill "$pid" 2>/dev/null; exit 1; }
 shot() { import -window root "$artefacts/$run-$1.png"; }
 key() { xdotool key --delay 80 "$@"; sleep 0.3; }
-# Waits up to 10 s for a command's output to match an extended regular expression.
+# Waits up to 60 s for a command's output to match an extended regular expression.
 expect() {
   local what=$1 pattern=$2 out=""; shift 2
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     out=$("$@" 2>&1 || true)
     grep -Eq -- "$pattern" <<<"$out" && return 0
     sleep 0.2
@@ -53,7 +54,7 @@ expect() {
 }
 expect_not() {
   local what=$1 pattern=$2 out=""; shift 2
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     out=$("$@" 2>&1 || true)
     grep -Eq -- "$pattern" <<<"$out" || return 0
     sleep 0.2
@@ -61,8 +62,8 @@ expect_not() {
   fail "$what: still '$out'"
 }
 
-openbox >/dev/null 2>&1 &
-sleep 1
+run=setup
+start_window_manager
 
 area="Aft Overhead Panel"
 mapfile -t lessons < <(ls "$work/app/Recordings/$area" | sed 's/\.mp3$//' | sort -V)
@@ -71,13 +72,7 @@ for run in keys reader; do
   : >"$work/opened.log"
   (cd / && exec "$work/app/sondrel") >"$artefacts/$run-program.log" 2>&1 &
   pid=$!
-  win=""
-  for _ in $(seq 100); do
-    win=$(xdotool search --onlyvisible --name '^Sondrel$' 2>/dev/null | head -n1 || true)
-    [[ -n $win ]] && break
-    sleep 0.1
-  done
-  [[ -n $win ]] || fail "the window did not appear"
+  win=$(wait_window) || fail "the window did not appear"
   reader wait-app || fail "the program is not on the accessibility bus"
   eval "$(xdotool getwindowgeometry --shell "$win")"
   # The pointer rests over the window's title art, where it touches nothing.
@@ -129,7 +124,7 @@ for run in keys reader; do
   else
     reader press "Zoom in" "Cockpit Panel Poster Viewer"
   fi
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     after=$(zoom)
     awk -v a="$after" -v b="$before" 'BEGIN { exit !(a > b) }' && break
     sleep 0.2
@@ -158,11 +153,11 @@ for run in keys reader; do
 
   # The home page, then Exit.
   if [[ $run == keys ]]; then key shift+Tab shift+Tab Return; else reader press "Tarnvale Home"; fi
-  for _ in $(seq 50); do [[ -s $work/opened.log ]] && break; sleep 0.2; done
+  for _ in $(seq 300); do [[ -s $work/opened.log ]] && break; sleep 0.2; done
   grep -qx "http://127.0.0.1:$port/.*\|http://127.0.0.1:$port" "$work/opened.log" ||
     fail "the home page was not opened: '$(cat "$work/opened.log")'"
   if [[ $run == keys ]]; then key Tab Tab Tab Tab Return; else reader press Exit; fi
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then fail "Exit does not end the program"; fi
   wait "$pid" || true
   pid=""

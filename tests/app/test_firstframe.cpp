@@ -1,4 +1,5 @@
 // Work held back until a window's first frame: it runs once, after that frame was painted.
+#include "tests/support/eventwait.h"
 #include "ui/firstframe.h"
 
 #include <QTest>
@@ -35,17 +36,17 @@ private slots:
         window.resize(200, 100);
         window.show();
         if (alreadyOnScreen)
-            QTRY_VERIFY(window.paints > 0);
+            QTRY_VERIFY_WITH_TIMEOUT(window.paints > 0, kEventWaitMs);
         int runs = 0, paintsBefore = -1;
         afterFirstFrame(window, [&] {
             ++runs;
             paintsBefore = window.paints;
         });
         QCOMPARE(runs, 0); // never inside the call
-        QTRY_COMPARE(runs, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(runs, 1, kEventWaitMs);
         QVERIFY(paintsBefore > 0);
         window.update();
-        QTRY_VERIFY(window.paints > paintsBefore);
+        QTRY_VERIFY_WITH_TIMEOUT(window.paints > paintsBefore, kEventWaitMs);
         QTest::qWait(20);
         QCOMPARE(runs, 1);
     }

@@ -1,6 +1,7 @@
 // The last resort: a failure escaping a handler is shown in a box and the program goes on.
 #include "app/tapplication.h"
 #include "tests/online/onlinefakes.h"
+#include "tests/support/eventwait.h"
 
 #include <QMouseEvent>
 #include <QTest>
@@ -88,7 +89,7 @@ private slots:
             QMetaObject::invokeMethod(
                 &widget, [&widget] { widget.fail(); }, Qt::QueuedConnection);
         }
-        QTRY_COMPARE(g_box->shown.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(g_box->shown.size(), 1, kEventWaitMs);
         QCOMPARE(g_box->shown.first().title, QStringLiteral("Sondrel"));
         QCOMPARE(g_box->shown.first().text, text);
         QCOMPARE(g_box->shown.first().buttons, TMessageBoxRequest::Buttons::Ok);
@@ -97,7 +98,7 @@ private slots:
         widget.failWith.clear();
         bool later = false;
         QTimer::singleShot(0, &widget, [&later] { later = true; });
-        QTRY_VERIFY(later);
+        QTRY_VERIFY_WITH_TIMEOUT(later, kEventWaitMs);
         const int before = widget.presses;
         QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(20, 20));
         QCOMPARE(widget.presses, before + 1);

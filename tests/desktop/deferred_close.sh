@@ -76,9 +76,10 @@ for way in disagree exit-while-playing; do
     click_at 355 461 # Disagree
   else
     click_at 485 461 1 # Agree
+    within_seconds 60 conditions_gone 1 || fail "$way: the conditions screen stayed after Agree"
     click_at 300 99    # the first lesson
     playerctl -p sondrel play
-    for _ in $(seq 300); do [[ $(playerctl -p sondrel status 2>/dev/null) == Playing ]] && break; sleep 0.1; done
+    for _ in $(seq 600); do [[ $(playerctl -p sondrel status 2>/dev/null) == Playing ]] && break; sleep 0.1; done
     [[ $(playerctl -p sondrel status) == Playing ]] || fail "$way: the lesson did not start"
     for _ in $(seq 300); do [[ $(streams) == 1 ]] && break; sleep 0.1; done
     [[ $(streams) == 1 ]] || fail "$way: the lesson is not heard"

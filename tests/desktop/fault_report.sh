@@ -21,12 +21,21 @@ for row in "|none" "sondrel.*.debug=true|core app ui online desktop playback pos
   start_agreed "$work/app/sondrel"
   click_at 300 99 0.3 # the first lesson
   playerctl -p sondrel play
-  for _ in $(seq 50); do [[ $(playerctl -p sondrel status 2>/dev/null) == Playing ]] && break; sleep 0.1; done
+  playing() { [[ $(playerctl -p sondrel status 2>/dev/null) == Playing ]]; }
+  within_seconds 60 playing || fail "${rules:-no rules}: the lesson did not play"
   click_at 524 40 # the overhead panel's poster
-  wait_window "Cockpit Panel Poster Viewer" >/dev/null || fail "${rules:-no rules}: the poster viewer did not open"
-  sleep 1
+  viewer=$(wait_window "Cockpit Panel Poster Viewer") || fail "${rules:-no rules}: the poster viewer did not open"
+  # Everything the run does has been done once the poster is drawn.
+  within_seconds 60 shows_detail "$viewer" 100 100 300 300 || fail "${rules:-no rules}: the poster was not drawn"
+  said() { grep -v '^QStandardPaths: ' "$work/program.log" >"$work/said" || true; }
+  heardAll() {
+    said
+    local layer
+    for layer in $layers; do grep -q "^sondrel\.$layer: " "$work/said" || return 1; done
+  }
+  [[ $layers == none ]] || within_seconds 60 heardAll || true
   stop_program
-  grep -v '^QStandardPaths: ' "$work/program.log" >"$work/said" || true
+  said
   if [[ $layers == none ]]; then
     [[ ! -s $work/said ]] || { cat "$work/said"; fail "without rules the program wrote on stderr"; }
     echo "no rules: nothing on stderr"

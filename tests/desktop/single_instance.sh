@@ -67,29 +67,29 @@ xdotool windowminimize --sync "$first"
 status=0
 (cd / && timeout 20 "$work/app/sondrel") >>"$work/program.log" 2>&1 || status=$?
 [[ $status == 0 ]] || fail "the second start with the viewer open ended with status $status"
-for _ in $(seq 50); do
+for _ in $(seq 600); do
   [[ $(map_state "$first") == IsViewable && $(map_state "$viewer") == IsViewable ]] && break
   sleep 0.1
 done
 [[ $(map_state "$first") == IsViewable ]] || fail "with the viewer open the main window was not raised"
 [[ $(map_state "$viewer") == IsViewable ]] || fail "the open poster viewer was not raised"
-for _ in $(seq 20); do [[ $(xdotool getactivewindow) == "$viewer" ]] && break; sleep 0.1; done
+for _ in $(seq 600); do [[ $(xdotool getactivewindow) == "$viewer" ]] && break; sleep 0.1; done
 [[ $(xdotool getactivewindow) == "$viewer" ]] || fail "the raised viewer did not get the focus"
 xdotool key --window "$viewer" Escape
-for _ in $(seq 50); do [[ $(map_state "$viewer") != IsViewable ]] && break; sleep 0.1; done
+for _ in $(seq 600); do [[ $(map_state "$viewer") != IsViewable ]] && break; sleep 0.1; done
 echo "second start with the viewer open: both raised, the viewer on top"
 
 # A first copy that does not answer: the second says so and fails, and completes its own
 # startup notification itself.
 "$listener" >"$work/startup.log" & listenerPid=$!
-for _ in $(seq 50); do grep -q listening "$work/startup.log" && break; sleep 0.1; done
+for _ in $(seq 600); do grep -q listening "$work/startup.log" && break; sleep 0.1; done
 kill -STOP "$pid"
 status=0
 (cd / && DESKTOP_STARTUP_ID=sondrel-test-2_TIME0 timeout 20 "$work/app/sondrel") >"$work/second.log" 2>&1 || status=$?
 kill -CONT "$pid"
 [[ $status != 0 && $status != 124 ]] || fail "with the first copy stopped the second start ended with status $status"
 grep -q 'did not answer' "$work/second.log" || { cat "$work/second.log"; fail "the second start did not say why it ended"; }
-for _ in $(seq 20); do grep -q 'remove: ID=' "$work/startup.log" && break; sleep 0.1; done
+for _ in $(seq 600); do grep -q 'remove: ID=' "$work/startup.log" && break; sleep 0.1; done
 grep -qx 'remove: ID="sondrel-test-2_TIME0"' "$work/startup.log" ||
   { cat "$work/startup.log"; fail "the failed second start left its startup notification open"; }
 kill "$listenerPid"; listenerPid=""

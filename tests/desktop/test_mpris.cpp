@@ -3,6 +3,7 @@
 #include "desktop/mediacontrols.h"
 #include "desktop/mprisservice.h"
 #include "desktop/singleinstance.h"
+#include "tests/support/eventwait.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -312,7 +313,7 @@ private slots:
                                                       QStringLiteral("org.mpris.MediaPlayer2.Player.Next")});
         }
         QTRY_COMPARE_WITH_TIMEOUT(answered, 3, 30000);
-        QTRY_COMPARE(m_controls->pausing, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_controls->pausing, 0, kEventWaitMs);
         const QStringList &calls = m_controls->calls;
         QCOMPARE(calls.count("next"), 3);
         QCOMPARE(calls.count("answered"), 3);
@@ -346,26 +347,26 @@ private slots:
                              QStringLiteral("Misc"), 2};
         emit m_controls->changed();
         emit m_controls->changed(); // one moment, one announcement
-        QTRY_COMPARE(m_announced.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_announced.size(), 1, kEventWaitMs);
         QCOMPARE(m_announced[0].value("PlaybackStatus").toString(), QString("Playing"));
         QVERIFY(m_announced[0].contains("Metadata"));
         QVERIFY(!m_announced[0].contains("Volume"));
 
         m_controls->level = 30;
         emit m_controls->changed();
-        QTRY_COMPARE(m_announced.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_announced.size(), 2, kEventWaitMs);
         QCOMPARE(m_announced[1].keys(), QStringList{"Volume"});
         QCOMPARE(m_announced[1].value("Volume").toDouble(), 0.3);
 
         m_controls->repeating = true;
         emit m_controls->changed();
-        QTRY_COMPARE(m_announced.size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(m_announced.size(), 3, kEventWaitMs);
         QCOMPARE(m_announced[2].keys(), QStringList{"LoopStatus"});
         QCOMPARE(m_announced[2].value("LoopStatus").toString(), QString("Track"));
 
         emit m_controls->changed(); // nothing changed: nothing said
         emit m_controls->seeked(12345);
-        QTRY_COMPARE(m_seeks.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_seeks.size(), 1, kEventWaitMs);
         QCOMPARE(m_seeks[0], 12345000LL);
         QCOMPARE(m_announced.size(), 3);
         QDBusConnection::disconnectFromBus(QStringLiteral("observer"));
@@ -393,7 +394,7 @@ private slots:
         QCOMPARE(desktop::claimName(second), desktop::TClaim::AlreadyRunning);
         // The request goes off this thread, which answers it as the first copy.
         const QFuture<desktop::TRaise> raised = desktop::askToRaise(second, launcher, 3000);
-        QTRY_VERIFY(raised.isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(raised.isFinished(), kEventWaitMs);
         QCOMPARE(raised.result(), desktop::TRaise::Raised);
         QCOMPARE(m_controls->calls, expected);
         QDBusConnection::disconnectFromBus(QStringLiteral("second"));
@@ -432,7 +433,7 @@ private slots:
         QCOMPARE(desktop::claimName(silent), desktop::TClaim::First); // a name, but no player behind it
         QCOMPARE(desktop::claimName(QDBusConnection::sessionBus()), desktop::TClaim::AlreadyRunning);
         const QFuture<desktop::TRaise> raised = desktop::askToRaise(QDBusConnection::sessionBus(), {}, 500);
-        QTRY_VERIFY(raised.isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(raised.isFinished(), kEventWaitMs);
         QCOMPARE(raised.result(), desktop::TRaise::NoAnswer);
         QDBusConnection::disconnectFromBus(QStringLiteral("silent"));
     }

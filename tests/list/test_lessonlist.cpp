@@ -7,6 +7,7 @@
 #include "playback/recordinglengths.h"
 #include "playback/recordinglist.h"
 #include "playback/studycontrols.h"
+#include "tests/support/eventwait.h"
 #include "tests/support/testwindow.h"
 #include "ui/checklistbox.h"
 #include "ui/u_main.h"
@@ -470,8 +471,10 @@ void TestLessonList::readerIsToldOfRealFocusTicksAndNewDescriptions()
     QFETCH(QStringList, events);
     // The events reach a reader only where one could listen: on a desktop with the
     // accessibility bus.
-    if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 3000)) {
-        if (qEnvironmentVariableIsSet("ACCESSIBILITY_BUS_INNER"))
+    // Where the bus is up, the bridge comes in its own time; elsewhere it never comes.
+    const bool busUp = qEnvironmentVariableIsSet("ACCESSIBILITY_BUS_INNER");
+    if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, busUp ? kEventWaitMs : 3000)) {
+        if (busUp)
             QFAIL("the accessibility bus is up, but Qt's bridge to it is not on");
         QSKIP("no accessibility bus: the reader's events are checked where one runs");
     }
@@ -479,7 +482,7 @@ void TestLessonList::readerIsToldOfRealFocusTicksAndNewDescriptions()
     auto *player = w->findChild<TFakeMediaPlayer *>();
     TCheckListBox *list = w->checkList();
     list->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(list->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(list->hasFocus(), kEventWaitMs);
     QWidget *play = w->findChild<QWidget *>(QStringLiteral("btnPlay"));
     QStringList seen;
     g_events = &seen;

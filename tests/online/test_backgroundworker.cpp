@@ -1,6 +1,7 @@
 // The worker that runs the address lookup: result and completion on the owner's thread, and
 // the running state the deferred close relies on.
 #include "online/backgroundworker.h"
+#include "tests/support/eventwait.h"
 
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -38,14 +39,14 @@ private slots:
         QVERIFY(events.isEmpty());
 
         gate.release();
-        QTRY_COMPARE(events.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(events.size(), 2, kEventWaitMs);
         QCOMPARE(events, (QStringList{"complete 198.51.100.1 running=true", "stopped running=false"}));
         QVERIFY(workThread != QThread::currentThreadId());
         QVERIFY(!worker.isRunning());
 
         // Done work can be followed by new work.
         QVERIFY(worker.start([] { return QStringLiteral("again"); }));
-        QTRY_COMPARE(events.size(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(events.size(), 4, kEventWaitMs);
         QCOMPARE(events.at(2), QStringLiteral("complete again running=true"));
     }
 

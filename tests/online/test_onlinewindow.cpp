@@ -3,6 +3,7 @@
 #include "core/appstate.h"
 #include "online/onlinetexts.h"
 #include "tests/online/onlinefakes.h"
+#include "tests/support/eventwait.h"
 #include "tests/support/testparts.h"
 #include "ui/hotzone.h"
 #include "ui/htmllabel.h"
@@ -154,7 +155,7 @@ private slots:
         QCOMPARE(label(*w, "HTMLabelNews")->htmlText(), QString::fromUtf8(kNewsText));
 
         m_site->release();
-        QTRY_VERIFY(!w->addressLookupRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->addressLookupRunning(), kEventWaitMs);
         QCOMPARE(label(*w, "HTMLabelIntro")->htmlText(), conditionsText(kAddress));
         QCOMPARE(label(*w, "lbCopyright")->htmlText(), versionWith(kAddress));
         QCOMPARE(m_site->requests(), QStringList{m_urls.AddressLookupUrl});
@@ -165,7 +166,7 @@ private slots:
         m_site->setAnswer(m_urls.AddressLookupUrl, std::nullopt);
         auto w = makeWindow();
         QVERIFY(w);
-        QTRY_VERIFY(!w->addressLookupRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->addressLookupRunning(), kEventWaitMs);
         QCOMPARE(label(*w, "lbCopyright")->htmlText(), versionWith("127.0.0.1"));
         QCOMPARE(label(*w, "HTMLabelIntro")->htmlText(), conditionsText("127.0.0.1"));
     }
@@ -176,7 +177,7 @@ private slots:
         m_site->setAnswer(m_urls.AddressLookupUrl, answer.toLatin1());
         auto w = makeWindow();
         QVERIFY(w);
-        QTRY_VERIFY(!w->addressLookupRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->addressLookupRunning(), kEventWaitMs);
         const QString version = label(*w, "lbCopyright")->text();
         const QString intro = label(*w, "HTMLabelIntro")->text();
         QVERIFY(plainOf(version).endsWith("Your IP: " + answer));
@@ -213,7 +214,7 @@ private slots:
         QVERIFY(w->addressLookupRunning());
 
         m_site->release();
-        QTRY_COMPARE(closed.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, kEventWaitMs);
         QVERIFY(CloseAllowed);
         QVERIFY(!w->addressLookupRunning());
         QVERIFY(!w->isVisible());
@@ -230,7 +231,7 @@ private slots:
         QVERIFY(w);
         QSignalSpy closed(w.get(), &TfrmMain::closed);
         m_site->release();
-        QTRY_VERIFY(!w->addressLookupRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->addressLookupRunning(), kEventWaitMs);
         QTest::qWait(20);
         QVERIFY(CloseAllowed);
         QVERIFY(w->isVisible());
@@ -243,7 +244,7 @@ private slots:
     {
         auto w = makeWindow();
         QVERIFY(w);
-        QTRY_VERIFY(!w->addressLookupRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->addressLookupRunning(), kEventWaitMs);
         QSignalSpy closed(w.get(), &TfrmMain::closed);
         click(*w, "btnAgree");
         click(*w, "btnClose");
@@ -256,7 +257,7 @@ private slots:
     {
         auto w = makeWindow();
         QVERIFY(w);
-        QTRY_VERIFY(!w->addressLookupRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->addressLookupRunning(), kEventWaitMs);
         QTimer *timer = hideTimer(*w);
         QVERIFY(!timer->isActive());
         QCOMPARE(timer->interval(), 5000);
@@ -269,7 +270,7 @@ private slots:
         QCOMPARE(label(*w, "lbCopyright")->htmlText(), versionWith(kAddress));
 
         timer->setInterval(1); // the wait itself is not what is tested here
-        QTRY_COMPARE(label(*w, "lbCopyright")->htmlText(), versionWithout());
+        QTRY_COMPARE_WITH_TIMEOUT(label(*w, "lbCopyright")->htmlText(), versionWithout(), kEventWaitMs);
         QVERIFY(!timer->isActive()); // fires once
     }
 
@@ -282,10 +283,10 @@ private slots:
         QCOMPARE(label(*w, "lbCopyright")->htmlText(), versionWith("Connecting..."));
         QTimer *timer = hideTimer(*w);
         timer->setInterval(1);
-        QTRY_COMPARE(label(*w, "lbCopyright")->htmlText(), versionWithout());
+        QTRY_COMPARE_WITH_TIMEOUT(label(*w, "lbCopyright")->htmlText(), versionWithout(), kEventWaitMs);
 
         m_site->release();
-        QTRY_VERIFY(!w->addressLookupRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->addressLookupRunning(), kEventWaitMs);
         QCOMPARE(label(*w, "lbCopyright")->htmlText(), versionWith(kAddress));
         QTest::qWait(20);
         QCOMPARE(label(*w, "lbCopyright")->htmlText(), versionWith(kAddress));
@@ -382,7 +383,7 @@ private slots:
     {
         auto w = makeWindow();
         QVERIFY(w);
-        QTRY_VERIFY(!w->addressLookupRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->addressLookupRunning(), kEventWaitMs);
         click(*w, "btnAgree");
         THTMLabel *copyright = label(*w, "lbCopyright");
         const QPoint link = findLink(copyright);
@@ -454,7 +455,7 @@ private slots:
         QTimer::singleShot(50, w.get(), [&w] { click(*w, "btnUpdates"); }); // during the wait
         click(*w, "btnUpdates");
         click(*w, "btnUpdates"); // during the download
-        QTRY_COMPARE(m_site->requests().count(m_urls.VersionTrackerUrl), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_site->requests().count(m_urls.VersionTrackerUrl), 1, kEventWaitMs);
         m_site->release();
         QVERIFY(finished.wait(THttpSettings().totalTimeoutMs));
         QCOMPARE(m_box->shown.size(), 1);

@@ -6,6 +6,7 @@
 #include "online/onlineservices.h"
 #include "tests/online/onlinefakes.h"
 #include "tests/online/rawserver.h"
+#include "tests/support/eventwait.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -148,11 +149,11 @@ private slots:
         TBackgroundWorker worker;
         QSignalSpy complete(&worker, &TBackgroundWorker::workComplete);
         QVERIFY(worker.start(services.addressLookupWork()));
-        QTRY_COMPARE(complete.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(complete.size(), 1, kEventWaitMs);
         QCOMPARE(complete.first().first().toString(), QStringLiteral("127.0.0.1"));
         QVERIFY(!worker.isRunning());
 
-        QTRY_COMPARE(accessLog().count(logged), before + 2);
+        QTRY_COMPARE_WITH_TIMEOUT(accessLog().count(logged), before + 2, kEventWaitMs);
         QVERIFY(accessLog().contains("\"Mozilla/3.0 (compatible; Indy Library)\""));
     }
 

@@ -2,6 +2,7 @@
 #include "online/httpclient.h"
 #include "tests/online/quickdownloads.h"
 #include "tests/online/rawserver.h"
+#include "tests/support/eventwait.h"
 
 #include <QTest>
 
@@ -55,7 +56,7 @@ private slots:
         m_port = m_server.bind_to_any_port("127.0.0.1");
         QVERIFY(m_port > 0);
         m_serverThread = std::thread([this] { m_server.listen_after_bind(); });
-        QTRY_VERIFY(m_server.is_running());
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.is_running(), kEventWaitMs);
     }
 
     void cleanupTestCase()

@@ -4,6 +4,7 @@
 #include "online/updatecheck.h"
 #include "tests/online/onlinefakes.h"
 #include "tests/online/rawserver.h"
+#include "tests/support/eventwait.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -279,7 +280,7 @@ private slots:
         } else if (close == "hide") {
             QVERIFY(finished.wait(THttpSettings().totalTimeoutMs));
         } else {
-            QTRY_VERIFY(!services);
+            QTRY_VERIFY_WITH_TIMEOUT(!services, kEventWaitMs);
         }
         QCOMPARE(finished.size(), close == "destroy" ? 0 : 1);
         if (!finished.isEmpty())

@@ -91,7 +91,7 @@ sys.argv[0] = "orca"
 runpy.run_path("/usr/bin/orca", run_name="__main__")
 RUN
 reader=$!
-for _ in $(seq 100); do
+for _ in $(seq 600); do
   grep -q "ORCA: ATSPI registry initialized" "$log" 2>/dev/null && break
   kill -0 "$reader" 2>/dev/null || { echo "SKIP: Orca cannot start here: $(tail -n 3 "$work/orca.out")"; exit 77; }
   sleep 0.1

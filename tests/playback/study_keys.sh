@@ -17,6 +17,8 @@ private_bus
 # A window manager gives the window the keyboard, as on a desktop.
 start_window_manager
 keep_pid "$wmPid"
+# The program says where it puts a loop's ends.
+export QT_LOGGING_RULES="sondrel.playback.debug=true"
 start_agreed "$work/app/sondrel"
 ctl() { playerctl -p sondrel "$@" 2>/dev/null; }
 shot() { import -window "$win" "$artefacts/$1.png"; }
@@ -53,17 +55,20 @@ within_seconds 30 loop_is Track || fail "R did not show as the loop status Track
 press r
 within_seconds 30 loop_is None || fail "R again did not end the repeat"
 
-sleep 1
-a=$(position)
+# The loop runs from where the lesson is when the program takes the first L to where it is at
+# the second, which on a loaded machine is later than the presses: the program says in its log
+# where it put the ends, and from then on the lesson must stay between them.
 press l
 sleep 1.1
-b=$(position)
 press l
 shot 2-loop
+loopLine() { grep -o 'loop from [0-9]* ms to [0-9]* ms' "$work/program.log" | tail -n1; }
+within_seconds 60 loopLine >/dev/null || fail "L, L marked no loop"
+read -r a b < <(loopLine | awk '{ printf "%.3f %.3f\n", $3 / 1000, $6 / 1000 }')
 for _ in $(seq 12); do
   sleep 0.25
   p=$(position)
-  within "$p" "$(python3 -c "print($a - 0.3)")" "$(python3 -c "print($b + 0.5)")" ||
+  within "$p" "$(python3 -c "print($a - 0.3)")" "$(python3 -c "print($b + 0.3)")" ||
     fail "at $p s, outside the loop $a..$b"
 done
 press l

@@ -5,6 +5,7 @@
 #include "playback/gstplayer.h"
 #include "playback/playbackcontroller.h"
 #include "playback/recordinglist.h"
+#include "tests/support/eventwait.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +16,7 @@
 namespace {
 
 constexpr int kQuietMs = 500;
-constexpr int kPlayTimeoutMs = 15000;
+constexpr int kPlayTimeoutMs = kEventWaitMs;
 // Long enough to be heard at any speed, short enough to keep the test quick.
 constexpr double kLessonSeconds = 1.5;
 

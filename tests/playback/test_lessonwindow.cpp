@@ -6,6 +6,7 @@
 #include "playback/playbackcontroller.h"
 #include "playback/recordinglist.h"
 #include "playback/studycontrols.h"
+#include "tests/support/eventwait.h"
 #include "tests/support/testwindow.h"
 #include "ui/hotzone.h"
 #include "ui/htmllabel.h"
@@ -194,7 +195,7 @@ void TestLessonWindow::lengthsAreReadAgainWhenALessonStarts()
     w->btnFWDOverheadMouseUp();
     TRecordingList *list = w->recordings();
     QCOMPARE(list->count(), 3);
-    QTRY_VERIFY(list->length(0) > 0 && list->length(1) > 0 && list->length(2) > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(list->length(0) > 0 && list->length(1) > 0 && list->length(2) > 0, kEventWaitMs);
 
     writeFrames(area + QStringLiteral("A.mp3"), 3000); // replaced by a longer one
     QVERIFY(QFile::remove(area + QStringLiteral("B.mp3")));
@@ -204,8 +205,8 @@ void TestLessonWindow::lengthsAreReadAgainWhenALessonStarts()
     auto *status = w->findChild<QWidget *>(QStringLiteral("lbStatus"));
     QVERIFY(status);
     // 3,200 frames of 1152 samples at 44.1 kHz: 83.6 s, and B of no length now.
-    QTRY_VERIFY2(w->study()->statusMarkup().endsWith(QStringLiteral(" · 1 of 3 · 1:23+ left")),
-                 qPrintable(w->study()->statusMarkup()));
+    QTRY_VERIFY2_WITH_TIMEOUT(w->study()->statusMarkup().endsWith(QStringLiteral(" · 1 of 3 · 1:23+ left")),
+                              qPrintable(w->study()->statusMarkup()), kEventWaitMs);
     QCOMPARE(list->length(1), 0);
 }
 
@@ -394,20 +395,20 @@ void TestLessonWindow::sleepCountsListeningThenFadesAndPauses()
     auto *slider = w->findChild<QSlider *>(QStringLiteral("tbVolume"));
     press(*w, QStringLiteral("S S"));
     clock += 10 * 60000;
-    QTRY_VERIFY(w->study()->statusMarkup().endsWith(QStringLiteral(" · sleep 5:00")));
+    QTRY_VERIFY_WITH_TIMEOUT(w->study()->statusMarkup().endsWith(QStringLiteral(" · sleep 5:00")), kEventWaitMs);
     press(*w, QStringLiteral("K"));
     clock += 30 * 60000; // paused: not counted
     press(*w, QStringLiteral("K"));
     player->log.clear();
     clock += 5 * 60000 - 1000;
-    QTRY_VERIFY(w->study()->statusMarkup().endsWith(QStringLiteral(" · sleep 0:01")));
+    QTRY_VERIFY_WITH_TIMEOUT(w->study()->statusMarkup().endsWith(QStringLiteral(" · sleep 0:01")), kEventWaitMs);
     clock += 1000;
-    QTRY_VERIFY(w->study()->isFading());
+    QTRY_VERIFY_WITH_TIMEOUT(w->study()->isFading(), kEventWaitMs);
     clock += TStudyControls::kSleepFadeMs / 2;
-    QTRY_COMPARE(player->volume(), 25);
+    QTRY_COMPARE_WITH_TIMEOUT(player->volume(), 25, kEventWaitMs);
     QCOMPARE(slider->value(), 50);
     clock += TStudyControls::kSleepFadeMs / 2;
-    QTRY_COMPARE(player->playState(), IMediaPlayer::Paused);
+    QTRY_COMPARE_WITH_TIMEOUT(player->playState(), IMediaPlayer::Paused, kEventWaitMs);
     player->deliver();
     QCOMPARE(player->log.join(QLatin1Char(' ')), QStringLiteral("pause"));
     QCOMPARE(player->volume(), 50);
@@ -425,9 +426,9 @@ void TestLessonWindow::sleepKeyWhileTheSoundFadesWakes()
     TFakeMediaPlayer *player = playerOf(*w);
     press(*w, QStringLiteral("S S"));
     clock += 15 * 60000;
-    QTRY_VERIFY(w->study()->isFading());
+    QTRY_VERIFY_WITH_TIMEOUT(w->study()->isFading(), kEventWaitMs);
     clock += TStudyControls::kSleepFadeMs / 2;
-    QTRY_COMPARE(player->volume(), 25);
+    QTRY_COMPARE_WITH_TIMEOUT(player->volume(), 25, kEventWaitMs);
     press(*w, QStringLiteral("S"));
     QVERIFY(!w->study()->isFading());
     QCOMPARE(w->study()->sleep(), TStudyControls::Sleep::Off);

@@ -8,6 +8,7 @@
 #include "playback/playbackcontroller.h"
 #include "playback/recordinglist.h"
 #include "playback/studycontrols.h"
+#include "tests/support/eventwait.h"
 #include "ui/checklistbox.h"
 #include "ui/hotzone.h"
 #include "ui/htmllabel.h"
@@ -26,7 +27,7 @@
 #include <algorithm>
 
 namespace {
-constexpr int kPlayTimeoutMs = 15000;
+constexpr int kPlayTimeoutMs = kEventWaitMs;
 const QString kOddTitle = QStringLiteral("<b>One & Co");
 } // namespace
 
@@ -163,8 +164,8 @@ void TestMainPlayback::lessonThroughTheButtons()
 
     QTest::mouseClick(w->hotZone(QStringLiteral("btnPause")), Qt::LeftButton);
     QCOMPARE(player->playState(), (IMediaPlayer::Paused));
-    QTRY_VERIFY2(status->text().startsWith(QStringLiteral("<b>Status:</b> Paused &lt;b&gt;One")),
-                 qPrintable(status->text()));
+    QTRY_VERIFY2_WITH_TIMEOUT(status->text().startsWith(QStringLiteral("<b>Status:</b> Paused &lt;b&gt;One")),
+                              qPrintable(status->text()), kEventWaitMs);
     // Play with nothing checked resumes the pause.
     QTest::mouseClick(w->hotZone(QStringLiteral("btnPlay")), Qt::LeftButton);
     QCOMPARE(player->playState(), (IMediaPlayer::Playing));
@@ -172,7 +173,7 @@ void TestMainPlayback::lessonThroughTheButtons()
     // Another area stops what plays.
     w->btnAFTOverheadMouseUp();
     QCOMPARE(player->playState(), (IMediaPlayer::Stopped));
-    QTRY_COMPARE(status->text(), QStringLiteral("<b>Status:</b> Stopped"));
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("<b>Status:</b> Stopped"), kEventWaitMs);
 
     // Both checked: played from the top, each unchecked as it starts, nothing after the last.
     w->btnMiscMouseUp();
@@ -228,7 +229,7 @@ void TestMainPlayback::loopAndSpeedOnTheRealEngine()
     // Twice as fast, still inside the loop; a seek back inside it plays on in it.
     for (int i = 0; i < 10; ++i)
         w->keyTable().trigger(Qt::Key_BracketRight);
-    QTRY_COMPARE(player->rate(), 2.0);
+    QTRY_COMPARE_WITH_TIMEOUT(player->rate(), 2.0, kEventWaitMs);
     watch(3000, QStringLiteral("at 2.0x"));
     w->keyTable().trigger(Qt::CTRL | Qt::Key_Left); // round inside the loop
     watch(2000, QStringLiteral("after a seek back"));
@@ -320,7 +321,7 @@ void TestMainPlayback::sleepAtTheLessonsEndFadesAndPausesOnTheRealEngine()
     QTRY_COMPARE_WITH_TIMEOUT(player->playState(), IMediaPlayer::Paused, 20000);
     QVERIFY2(player->position() >= player->duration() - 1500,
              qPrintable(QStringLiteral("%1 of %2").arg(player->position()).arg(player->duration())));
-    QTRY_VERIFY(!volumes.isEmpty() && volumes.last().at(0).toInt() == 50);
+    QTRY_VERIFY_WITH_TIMEOUT(!volumes.isEmpty() && volumes.last().at(0).toInt() == 50, kEventWaitMs);
     // On the way down: softer and softer, well below the volume set.
     QList<int> heard;
     for (const QList<QVariant> &v : std::as_const(volumes))

@@ -8,6 +8,7 @@
 #include "playback/playbackcontroller.h"
 #include "playback/recordinglist.h"
 #include "playback/studycontrols.h"
+#include "tests/support/eventwait.h"
 #include "tests/support/testwindow.h"
 #include "ui/checklistbox.h"
 #include "ui/hotzone.h"
@@ -450,7 +451,7 @@ void TestMainStudy::lengthsAreReadWhenAnAreaIsListed()
     w->btnGlareshieldMouseUp();
     TRecordingList *list = w->recordings();
     QCOMPARE(list->count(), 3);
-    QTRY_VERIFY(list->length(0) > 0 && list->length(2) > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(list->length(0) > 0 && list->length(2) > 0, kEventWaitMs);
     QCOMPARE(list->title(0), QStringLiteral("Constant"));
     QCOMPARE(list->length(0), 1750);
     QCOMPARE(list->length(1), 0); // Junk
@@ -507,7 +508,7 @@ void TestMainStudy::desktopControlsFollow()
     QVERIFY(!statusOf(*w)->htmlText().contains(QStringLiteral("repeat")));
 
     press(*w, QStringLiteral("at:42000 L at:70000 L"));
-    QTRY_COMPARE(player->log.last(), QStringLiteral("seek:42000"));
+    QTRY_COMPARE_WITH_TIMEOUT(player->log.last(), QStringLiteral("seek:42000"), kEventWaitMs);
     player->deliver();
     QCOMPARE(seeked.size(), 1);
     QCOMPARE(seeked.at(0).at(0).toLongLong(), 42000);

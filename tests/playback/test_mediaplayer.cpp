@@ -8,6 +8,7 @@
 #include "playback/mp3length.h"
 #include "playback/playbackcontroller.h"
 #include "playback/recordinglist.h"
+#include "tests/support/eventwait.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -40,7 +41,7 @@ namespace {
 
 // Long enough for any report that is still on its way to have come.
 constexpr int kQuietMs = 800;
-constexpr int kPlayTimeoutMs = 15000;
+constexpr int kPlayTimeoutMs = kEventWaitMs;
 constexpr int kNamedPipe = -2;
 constexpr int kSparseZeros = -3; // eight gigabytes of zeros, holding no block on the disk
 
@@ -307,13 +308,13 @@ void TestMediaPlayer::pauseHoldsThePosition()
     player.setVolume(100); // no change: nothing to report
     // Reported from the event loop, each change once, clamped as it took effect.
     QCOMPARE(volumes.count(), 0);
-    QTRY_COMPARE(volumes.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(volumes.count(), 2, kEventWaitMs);
     QCOMPARE(volumes[0][0].toInt(), 0);
     QCOMPARE(volumes[1][0].toInt(), 100);
 
     player.pause();
     QCOMPARE(player.playState(), IMediaPlayer::Paused);
-    QTRY_COMPARE(recorder.events.last().state, IMediaPlayer::Paused);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.events.last().state, IMediaPlayer::Paused, kEventWaitMs);
     const qint64 held = player.position();
     QTest::qWait(kQuietMs);
     QVERIFY2(qAbs(player.position() - held) < 50,
@@ -496,7 +497,7 @@ void TestMediaPlayer::unplayableFile()
     player.setURL(path(QStringLiteral("two")));
     QTRY_COMPARE_WITH_TIMEOUT(player.playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
     player.stop();
-    QTRY_COMPARE(recorder.count(IMediaPlayer::Stopped), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.count(IMediaPlayer::Stopped), 2, kEventWaitMs);
 }
 
 void TestMediaPlayer::unreachableRecordingInARun()
@@ -647,7 +648,7 @@ void TestMediaPlayer::lengthIsTheHeadersFromTheStart()
     // Five seconds on from near the start: well inside the recording, whatever an estimate says.
     QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 300, kPlayTimeoutMs);
     player.setPosition(player.position() + 5000);
-    QTRY_COMPARE(recorder.seeks.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.seeks.size(), 1, kEventWaitMs);
     QTest::qWait(kQuietMs);
     QCOMPARE(player.playState(), IMediaPlayer::Playing);
     QVERIFY2(player.position() >= 5000, qPrintable(QString::number(player.position())));
@@ -726,22 +727,24 @@ void TestMediaPlayer::seekMovesTheRecording()
     // Forward by ten seconds, playing on from there.
     const qint64 from = player.position();
     player.setPosition(from + 10000);
-    QTRY_COMPARE(recorder.seeks.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.seeks.size(), 1, kEventWaitMs);
     QCOMPARE(recorder.seeks.first(), from + 10000);
-    QTRY_VERIFY2(near(player.position(), from + 10000), qPrintable(QString::number(player.position())));
+    QTRY_VERIFY2_WITH_TIMEOUT(near(player.position(), from + 10000), qPrintable(QString::number(player.position())),
+                              kEventWaitMs);
     QCOMPARE(player.playState(), IMediaPlayer::Playing);
-    QTRY_VERIFY2(player.status().startsWith(QStringLiteral("Playing long — 0:1")), qPrintable(player.status()));
+    QTRY_VERIFY2_WITH_TIMEOUT(player.status().startsWith(QStringLiteral("Playing long — 0:1")),
+                              qPrintable(player.status()), kEventWaitMs);
 
     // Back by more than has been played: the start.
     player.setPosition(player.position() - 20000);
-    QTRY_COMPARE(recorder.seeks.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.seeks.size(), 2, kEventWaitMs);
     QCOMPARE(recorder.seeks.last(), 0);
-    QTRY_VERIFY2(near(player.position(), 0), qPrintable(QString::number(player.position())));
+    QTRY_VERIFY2_WITH_TIMEOUT(near(player.position(), 0), qPrintable(QString::number(player.position())), kEventWaitMs);
 
     // A paused recording stays paused where it was moved to.
     player.pause();
     player.setPosition(12000);
-    QTRY_COMPARE(recorder.seeks.size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.seeks.size(), 3, kEventWaitMs);
     QTest::qWait(kQuietMs);
     QCOMPARE(player.playState(), IMediaPlayer::Paused);
     QVERIFY2(qAbs(player.position() - 12000) < 100, qPrintable(QString::number(player.position())));
@@ -751,7 +754,7 @@ void TestMediaPlayer::seekMovesTheRecording()
 
     // At or past the end the recording ends, as at its own end.
     player.setPosition(player.duration() + 10000);
-    QTRY_COMPARE(recorder.count(IMediaPlayer::Stopped), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.count(IMediaPlayer::Stopped), 1, kEventWaitMs);
     QTest::qWait(kQuietMs);
     QCOMPARE(recorder.count(IMediaPlayer::Stopped), 1);
     QCOMPARE(player.status(), QStringLiteral("Finished long"));
@@ -813,7 +816,7 @@ void TestMediaPlayer::speedSteps()
     // The speed holds for the recordings that follow, and the status shows it.
     player.setURL(path(QStringLiteral("long")));
     QTRY_COMPARE_WITH_TIMEOUT(player.playState(), IMediaPlayer::Playing, kPlayTimeoutMs);
-    QTRY_VERIFY(player.status().contains(QStringLiteral(" / 0:25")));
+    QTRY_VERIFY_WITH_TIMEOUT(player.status().contains(QStringLiteral(" / 0:25")), kEventWaitMs);
     QCOMPARE(player.rate(), set);
     const QString mark = QStringLiteral(" · %1 ×").arg(set, 0, 'f', 1);
     QVERIFY2(player.status().startsWith(QStringLiteral("Playing long — 0:0")), qPrintable(player.status()));
@@ -912,7 +915,7 @@ void TestMediaPlayer::nameThatIsNotUtf8Plays()
     QTRY_VERIFY_WITH_TIMEOUT(player.status().startsWith(QStringLiteral("Playing ") + title + QStringLiteral(" — ")),
                              kPlayTimeoutMs);
     player.stop();
-    QTRY_COMPARE(recorder.count(IMediaPlayer::Stopped), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.count(IMediaPlayer::Stopped), 1, kEventWaitMs);
     // Played again from stopped, it is still its own file.
     player.play();
     QTRY_COMPARE_WITH_TIMEOUT(player.playState(), IMediaPlayer::Playing, kPlayTimeoutMs);

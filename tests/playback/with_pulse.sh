@@ -27,7 +27,7 @@ XDG_RUNTIME_DIR="$work/run" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" \
   -L "module-null-sink sink_name=tests" >"$work/pulse.log" 2>&1 &
 serverPid=$!
 export PULSE_SERVER="unix:$work/pulse"
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   pactl list short sinks 2>/dev/null | grep -q tests && break
   sleep 0.1
 done

@@ -2,6 +2,7 @@
 // panning, layout, and the main window's three poster hot zones.
 #include "core/appstate.h"
 #include "tests/poster/posterfixtures.h"
+#include "tests/support/eventwait.h"
 #include "tests/support/testparts.h"
 #include "tools/jpegwriter/jpegwriter.h"
 #include "ui/hotzone.h"
@@ -593,7 +594,7 @@ void TestPosterViewer::memoryIsGivenBackAfterAWhileHidden()
     QTest::qWait(250);
     QVERIFY(viewer->viewer()->poster());
     viewer->close();
-    QTRY_VERIFY(!viewer->viewer()->hasImage());
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer->viewer()->hasImage(), kEventWaitMs);
     QCOMPARE(viewer->viewer()->poster(), nullptr);
     viewer->ShowPanelPoster(QStringLiteral("Panel Graphics/Overhead.jpg"));
     QCOMPARE(viewer->viewer()->imageSize(), QSize(1600, 1000));

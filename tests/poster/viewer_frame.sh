@@ -25,8 +25,7 @@ ln -s "$data/Panel Graphics" "$work/app/Panel Graphics"
 # A session bus of its own: this copy meets no other running copy.
 busPid=$(dbus-daemon --session --address="unix:path=$work/bus" --fork --print-pid)
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
-openbox >/dev/null 2>&1 & wmPid=$!
-sleep 1 # openbox takes over the screen
+start_window_manager
 
 # x y width height of a window's client area, and of its frame (the client grown by the
 # window manager's frame extents).
@@ -42,44 +41,41 @@ frame_of() {
 # Twice the centre of a rectangle (whole numbers for odd sizes).
 centre2() { read -r x y w h <<<"$1"; echo $((2 * x + w)) $((2 * y + h)); }
 
-# Started as start_agreed does, but waiting longer for the first window on a busy machine.
 (cd / && exec "$work/app/sondrel") >>"$work/program.log" 2>&1 &
 pid=$!
-for _ in $(seq 300); do
-  win=$(xdotool search --onlyvisible --name '^Sondrel$' 2>/dev/null | head -n1 || true)
-  [[ -n $win ]] && break
-  sleep 0.1
-done
-[[ -n $win ]] || fail "the main window did not appear"
-sleep 1
+win=$(wait_window) || fail "the main window did not appear"
+# The window manager has framed it: the frame is what the viewer is centred over.
+framed() { [[ $(xprop -id "$win" _NET_FRAME_EXTENTS 2>/dev/null) == *=* ]]; }
+within_seconds 60 framed || fail "the window manager did not frame the main window"
 window_origin "$win"
 click_at 485 461 1 # Agree
+within_seconds 60 conditions_gone 1 || fail "the conditions screen stayed after Agree"
 show_and_check() {
   local label=$1 viewer="" main viewerFrame
   window_origin "$win"
   click_at 524 40 0.2 # Overhead Panel Poster
   viewer=$(wait_window 'Cockpit Panel Poster Viewer') || fail "$label: the viewer did not appear"
   main=$(centre2 "$(frame_of "$win")")
-  for _ in $(seq 50); do
+  read -r mx my <<<"$main"
+  centred() {
     viewerFrame=$(frame_of "$viewer")
     read -r vx vy <<<"$(centre2 "$viewerFrame")"
-    read -r mx my <<<"$main"
-    ((vx - mx <= 2 && mx - vx <= 2 && vy - my <= 2 && my - vy <= 2)) && break
-    sleep 0.1
-  done
-  [[ $(xprop -id "$viewer" _NET_FRAME_EXTENTS) == *=* ]] || fail "$label: the viewer has no frame to centre"
-  ((vx - mx <= 2 && mx - vx <= 2 && vy - my <= 2 && my - vy <= 2)) ||
+    ((vx - mx <= 2 && mx - vx <= 2 && vy - my <= 2 && my - vy <= 2))
+  }
+  viewerFramed() { [[ $(xprop -id "$viewer" _NET_FRAME_EXTENTS 2>/dev/null) == *=* ]]; }
+  within_seconds 60 viewerFramed || fail "$label: the viewer has no frame to centre"
+  within_seconds 60 centred ||
     fail "$label: the viewer's frame ($viewerFrame) is not centred over the main window ($(frame_of "$win"))"
   echo "$label: viewer frame $viewerFrame centred over the main window $(frame_of "$win")"
   import -window root "$artefacts/$label.png"
-  for _ in $(seq 50); do [[ $(xdotool getactivewindow 2>/dev/null) == "$viewer" ]] && break; sleep 0.1; done
-  [[ $(xdotool getactivewindow 2>/dev/null) == "$viewer" ]] || fail "$label: the viewer did not get the focus"
+  viewerActive() { [[ $(xdotool getactivewindow 2>/dev/null) == "$viewer" ]]; }
+  within_seconds 60 viewerActive || fail "$label: the viewer did not get the focus"
   xdotool key Escape
-  for _ in $(seq 50); do xdotool search --onlyvisible --name 'Cockpit Panel Poster Viewer' >/dev/null 2>&1 || return 0; sleep 0.1; done
-  fail "$label: Escape did not close the viewer"
+  viewerGone() { ! xdotool search --onlyvisible --name 'Cockpit Panel Poster Viewer' >/dev/null 2>&1; }
+  within_seconds 60 viewerGone || fail "$label: Escape did not close the viewer"
 }
 show_and_check first
 show_and_check again
+# The program hears of the move before the click that opens the viewer: X delivers both in order.
 xdotool windowmove --sync "$win" 120 90
-sleep 0.5 # the program hears of the move
 show_and_check moved

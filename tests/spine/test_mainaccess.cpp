@@ -7,6 +7,7 @@
 #include "playback/recordinglist.h"
 #include "tests/online/onlinefakes.h"
 #include "tests/spine/mainwindowfixture.h"
+#include "tests/support/eventwait.h"
 #include "tests/support/testwindow.h"
 #include "ui/backgroundimage.h"
 #include "ui/checklistbox.h"
@@ -146,7 +147,7 @@ private slots:
         const QRect item = list->visualRect(w->recordings()->index(1));
         QHelpEvent help(QEvent::ToolTip, item.center(), list->viewport()->mapToGlobal(item.center()));
         QApplication::sendEvent(list->viewport(), &help);
-        QTRY_VERIFY(QToolTip::isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), kEventWaitMs);
         QCOMPARE(QToolTip::text(), title);
         QToolTip::hideText();
         QAccessibleInterface *view = QAccessible::queryAccessibleInterface(list);

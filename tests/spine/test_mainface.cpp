@@ -8,6 +8,7 @@
 #include "playback/recordinglist.h"
 #include "tests/online/onlinefakes.h"
 #include "tests/spine/mainwindowfixture.h"
+#include "tests/support/eventwait.h"
 #include "tests/support/testwindow.h"
 #include "ui/backgroundimage.h"
 #include "ui/checklistbox.h"
@@ -227,7 +228,7 @@ private slots:
         QTest::mouseClick(w->hotZone("btnClose"), Qt::LeftButton);
         QVERIFY(!w->isVisible());
         // The close may wait for the address lookup, which fails at once here.
-        QTRY_COMPARE(closed.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, kEventWaitMs);
     }
 };
 

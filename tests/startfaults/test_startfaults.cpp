@@ -2,6 +2,7 @@
 #include "core/appstate.h"
 #include "online/onlineservices.h"
 #include "playback/recordinglist.h"
+#include "tests/support/eventwait.h"
 #include "tests/support/testparts.h"
 #include "ui/hotzone.h"
 #include "ui/htmllabel.h"
@@ -124,12 +125,12 @@ private slots:
         QTemporaryDir dir;
         auto p = start(dir.path() + "/");
         QTest::mouseClick(p->main->hotZone("btnOverheadImage"), Qt::LeftButton);
-        QTRY_COMPARE(p->viewerErrors.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(p->viewerErrors.size(), 1, kEventWaitMs);
         QVERIFY2(p->viewerErrors.first().startsWith("Cannot open poster "), qPrintable(p->viewerErrors.first()));
         QVERIFY(p->viewerErrors.first().contains("Overhead.jpg"));
         QVERIFY(p->viewer->isVisible()); // the viewer stays open, the program goes on
         QTest::mouseClick(p->main->hotZone("btnCenterConsoleImage"), Qt::LeftButton);
-        QTRY_COMPARE(p->viewerErrors.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(p->viewerErrors.size(), 2, kEventWaitMs);
     }
 
     void unreachableSiteGivesFallbacks()
@@ -138,10 +139,10 @@ private slots:
         auto p = start(dir.path() + "/");
         auto *copyright = p->main->findChild<THTMLabel *>("lbCopyright");
         QVERIFY(copyright);
-        QTRY_VERIFY(copyright->htmlText().contains("Your IP: 127.0.0.1"));
+        QTRY_VERIFY_WITH_TIMEOUT(copyright->htmlText().contains("Your IP: 127.0.0.1"), kEventWaitMs);
         m_box->shown.clear();
         QTest::mouseClick(p->main->hotZone("btnUpdates"), Qt::LeftButton);
-        QTRY_COMPARE(m_box->shown.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_box->shown.size(), 1, kEventWaitMs);
         QCOMPARE(m_box->shown.first().text, QString("Your version is up-to-date!"));
     }
 };
