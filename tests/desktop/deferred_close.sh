@@ -51,8 +51,7 @@ visible_windows() { xdotool search --onlyvisible --name '^Sondrel$' 2>/dev/null 
 no_window() { [[ $(visible_windows) == 0 ]]; }
 no_player() { [[ -z $(playerctl -l 2>/dev/null) ]]; }
 
-busPid=$(dbus-daemon --session --address="unix:path=$work/bus" --fork --print-pid)
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+session_bus
 # A sound server of the test's own with a silent output: a lesson that plays is a stream there.
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime" PULSE_SERVER="unix:$work/runtime/sound"

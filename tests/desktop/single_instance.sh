@@ -33,8 +33,7 @@ start_window_manager
 map_state() { xwininfo -id "$1" | awk '/Map State:/ {print $3}'; }
 
 # ---- on a session bus ----
-busPid=$(dbus-daemon --session --address="unix:path=$work/bus" --fork --print-pid)
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+session_bus
 start_agreed "$work/app/sondrel"
 first=$win
 xdotool windowminimize --sync "$first"

@@ -23,8 +23,7 @@ trap cleanup EXIT
 mkdir "$work/app" && cp "$program" "$work/app/sondrel"
 ln -s "$data/Panel Graphics" "$work/app/Panel Graphics"
 # A session bus of its own: this copy meets no other running copy.
-busPid=$(dbus-daemon --session --address="unix:path=$work/bus" --fork --print-pid)
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+session_bus
 start_window_manager
 
 # x y width height of a window's client area, and of its frame (the client grown by the

@@ -149,8 +149,20 @@ program_folder() { # <program> <data folder> <folder names...>
   for name in "$@"; do ln -s "$data/$name" "$work/app/$name"; done
 }
 
-# A session bus of the test's own.
-private_bus() {
-  keep_pid "$(dbus-daemon --session --address="unix:path=$work/bus" --fork --print-pid)"
+# A session bus of the test's own, at $work/bus; sets busPid. It runs as the script's child,
+# not as a daemon of its own, so it goes with the script also when a time-out ends the script.
+session_bus() {
+  dbus-daemon --session --address="unix:path=$work/bus" --nofork --print-address=3 3>"$work/bus.address" &
+  busPid=$!
+  for _ in $(seq 600); do
+    [[ -s $work/bus.address ]] && break
+    kill -0 "$busPid" 2>/dev/null || fail "the session bus did not start"
+    sleep 0.1
+  done
+  [[ -s $work/bus.address ]] || fail "the session bus did not start"
   export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+}
+private_bus() {
+  session_bus
+  keep_pid "$busPid"
 }
