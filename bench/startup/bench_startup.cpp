@@ -122,15 +122,16 @@ THelper startHelper(const std::vector<std::string> &argv)
     return helper;
 }
 
-// The resident memory of a process in megabytes, or 0 when it cannot be read.
-double residentMb(pid_t pid)
+// One field of a process's memory summary (`Rss:`, `Pss:`, `Anonymous:` …) in megabytes, or 0
+// when it cannot be read.
+double memoryMb(pid_t pid, const QByteArray &field)
 {
     QFile smaps(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
     if (!smaps.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : smaps.readAll().split('\n'))
-        if (line.startsWith("Rss:"))
-            return line.mid(4).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
 }
 
@@ -229,6 +230,10 @@ struct TSample
 {
     double ms = -1;
     double residentMb = 0;
+    // At the first frame, read just after it is seen: all resident memory, and the part of it
+    // that is the process's own (heap, stacks, written pages), not mapped from files.
+    double frameResidentMb = 0;
+    double frameAnonymousMb = 0;
 };
 
 // Starts a side, times it to its first picture on screen, reads its memory once settled, ends it.
@@ -245,6 +250,8 @@ TSample sample(TScreenWatch &screen, const TSide &side, const std::vector<std::s
     while (window && Clock::now() < deadline) {
         if (screen.showsPicture(window)) {
             result.ms = msBetween(start, Clock::now());
+            result.frameResidentMb = memoryMb(pid, "Rss:");
+            result.frameAnonymousMb = memoryMb(pid, "Anonymous:");
             break;
         }
         if (waitpid(pid, nullptr, WNOHANG) == pid)
@@ -252,7 +259,7 @@ TSample sample(TScreenWatch &screen, const TSide &side, const std::vector<std::s
         std::this_thread::sleep_for(200us);
     }
     std::this_thread::sleep_for(kSettle);
-    result.residentMb = residentMb(pid);
+    result.residentMb = memoryMb(pid, "Rss:");
     endProcess(pid);
     return result;
 }
@@ -333,7 +340,7 @@ int main(int argc, char **argv)
     for (double scale : {1.0, 2.0}) {
         if (status != 0)
             break;
-        std::vector<double> times[2], memory[2], ratios;
+        std::vector<double> times[2], memory[2], frameMemory[2], frameAnonymous[2], ratios;
         const std::vector<std::string> env =
             environmentFor(display, bus.line, work.path() + QStringLiteral("/config"), scale);
         // One round unmeasured first, so that both sides meet warm caches; then the two sides
@@ -352,6 +359,8 @@ int main(int argc, char **argv)
             for (int i = 0; i < 2; ++i) {
                 times[i].push_back(s[i].ms);
                 memory[i].push_back(s[i].residentMb);
+                frameMemory[i].push_back(s[i].frameResidentMb);
+                frameAnonymous[i].push_back(s[i].frameAnonymousMb);
             }
             ratios.push_back(s[0].ms / s[1].ms);
         }
@@ -366,6 +375,14 @@ int main(int argc, char **argv)
         std::printf("at %gx, resident after start (min / median / max): program %.1f / %.1f / %.1f MB, "
                     "bare window %.1f / %.1f / %.1f MB\n",
                     scale, programMb.min, programMb.median, programMb.max, bareMb.min, bareMb.median, bareMb.max);
+        const TSpread programFrameMb = spreadOf(frameMemory[0]), bareFrameMb = spreadOf(frameMemory[1]);
+        const TSpread programAnonMb = spreadOf(frameAnonymous[0]), bareAnonMb = spreadOf(frameAnonymous[1]);
+        std::printf("at %gx, resident at the first frame (min / median / max): program %.1f / %.1f / %.1f MB "
+                    "(%.1f / %.1f / %.1f MB not from files), bare window %.1f / %.1f / %.1f MB "
+                    "(%.1f / %.1f / %.1f MB not from files)\n",
+                    scale, programFrameMb.min, programFrameMb.median, programFrameMb.max, programAnonMb.min,
+                    programAnonMb.median, programAnonMb.max, bareFrameMb.min, bareFrameMb.median, bareFrameMb.max,
+                    bareAnonMb.min, bareAnonMb.median, bareAnonMb.max);
         const std::string suffix = scale == 1.0 ? "" : "_2x";
         const double goal = 1.2;
         std::printf("figure startup.first_frame%s %.1f ms (reference)\n", suffix.c_str(), program.median);
