@@ -69,11 +69,10 @@ TStudyControls::TStudyControls(IMediaPlayer &player, TPlaybackController &contro
     m_loopTimer.setSingleShot(true);
     m_loopTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_loopTimer, &QTimer::timeout, this, &TStudyControls::loopCheck);
-    // The progress line moves more smoothly than the status's seconds. Its steps start again
-    // with each new status (see showStatus), and four of them last a little longer than the
-    // status's second: the step due at the second comes with the status, in one repaint.
-    m_progressTimer.setInterval(kProgressStepMs);
-    connect(&m_progressTimer, &QTimer::timeout, this, &TStudyControls::progressChanged);
+    // The progress line steps with the status's clock, whose news comes as each second of the
+    // recording begins: both are drawn in one repaint, after one wake-up a second, and nothing
+    // while paused. A line of its own steps would cost a wake-up and a round trip to the
+    // display for each, for a move the next second shows anyway.
     connect(&player, &IMediaPlayer::seeked, this, [this] {
         scheduleLoopCheck();
         emit progressChanged();
@@ -137,7 +136,6 @@ bool TStudyControls::restartAtEnd()
     // A "stopped" while the player holds a recording is the news of one it left.
     if (hasRecording())
         return false;
-    m_progressTimer.stop();
     m_loopTimer.stop();
     // A lesson played to its end is marked as heard for the rest of the session.
     if (!m_currentFile.isEmpty() && endedAtItsEnd())
@@ -175,14 +173,12 @@ void TStudyControls::playStateChange(IMediaPlayer::PlayState newState)
             m_player.setPosition(m_seekOnPlaying);
             m_seekOnPlaying = -1;
         }
-        m_progressTimer.start();
         scheduleLoopCheck();
         if (m_sleep != Sleep::Off) {
             m_sleepCountedTo = now();
             m_sleepTimer.start();
         }
     } else if (newState == IMediaPlayer::Paused) {
-        m_progressTimer.stop();
         m_loopTimer.stop();
         sleepTick();
         m_sleepTimer.stop();
@@ -388,8 +384,6 @@ QString TStudyControls::statusMarkup() const
 
 void TStudyControls::showStatus(const QString &controllerMarkup)
 {
-    if (m_progressTimer.isActive())
-        m_progressTimer.start();
     const TStatusLine marks{{}, {}, {}, studyMarks()};
     emit statusChanged(m_scrubTime < 0 ? controllerMarkup + marks.text().toHtmlEscaped() : statusMarkup());
     emit progressChanged();

@@ -135,8 +135,8 @@ public:
 signals:
     // The status label should show `markup`.
     void statusChanged(const QString &markup);
-    // The place in the recording, its length or the loop has changed (also steadily while it
-    // plays), or repeat or mute was switched.
+    // The place in the recording, its length or the loop has changed (while it plays, with each
+    // second of the status's clock), or repeat or mute was switched.
     void progressChanged();
 
 private:
@@ -175,8 +175,6 @@ private:
     // Where to go as soon as the recording that starts again plays (-1 for nowhere).
     qint64 m_seekOnPlaying = -1;
     QTimer m_loopTimer;
-    static constexpr int kProgressStepMs = 260;
-    QTimer m_progressTimer;
     struct TLengthsRead
     {
         quint64 listing = 0;

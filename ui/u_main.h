@@ -21,6 +21,7 @@ class TKeyTable;
 // ---- playback ----
 class TPlaybackController;
 class TStudyControls;
+class TPlaybackSight;
 // ---- study controls ----
 class TKeyHelpPanel;
 class TProgressLine;
@@ -210,6 +211,10 @@ private:
     TPlaybackController *m_playback = nullptr;
     TStudyControls *m_study = nullptr;
     IMediaControls *m_mediaControls = nullptr;
+    // True while the window is minimised or covered and no screen reader listens: the status
+    // and the progress line then wait, and are brought up to date when the window is seen.
+    bool playbackUnseen() const;
+    TPlaybackSight *m_sight = nullptr;
     // ---- end playback members ----
 
     // ---- study controls members ----

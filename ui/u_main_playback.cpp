@@ -17,8 +17,13 @@
 #include "ui/richtext.h"
 #include "ui/volumeslider.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QPolygonF>
+#include <QWindow>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -78,6 +83,80 @@ qreal markupWidth(const QString &markup, const QFont &font)
 }
 
 } // namespace
+
+// Whether a window's playback news can be seen or heard: while it is minimised or covered and
+// no screen reader listens, nobody can, and the news held back is shown once it is seen again.
+class TPlaybackSight : public QObject
+{
+public:
+    TPlaybackSight(QWidget &window, std::function<void()> seenAgain)
+        : QObject(&window)
+        , m_window(window)
+        , m_seenAgain(std::move(seenAgain))
+    {
+        window.installEventFilter(this);
+        watchHandle();
+    }
+
+    // True (and the news noted as held back) while nobody can see or hear it. A window not on
+    // the screen yet is not held back: it paints nothing anyway, and all is shown when it is.
+    bool holdsBack() const
+    {
+        const bool unseen =
+            m_wasExposed && !QAccessible::isActive() && (m_window.isMinimized() || !m_handle || !m_handle->isExposed());
+        m_heldBack = m_heldBack || unseen;
+        return unseen;
+    }
+
+    // The last status that was not shown; null when none waits.
+    QString status;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::WinIdChange:
+        case QEvent::Show:
+            watchHandle();
+            break;
+        case QEvent::Expose:
+            m_wasExposed = m_wasExposed || (m_handle && m_handle->isExposed());
+            [[fallthrough]];
+        case QEvent::WindowStateChange:
+            // Seen again: the place and the status are made true before the window is drawn.
+            if (m_heldBack && !holdsBack()) {
+                m_heldBack = false;
+                m_seenAgain();
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // Being covered and uncovered is told to the window's handle, not to the widget.
+    void watchHandle()
+    {
+        QWindow *handle = m_window.windowHandle();
+        if (handle && handle != m_handle) {
+            m_handle = handle;
+            handle->installEventFilter(this);
+        }
+    }
+
+    QWidget &m_window;
+    std::function<void()> m_seenAgain;
+    QWindow *m_handle = nullptr;
+    bool m_wasExposed = false;
+    mutable bool m_heldBack = false;
+};
+
+bool TfrmMain::playbackUnseen() const
+{
+    return m_sight && m_sight->holdsBack();
+}
 
 void TfrmMain::setupPlayer()
 {
@@ -157,6 +236,11 @@ void TfrmMain::setupPlayback()
     lbStatus->setPalette(palette);
     lbStatus->setLiveStatus(true);
     lbStatus->setHTMLText(m_study->statusMarkup());
+    m_sight = new TPlaybackSight(*this, [this] {
+        if (!m_sight->status.isNull())
+            WindowsMediaPlayerStatusChange(std::exchange(m_sight->status, QString()));
+        refreshProgress();
+    });
 }
 
 void TfrmMain::PlaySelected()
@@ -181,7 +265,13 @@ void TfrmMain::btnStopMouseUp()
 
 void TfrmMain::WindowsMediaPlayerStatusChange(const QString &markup)
 {
-    lbStatus->setHTMLText(markup);
+    if (playbackUnseen()) {
+        m_sight->status = markup;
+        return;
+    }
+    // The same status again (a mark that did not change it) is not drawn again.
+    if (markup != lbStatus->htmlText())
+        lbStatus->setHTMLText(markup);
 }
 
 void TfrmMain::tbVolumeChanging(int newPosition)

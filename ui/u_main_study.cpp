@@ -42,7 +42,7 @@ void TfrmMain::setupStudy()
 
 void TfrmMain::refreshProgress()
 {
-    if (!pbProgress)
+    if (!pbProgress || playbackUnseen())
         return;
     const bool loaded = m_playback->isPlaying() || m_playback->isPaused();
     pbProgress->showProgress(m_study->position(), loaded ? m_study->length() : 0, m_study->loopStart(),

@@ -110,6 +110,14 @@ bool makeLesson(const QString &dir, QString *mp3, QString *warmUp)
     return true;
 }
 
+// The program measured: the one built with this benchmark, or the one SONDREL_BENCH_PROGRAM
+// names (another build of it, to set two side by side).
+QString programToPlay()
+{
+    const QString other = qEnvironmentVariable("SONDREL_BENCH_PROGRAM");
+    return other.isEmpty() ? QString::fromLatin1(SONDREL_BENCH_PROGRAM) : other;
+}
+
 // How a child process is started: its output discarded or sent to a log, from a folder.
 struct TSpawn
 {
@@ -634,6 +642,10 @@ std::map<QString, TUse> playRound(const TSides &sides, const TPrivateSession &se
     } else {
         std::fprintf(stderr, "the program did not play the lesson to its end (%s after %.1f s)\n",
                      played ? "stopped" : "never playing", wallSeconds);
+        // Its own last words say why; the log goes with the run's folder.
+        QFile log(sides.programLog);
+        if (log.open(QIODevice::ReadOnly))
+            std::fprintf(stderr, "%s\n", log.readAll().right(2000).constData());
     }
     for (const auto &[side, pid] : peers) {
         const TChildUse use = waitChild(pid);
@@ -1019,8 +1031,10 @@ int main(int argc, char **argv)
     // The program as shipped, in a folder of its own with the lesson as its course's first.
     const QString folder = dir.path() + QStringLiteral("/app");
     const QString program = folder + QStringLiteral("/sondrel");
-    if (!QDir(folder).mkpath(QStringLiteral("Recordings/Misc")) ||
-        !QFile::copy(QString::fromLatin1(SONDREL_BENCH_PROGRAM), program) ||
+    if (!QDir(folder).mkpath(QStringLiteral("Recordings/Misc")) || !QFile::copy(programToPlay(), program) ||
+        // Its audio engine is a module it finds beside itself.
+        !QFile::link(QFileInfo(programToPlay()).absolutePath() + QStringLiteral("/modules"),
+                     folder + QStringLiteral("/modules")) ||
         !QFile::copy(lesson, folder + QStringLiteral("/Recordings/Misc/1. Hydraulics.mp3"))) {
         std::fprintf(stderr, "could not lay out the program's folder\n");
         return 1;

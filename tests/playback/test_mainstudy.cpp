@@ -47,6 +47,8 @@ private slots:
     void progressLineIsASliderForAScreenReader();
     void progressLineOnScreenMatchesOneDrawnAtOnce_data();
     void progressLineOnScreenMatchesOneDrawnAtOnce();
+    void lineAndClockAreTrueAtOnce_data();
+    void lineAndClockAreTrueAtOnce();
     void playingMarkStaysOnItsRow();
     void shownAreaIsLit();
     void lengthsAreReadWhenAnAreaIsListed();
@@ -365,6 +367,59 @@ void TestMainStudy::progressLineOnScreenMatchesOneDrawnAtOnce()
     const QImage atOnce = onScreen({places.last()});
     QVERIFY(!stepped.isNull());
     QCOMPARE(stepped, atOnce);
+}
+
+void TestMainStudy::lineAndClockAreTrueAtOnce_data()
+{
+    // A lesson of a minute plays from 0 and the keys are pressed (see press()); `waitFor` is a
+    // command the player gets by itself (the loop's jump), `minimise` has the window minimised
+    // while the clock moves on to 0:25, then restored. Then the line shows the player's place.
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("waitFor");
+    QTest::addColumn<bool>("minimise");
+    // clang-format off
+    QTest::newRow("a seek key")               << "at:20000 Ctrl+Right"   << ""           << false;
+    QTest::newRow("a pause")                  << "at:20000 K"            << ""           << false;
+    QTest::newRow("a speed change")           << "at:20000 ]"            << ""           << false;
+    QTest::newRow("a jump round the loop")    << "at:10000 L at:12000 L" << "seek:10000" << false;
+    QTest::newRow("a restore from minimised") << ""                      << ""           << true;
+    // clang-format on
+}
+
+void TestMainStudy::lineAndClockAreTrueAtOnce()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, waitFor);
+    QFETCH(bool, minimise);
+    auto w = makeWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    TFakeMediaPlayer *player = playerOf(*w);
+    auto *line = w->findChild<TProgressLine *>(QStringLiteral("pbProgress"));
+    player->setDuration(60000);
+    w->recordings()->selectRow(0);
+    w->PlaySelected();
+    player->deliver();
+    press(*w, keys);
+    if (!waitFor.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(player->log.contains(waitFor), 5000);
+        player->deliver();
+    }
+    if (minimise) {
+        w->showMinimized();
+        QTRY_VERIFY_WITH_TIMEOUT(w->isMinimized(), 5000);
+        player->setPlace(25000);
+        player->setStatus(QStringLiteral("Playing 0:25 / 1:00"));
+        emit player->statusChange();
+        // Nobody sees it: the strip waits, unless a screen reader listens.
+        if (!QAccessible::isActive() && !w->windowHandle()->isExposed())
+            QVERIFY(!statusOf(*w)->htmlText().contains(QStringLiteral("0:25")));
+        w->showNormal();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isMinimized() && w->windowHandle()->isExposed(), 5000);
+        QVERIFY2(statusOf(*w)->htmlText().contains(QStringLiteral("Playing 0:25 / 1:00")),
+                 qPrintable(statusOf(*w)->htmlText()));
+    }
+    QCOMPARE(line->maximum(), 60000);
+    QCOMPARE(line->value(), int(player->position()));
 }
 
 void TestMainStudy::playingMarkStaysOnItsRow()
