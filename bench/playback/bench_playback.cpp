@@ -396,7 +396,7 @@ private:
         int fds[2];
         if (::pipe(fds) != 0)
             return false;
-        m_x = startChild({"Xvfb", "-displayfd", "9", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+        m_x = startChild({"Xvfb", "-displayfd", "9", "-noreset", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
                          {{}, {}, fds[1], {}});
         ::close(fds[1]);
         QByteArray display;
