@@ -288,15 +288,12 @@ void TfrmImageViewer::centreAgainOnceFramed()
 void TfrmImageViewer::ShowPanelPoster(const QString &file)
 {
     const quint64 serial = ++m_showSerial;
-    // The decode starts first, on the worker threads, into the grey picture's memory when the
-    // sizes match (an earlier one still under way is given up), so showing the window takes
-    // nothing from it.
-    const QString path = AppDir + file;
-    m_preparation.start(path, imgViewer->takeMemory());
     m_zoom.reset();
     // The caption keeps the zoom it showed last; a screen reader is told the true one.
     setAccessibleName(m_zoom.caption());
-    imgViewer->setScale(m_zoom.Scale); // the shown poster went grey as its memory was taken
+    imgViewer->setScale(m_zoom.Scale);
+    if (imgViewer->hasImage())
+        imgViewer->fillGrey();
     pnlTop->setText(kLoadingCaption);
     if (!isVisible())
         centreOverOwner();
@@ -304,6 +301,10 @@ void TfrmImageViewer::ShowPanelPoster(const QString &file)
     show();
     raise();
     activateWindow();
+    // The decode starts now on the worker threads, into the grey picture's memory when the
+    // sizes match; an earlier one still under way is given up.
+    const QString path = AppDir + file;
+    m_preparation.start(path, imgViewer->takeMemory());
     // Lets the window and its caption appear before the poster; then waits for the decode
     // without holding up the window, whose events (a newer poster asked for) go on.
     PumpWait(200);
