@@ -273,30 +273,46 @@ QImage TPoster::image(int level, QRect area) const
 
 namespace {
 
-// Means of `n` x `m` samples of a plane for `outputs` pixels of a reduced row, from the rows
-// `rows` (n of them, each readable over `m` * `outputs` samples or up to `lastColumn`, which
-// stands in for the columns past the picture's edge).
-void boxMeans(const uchar *const *rows, int n, int m, int lastColumn, int outputs, uchar *out)
+// Means of N x M samples of a plane for `outputs` pixels of a reduced row, from the rows
+// `rows` (N of them, each readable over M * `outputs` samples or up to `lastColumn`, which
+// stands in for the columns past the picture's edge). N and M are fixed at compile time (2 or
+// 4), so both loops vectorise and the rounded mean is a shift.
+template <int N, int M>
+void boxMeans(const uchar *const *rows, int lastColumn, int outputs, uchar *out)
 {
+    static_assert((N == 2 || N == 4) && (M == 2 || M == 4));
+    constexpr int kShift = (N == 4 ? 2 : 1) + (M == 4 ? 2 : 1);
     thread_local std::vector<uint16_t> sums;
-    const int columns = std::min(lastColumn + 1, m * outputs);
-    sums.resize(std::size_t(m * outputs));
-    // Rows added first, column by column (a loop the compiler vectorises).
+    const int columns = std::min(lastColumn + 1, M * outputs);
+    sums.resize(std::size_t(M * outputs));
+    uint16_t *column = sums.data();
+    // Rows added first, column by column.
     for (int x = 0; x < columns; ++x) {
         int sum = 0;
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < N; ++i)
             sum += rows[i][x];
-        sums[std::size_t(x)] = uint16_t(sum);
+        column[x] = uint16_t(sum);
     }
-    for (int x = columns; x < m * outputs; ++x)
-        sums[std::size_t(x)] = sums[std::size_t(columns - 1)];
-    const int count = n * m;
+    for (int x = columns; x < M * outputs; ++x)
+        column[x] = column[columns - 1];
     for (int x = 0; x < outputs; ++x) {
         int sum = 0;
-        for (int j = 0; j < m; ++j)
-            sum += sums[std::size_t(m * x + j)];
-        out[x] = uchar((sum + count / 2) / count);
+        for (int j = 0; j < M; ++j)
+            sum += column[M * x + j];
+        out[x] = uchar((sum + (1 << (kShift - 1))) >> kShift);
     }
+}
+
+void boxMeans(const uchar *const *rows, int n, int m, int lastColumn, int outputs, uchar *out)
+{
+    if (n == 4 && m == 4)
+        boxMeans<4, 4>(rows, lastColumn, outputs, out);
+    else if (n == 4)
+        boxMeans<4, 2>(rows, lastColumn, outputs, out);
+    else if (m == 4)
+        boxMeans<2, 4>(rows, lastColumn, outputs, out);
+    else
+        boxMeans<2, 2>(rows, lastColumn, outputs, out);
 }
 
 } // namespace

@@ -787,6 +787,17 @@ void TestPosterDecode::planesDrawAsColoursDo()
     QVERIFY(!coloured.poster->isPlanar());
     QCOMPARE(planar.poster->planeCount(), chroma < 0 ? 1 : 3);
     QCOMPARE(planar.strips > 1, strips);
+    // The smaller levels, made from the planes' own samples (each plane's share of a 4 x 4
+    // block), are the ones the colours give with the chroma repeated as the planes hold it.
+    TDecodeOptions repeated = colours;
+    repeated.upsampling = TDecodeOptions::TUpsampling::Plain;
+    const TPosterLoad plain = decodePoster(data, jpeg.size(), repeated);
+    QVERIFY2(plain.ok(), qPrintable(plain.error));
+    QCOMPARE(planar.poster->levelCount(), plain.poster->levelCount());
+    for (int level = 1; level < planar.poster->levelCount(); ++level) {
+        const double same = fixtures::psnr(planar.poster->image(level), plain.poster->image(level));
+        QVERIFY2(same >= 40.0, qPrintable(QStringLiteral("level %1: %2 dB").arg(level).arg(same)));
+    }
 
     const QImage expected =
         chroma < 0 ? source.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32) : source;
