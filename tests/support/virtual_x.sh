@@ -25,6 +25,6 @@ status=0
 "$@" || status=$?
 # What the server said, when the test failed or the server went away under it.
 if ((status != 0)) || ! kill -0 "$server" 2>/dev/null; then
-  grep -v -e '^$' -e '_XSERVTrans' "$log" | sed 's/^/Xvfb: /' | tail -n 20
+  grep -v -e '^$' -e '_XSERVTrans' "$log" | sed 's/^/Xvfb: /' | tail -n 20 || true
 fi
 exit $status
