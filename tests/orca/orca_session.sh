@@ -42,7 +42,8 @@ log=$work/orca.log
 unset QT_QPA_PLATFORM BROWSER DEFAULT_BROWSER XDG_CURRENT_DESKTOP QT_SCALE_FACTOR
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 pid="" reader=""
-finish() { [[ -n $pid ]] && kill "$pid" 2>/dev/null; [[ -n $reader ]] && kill "$reader" 2>/dev/null; true; }
+# A process already gone is no failure: this also runs after a skip whose Orca ended.
+finish() { [[ -z $pid ]] || kill "$pid" 2>/dev/null || true; [[ -z $reader ]] || kill "$reader" 2>/dev/null || true; }
 trap finish EXIT
 fail() {
   # Another Orca of this user started meanwhile ends this one (its --replace): not the program's fault.
