@@ -43,13 +43,20 @@ click() { xdotool mousemove $((ox + $1)) $((oy + $2)) click 1; nap "${3:-0.4}"; 
 pid=$!
 cd /  # the program must find its data through its own folder, not the working directory
 
+# The window is found once it is on screen (a window found before it is mapped may still be
+# 1x1), then waited for until it has its size: on a loaded machine it comes in its own time.
 win=""
 for _ in $(seq $((600 * patience))); do
-  win=$(xdotool search --name '^Sondrel$' 2>/dev/null | head -n1 || true)
+  win=$(xdotool search --onlyvisible --name '^Sondrel$' 2>/dev/null | head -n1 || true)
   [[ -n $win ]] && break
   sleep 0.1
 done
 [[ -n $win ]] || fail "the main window did not appear"
+for _ in $(seq $((600 * patience))); do
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  [[ $WIDTH == 840 && $HEIGHT == 620 ]] && break
+  sleep 0.1
+done
 nap 1
 eval "$(xdotool getwindowgeometry --shell "$win")"
 ox=$X oy=$Y
